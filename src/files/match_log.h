@@ -1,0 +1,19 @@
+// The two-column match log.
+#pragma once
+
+#include "host/host.h"
+
+struct Game;
+
+void openMatchLog(Game& game);
+void startMatchLog(Game& game);
+void logGameStart(Game& game);
+void logRoll(Game& game);
+void logMove(Game& game, int from, int die);
+void logTurnEnd(Game& game);
+void logDouble(Game& game);
+void logTake(Game& game);
+void logDrop(Game& game);
+void logGameEnd(Game& game, int winner, int points);
+// Forgets the moves collected for the turn in progress (Undo).
+void forgetTurnMoves(Game& game);

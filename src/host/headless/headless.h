@@ -1,0 +1,48 @@
+// Controls of the headless host: what tests and nuvra-engine use to see
+// what the game asked of the window, and to answer it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace host::headless {
+
+struct MessageRecord {
+  std::u16string text;
+  std::u16string caption;
+  Buttons buttons;
+};
+
+// Forgets every record and scripted answer, stops the timer.
+void reset();
+
+std::vector<MessageRecord> messages();
+std::u16string leftSoftKeyLabel();
+int repaintCount();
+// Periods of every timer start, in order.
+std::vector<int> timerStarts();
+bool timerRunning();
+std::vector<std::string> playedWaves();
+
+// Answers of the next Yes/No message boxes, in order; after the script
+// runs out every Yes/No box is answered Yes.
+void scriptAnswers(const std::vector<Answer>& answers);
+// Results of the next modal dialogs, in order; then 0 (cancelled).
+void scriptDialogs(const std::vector<int>& results);
+// Paths chosen in the next open or save dialogs; an empty path cancels.
+void scriptFileDialogs(const std::vector<std::string>& paths);
+
+void setKeypadDevice(bool keypad);
+
+// The tick count is a counter here, so that runs are repeatable; every
+// call of tickCount advances it by one.
+void setTickCount(std::uint32_t ticks);
+
+// Delivers one tick of timer 1 to its handler if the timer runs; returns
+// whether it ran.
+bool fireTimer();
+
+}  // namespace host::headless

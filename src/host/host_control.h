@@ -1,0 +1,18 @@
+// Settings of the host layer that the program's entry points and the tests
+// choose (not used by game code).
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Overrides the program folder (weights, sounds) and the data folder
+// (options, games, logs). Empty strings restore the defaults.
+void overrideFolders(const std::string& programFolder,
+                     const std::string& dataFolder);
+
+// Turns a path written with the game's "\name" separators into one for
+// this system.
+std::string nativePath(const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,51 @@
+// How the window's thread and the robot's worker share the one Game.
+//
+// The protocol:
+// - Every change of the Game, and every read that must see a consistent
+//   game, happens under game.mutex, taken through GameLock. Event handlers
+//   of the window's thread hold it for the whole event; the worker holds it
+//   only while it touches the Game (applying a move, an animation frame,
+//   entering state 8), never while it sleeps or searches.
+// - The worker's search reads the turn-start position, which nobody else
+//   changes while the state is 7, and writes only the search work area.
+// - Evaluations never overlap: the evaluator has its own lock.
+// - A command that replaces or ends the game (New Game, New Match, Load
+//   Game, Resign, Play Out, a change of players) calls stopRobotTurn first:
+//   it raises robotStop, waits (with the game lock released) until every
+//   started worker has finished, and lowers robotStop again, so the next
+//   game is never played with the request raised.
+#pragma once
+
+#include "host/host.h"
+#include "rules/game.h"
+
+// Locks the game for the current scope. Nested locks on the same thread are
+// allowed and do nothing.
+class GameLock {
+ public:
+  explicit GameLock(Game& game);
+  ~GameLock();
+  GameLock(const GameLock&) = delete;
+  GameLock& operator=(const GameLock&) = delete;
+
+ private:
+  bool owns_;
+};
+
+// True when the calling thread holds the game lock.
+bool holdsGameLock();
+
+// Runs `body(game)` on a new worker thread; the caller holds the game lock.
+void launchWorker(Game& game, void (*body)(Game&));
+
+// Raises robotStop, waits until no worker runs, lowers robotStop. The
+// caller holds the game lock; it is released while waiting.
+void stopRobotTurn(Game& game);
+
+// Waits until no worker runs (tests and the engine), without stopping them.
+void waitForWorkers(Game& game);
+
+// A message box that releases the game lock while it is open, so that the
+// window can still paint when the worker asks.
+host::Answer showMessage(host::Owner owner, const std::u16string& text,
+                         const std::u16string& caption, host::Buttons buttons);
