@@ -16,3 +16,7 @@ void playCue(Game& game, const char* name);
 constexpr const char* CuePiece = "\\piece.wav";
 constexpr const char* CueDice = "\\dice.wav";
 constexpr const char* CueCube = "\\cube.wav";
+
+// Centre of the cube in flight; 0 when the cube is not moving.
+extern int cubeMovingX;
+extern int cubeMovingY;

@@ -11,9 +11,34 @@ constexpr int SlotCentre = 99;
 constexpr int SlotCubeP2 = 98;
 constexpr int SlotCubeP1 = 97;
 
+#include <cstdint>
+
+// The user's view settings.
+struct ViewOptions {
+  std::uint8_t clockwise;
+  std::uint8_t vertical;
+  std::uint8_t leftHanded;
+  std::uint8_t diceSpots;
+  std::uint8_t overlap;
+  std::uint8_t showCaret;
+  std::uint16_t colourScheme;  // command number 1022..1026
+};
+
+extern ViewOptions viewOptions;
+
 struct Anchor {
   int x;
   int y;
 };
 
 Anchor boardAnchor(int point, int slot);
+
+// The board location under a touch: a point 1..24 with zone 1, the bar
+// column (99, 1) or the centre band (99, 99).
+struct BoardTarget {
+  std::int32_t point;
+  std::int32_t zone;
+};
+
+BoardTarget hitTest(int x, int y);
+void layoutBoard();

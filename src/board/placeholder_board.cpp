@@ -8,3 +8,11 @@ void animateCheckerMove(Game&, int, int) {}
 void startCubeAnimation(Game&) {}
 void onAnimationTimer(Game&) {}
 void playCue(Game&, const char*) {}
+
+#include "board/board_view.h"
+ViewOptions viewOptions = {0, 0, 0, 0, 1, 1, 1022};
+BoardView boardView;
+int cubeMovingX = 0;
+int cubeMovingY = 0;
+BoardTarget hitTest(int, int) { return {99, 99}; }
+void layoutBoard() {}

@@ -1,0 +1,4 @@
+// Colours and prepared images of the board view.
+#pragma once
+
+struct BoardImages {};

@@ -1,0 +1,13 @@
+// Globals of the application shell that the rest of the game reads.
+#pragma once
+
+#include <cstdint>
+
+struct ClientRect {
+  std::int32_t left, top, right, bottom;
+};
+
+// The usable client area, measured at start-up (and after a resize).
+extern ClientRect clientRect;
+extern std::int32_t menuBarHeight;
+extern bool isSmartphone;
