@@ -1,0 +1,45 @@
+// Games between the players of the training and benchmark runs, on the
+// compact board: the network (1-ply, the robot's choice at full strength),
+// the linear benchmark opponent and a random mover.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/fast_board.h"
+#include "robot/evaluator.h"
+
+struct NetPair {
+  NeuralNet contact;
+  NeuralNet race;
+};
+static_assert(sizeof(NeuralNet) == 4217 * sizeof(double), "a net is a flat array of doubles");
+
+// Small fast generator for dice and choices; one per thread, seeded.
+struct SplitMix {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int die() { return static_cast<int>(next() % 6) + 1; }
+};
+
+// Outcome probabilities for side 0 about to roll on `b`, corrected; with
+// `exactBearoff`, the winning chance of a race with both sides home comes
+// from the bear-off table.
+void evaluateBoard(const NetPair& nets, const FastBoard& b, bool exactBearoff, double out[5]);
+// Probabilities for the mover after its play `after` (the mover is still
+// side 0): the game's end when the play bore off the last checker, else the
+// opponent's evaluation turned round.
+void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBearoff, double out[5]);
+// Both sides' checkers are all in their home boards.
+bool isBearoffRace(const FastBoard& b);
+double exactBearoffWin(const FastBoard& b);
+
+enum class PlayerKind { Net, Pubeval, Random };
+
+// Plays one cubeless game; returns the points won by player A (negative when
+// B wins). `aFirst` decides who has the opening roll.
+int playFastGame(PlayerKind a, PlayerKind b, const NetPair* nets, SplitMix& rng, bool aFirst);

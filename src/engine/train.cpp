@@ -1,0 +1,314 @@
+// nuvra-engine train: temporal-difference learning by self-play.
+//
+// Each position before a roll is moved towards the value of the position the
+// mover then chose (TD(0) on the five outcome probabilities), the contact
+// net on contact positions and the race net on races. Races with both sides
+// home take their winning chance from the exact bear-off table, both as the
+// target and when choosing plays, so the race net learns the end of the game
+// from exact figures instead of its own guesses.
+//
+// Several threads play at once. Each round every worker plays a fixed number
+// of moves with a frozen copy of the nets and records the positions and
+// their targets; the main thread meanwhile takes one gradient step per
+// recorded position of the round before, in thread order. Choosing moves is
+// nearly all the work, so it runs in parallel, while the learning itself
+// stays one sequence of small steps (adding up changes made independently by
+// several threads overshoots). The targets are a round or two old, which
+// does no harm. A run is a pure function of its seed and thread count.
+#include <barrier>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/bearoff.h"
+#include "engine/commands.h"
+#include "engine/net_train.h"
+#include "engine/selfplay.h"
+
+namespace {
+
+struct TrainOptions {
+  long long games = 1000000;
+  int threads = 4;
+  std::uint64_t seed = 1;
+  std::string out = ".";
+  std::string from;
+  long long benchEvery = 50000;
+  int benchGames = 2000;
+  int roundMoves = 500;
+  double alpha = 0.1;        // starting rate
+  double alphaEnd = 0.01;    // rate reached at the end of the run
+  long long progressEvery = 10000;
+};
+
+
+
+void randomInit(NeuralNet& net, SplitMix& rng) {
+  auto uniform = [&](double r) { return (static_cast<double>(rng.next() >> 11) / 9007199254740992.0 * 2.0 - 1.0) * r; };
+  for (auto& row : net.hiddenWeights)
+    for (double& w : row) w = uniform(1.0);
+  for (double& w : net.hiddenBias) w = uniform(1.0);
+  for (auto& row : net.outputWeights)
+    for (double& w : row) w = uniform(0.5);
+  // Start near the usual frequencies: even winning chances, gammons
+  // uncommon, backgammons rare.
+  const double bias[NetOutputs] = {0.0, -2.0, -5.0, -2.0, -5.0};
+  for (int o = 0; o < NetOutputs; ++o) net.outputBias[o] = bias[o];
+}
+
+// A self-play game that goes on across rounds: each round a thread plays a
+// fixed number of moves, so that no thread waits for another's long game.
+struct SelfPlay {
+  FastBoard board;
+  bool opening = true;
+  long long finished = 0;
+};
+
+// A position before a roll and the value it is moved towards.
+struct Sample {
+  FastBoard board;
+  double target[NetOutputs];
+};
+
+// Plays `moves` moves of self-play with the frozen nets `nets`, recording for
+// every position before a roll the value of the play that was chosen.
+void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std::vector<FastBoard>& plays,
+               std::vector<Sample>& samples) {
+  samples.clear();
+  for (int m = 0; m < moves; ++m) {
+    bool openingMove = sp.opening;
+    if (sp.opening) {
+      fastStartBoard(sp.board);
+      sp.opening = false;
+    }
+    int d1 = rng.die(), d2 = rng.die();
+    while (openingMove && d1 == d2) {  // the opening roll is never a double
+      d1 = rng.die();
+      d2 = rng.die();
+    }
+    const FastBoard& board = sp.board;
+    int n = generatePlays(board, d1, d2, plays.data());
+    int best = 0;
+    double bestEq = -10.0;
+    Sample smp;
+    smp.board = board;
+    for (int i = 0; i < n; ++i) {
+      double v[NetOutputs];
+      evaluateAfterPlay(nets, plays[i], true, v);
+      double e = equityOf(v);
+      if (e > bestEq) {
+        bestEq = e;
+        best = i;
+        std::memcpy(smp.target, v, sizeof smp.target);
+      }
+    }
+    if (!fastHasContact(board) && isBearoffRace(board)) smp.target[Win] = exactBearoffWin(board);
+    samples.push_back(smp);
+    sp.board = plays[best];
+    if (borneOffOf(sp.board, 0) == 15) {
+      sp.opening = true;
+      ++sp.finished;
+    } else {
+      swapSides(sp.board);
+    }
+  }
+}
+
+// One gradient step per sample, in order: the contact net on contact
+// positions, the race net on races.
+void learnSamples(NetPair& nets, const std::vector<Sample>& samples, double alpha) {
+  SparseInputs in;
+  NetActivations act;
+  for (const Sample& smp : samples) {
+    NeuralNet& net = fastHasContact(smp.board) ? nets.contact : nets.race;
+    encodeBoard(smp.board, in);
+    forwardNet(net, in, act);
+    trainStep(net, in, act, smp.target, alpha);
+  }
+}
+
+std::uint64_t mixSeed(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+  SplitMix m{a * 0x9E3779B97F4A7C15ull ^ (b << 20) ^ (c << 45) ^ b ^ (c * 31)};
+  m.next();
+  return m.next();
+}
+
+struct BenchResult {
+  double mean;
+  double stdErr;
+};
+
+// The nets against the linear benchmark over a fixed set of dice, each
+// seed played twice with the opening roll going to either side.
+BenchResult benchAgainstPubeval(const NetPair& nets, int games, int threads, std::uint64_t seed) {
+  std::vector<double> sum(threads), sumSq(threads);
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      for (int g = t; g < games; g += threads) {
+        SplitMix rng{mixSeed(seed, 0xBE4C, static_cast<std::uint64_t>(g / 2))};
+        int pts = playFastGame(PlayerKind::Net, PlayerKind::Pubeval, &nets, rng, g % 2 == 0);
+        sum[t] += pts;
+        sumSq[t] += static_cast<double>(pts) * pts;
+      }
+    });
+  for (auto& th : pool) th.join();
+  double s = 0, s2 = 0;
+  for (int t = 0; t < threads; ++t) {
+    s += sum[t];
+    s2 += sumSq[t];
+  }
+  double mean = s / games;
+  double var = s2 / games - mean * mean;
+  return {mean, std::sqrt(var / games)};
+}
+
+bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& k = args[i];
+    if (i + 1 >= args.size()) {
+      out << "error: " << k << " needs a value" << std::endl;
+      return false;
+    }
+    const std::string& v = args[++i];
+    try {
+      if (k == "--games") o.games = std::stoll(v);
+      else if (k == "--threads") o.threads = std::stoi(v);
+      else if (k == "--seed") o.seed = std::stoull(v);
+      else if (k == "--out") o.out = v;
+      else if (k == "--from") o.from = v;
+      else if (k == "--bench-every") o.benchEvery = std::stoll(v);
+      else if (k == "--bench-games") o.benchGames = std::stoi(v);
+      else if (k == "--round-moves") o.roundMoves = std::stoi(v);
+      else if (k == "--alpha") o.alpha = std::stod(v);
+      else if (k == "--alpha-end") o.alphaEnd = std::stod(v);
+      else if (k == "--progress-every") o.progressEvery = std::stoll(v);
+      else {
+        out << "error: unknown option " << k << std::endl;
+        return false;
+      }
+    } catch (const std::exception&) {
+      out << "error: bad value for " << k << ": " << v << std::endl;
+      return false;
+    }
+  }
+  if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.alpha <= 0 ||
+      o.alphaEnd <= 0) {
+    out << "error: train options out of range" << std::endl;
+    return false;
+  }
+  return true;
+}
+
+// The rate falls geometrically from `alpha` to `alphaEnd` over the run.
+double rateAt(const TrainOptions& o, long long played) {
+  if (o.games <= 0) return o.alpha;
+  double f = static_cast<double>(played) / static_cast<double>(o.games);
+  return o.alpha * std::pow(o.alphaEnd / o.alpha, f);
+}
+
+bool saveNets(const NetPair& nets, const std::string& folder, const std::string& prefix) {
+  return saveNet(nets.contact, folder + "/" + prefix + "contact.wt") &&
+         saveNet(nets.race, folder + "/" + prefix + "race.wt");
+}
+
+}  // namespace
+
+int runTrain(const EngineArgs& args, std::ostream& out) {
+  TrainOptions o;
+  if (!parseOptions(args, o, out)) return 2;
+  std::error_code ec;
+  std::filesystem::create_directories(o.out, ec);
+  auto nets = std::make_unique<NetPair>();
+  if (!o.from.empty()) {
+    if (!loadNet(nets->contact, o.from + "/contact.wt") || !loadNet(nets->race, o.from + "/race.wt")) {
+      out << "error: cannot read the weights in " << o.from << std::endl;
+      return 2;
+    }
+  } else {
+    SplitMix init{mixSeed(o.seed, 0x1417, 0)};
+    randomInit(nets->contact, init);
+    randomInit(nets->race, init);
+  }
+  bearoffTable();  // built once before the threads start
+
+  auto start = std::chrono::steady_clock::now();
+  auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  auto snapshot = std::make_unique<NetPair>(*nets);
+  std::vector<SelfPlay> games(o.threads);
+  std::vector<SplitMix> rngs;
+  for (int t = 0; t < o.threads; ++t) rngs.push_back(SplitMix{mixSeed(o.seed, 0x7A11, static_cast<std::uint64_t>(t) + 1)});
+  std::vector<std::vector<Sample>> fresh(o.threads), learning(o.threads);
+  double bestBench = -10.0;
+  long long played = 0, nextProgress = o.progressEvery, nextBench = o.benchEvery;
+
+  out << "train: " << o.games << " games, " << o.threads << " threads, seed " << o.seed << ", alpha " << o.alpha
+      << " -> " << o.alphaEnd << std::endl;
+  // The workers play a round with a frozen copy of the nets while the main
+  // thread learns, in thread order, from the samples of the round before.
+  std::barrier sync(o.threads + 1);
+  bool stop = false;
+  bool failed = false;
+  std::vector<std::thread> pool;
+  for (int t = 0; t < o.threads; ++t)
+    pool.emplace_back([&, t] {
+      std::vector<FastBoard> plays(MaxPlays);
+      for (;;) {
+        sync.arrive_and_wait();
+        if (stop) return;
+        playMoves(*snapshot, games[t], rngs[t], o.roundMoves, plays, fresh[t]);
+        sync.arrive_and_wait();
+      }
+    });
+  while (played < o.games) {
+    double alpha = rateAt(o, played);
+    sync.arrive_and_wait();
+    for (const auto& smp : learning) learnSamples(*nets, smp, alpha);
+    sync.arrive_and_wait();
+    std::swap(fresh, learning);
+    *snapshot = *nets;
+    played = 0;
+    for (const SelfPlay& g : games) played += g.finished;
+
+    if (played >= nextProgress) {
+      nextProgress += o.progressEvery;
+      double s = seconds();
+      std::fprintf(stdout, "games %lld  %.0f s  %.0f games/s  alpha %.4f\n", played, s, played / s, rateAt(o, played));
+      std::fflush(stdout);
+    }
+    if (played >= nextBench || played >= o.games) {
+      nextBench += o.benchEvery;
+      if (!saveNets(*nets, o.out, "")) {
+        out << "error: cannot write the weights to " << o.out << std::endl;
+        failed = true;
+        break;
+      }
+      if (o.benchGames > 0) {
+        BenchResult r = benchAgainstPubeval(*nets, o.benchGames, o.threads, o.seed ^ 0x5EED);
+        bool better = r.mean > bestBench;
+        if (better) {
+          bestBench = r.mean;
+          saveNets(*nets, o.out, "best-");
+        }
+        std::fprintf(stdout, "bench games %lld  vs pubeval %+.3f ppg  (se %.3f, %d games)%s\n", played, r.mean,
+                     r.stdErr, o.benchGames, better ? "  best" : "");
+        std::fflush(stdout);
+      }
+    }
+  }
+  for (const auto& smp : learning) learnSamples(*nets, smp, rateAt(o, played));
+  if (!failed && !saveNets(*nets, o.out, "")) failed = true;
+  stop = true;
+  sync.arrive_and_wait();
+  for (auto& th : pool) th.join();
+  if (failed) return 1;
+  out << "train: done, " << played << " games in " << static_cast<long long>(seconds()) << " s" << std::endl;
+  return 0;
+}
