@@ -319,3 +319,69 @@ TEST_F(AnimationTest, CuesPlayFromTheProgramFolderWhenSoundIsOn) {
 }
 
 }  // namespace
+
+// The ends of the pause and of the cube's flight hand the game back to the
+// flow.
+class AnimationFlowTest : public AnimationTest {
+ protected:
+  void SetUp() override {
+    AnimationTest::SetUp();
+    host::resetRandom(777);
+    initGame(testGame());
+  }
+};
+
+TEST_F(AnimationFlowTest, RobotThatCannotMoveHandsOverAfterItsPause) {
+  Game& g = testGame();
+  g.options.robot[1] = 1;
+  // Side 1, a robot, on the bar against a closed board.
+  const std::pair<int, int> counts[] = {{0, -1}, {1, 2},  {2, 2},
+                                        {3, 2},  {4, 2},  {5, 2},
+                                        {6, 2},  {13, 3}, {20, -14}};
+  for (auto [index, count] : counts) g.current.points[index] = count;
+  setSideToMove(g.current, 1);
+  g.current.dice[0] = -3;
+  g.current.dice[1] = -5;
+  g.state = StateReenter;
+  enterState(g, StateMoving1);
+  ASSERT_EQ(g.state, StateAnimating);
+  ASSERT_EQ(host::headless::timerStarts(), std::vector<int>{1000});
+
+  ASSERT_TRUE(host::headless::fireTimer());
+  EXPECT_EQ(g.state, StateOnRoll0);
+  EXPECT_EQ(g.current.side, 0);
+  EXPECT_EQ(g.statusText[0], u'\0');
+  EXPECT_FALSE(host::headless::timerRunning());
+}
+
+TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
+  Game& g = testGame();
+  g.options.cubeInUse = 1;
+  g.options.robot[1] = 1;
+  setStartPosition(g.current, false);
+  setSideToMove(g.current, 0);
+  g.state = StateOnRoll0;
+
+  offerDouble(g);
+  ASSERT_EQ(g.state, StateAnimating);
+  const Anchor offer = boardAnchor(OfferLeft, SlotCentre);
+  const Anchor owned = boardAnchor(AnchorBar, SlotCubeP1);
+  EXPECT_EQ(cubeMovingX, offer.x);
+  EXPECT_EQ(cubeMovingY, offer.y);
+
+  int ticks = 0;
+  while (host::headless::fireTimer() && ticks < 1000) {
+    ++ticks;
+    if (g.state == StateAnimating) {
+      // Every position shown lies on the way from the offer spot to the
+      // taker's end of the bar.
+      EXPECT_GE(cubeMovingY, std::min(offer.y, owned.y));
+      EXPECT_LE(cubeMovingY, std::max(offer.y, owned.y));
+    }
+  }
+  EXPECT_GT(ticks, 1);
+  EXPECT_EQ(cubeMovingY, 0);
+  EXPECT_EQ(g.current.cube, -2);
+  EXPECT_EQ(g.state, StateMoving0);
+  EXPECT_NE(g.current.dice[0], 0);
+}
