@@ -20,6 +20,12 @@ double evaluateCurrent(Game& game, int side) {
 
 }  // namespace
 
+void initCubeThresholds(Game& game) {
+  game.doublePoint = 0.36f;
+  game.tooGoodPoint = 1.0f;
+  game.takePoint = 0.5f;
+}
+
 double matchEquity(int need, int oppNeed) {
   if (need <= 0) return 100.0;
   if (oppNeed <= 0) return 0.0;
