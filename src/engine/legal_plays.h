@@ -1,0 +1,13 @@
+// Every distinct legal result of a roll, found with the game's own rules in
+// the order the robot's search visits them.
+#pragma once
+
+#include "rules/position.h"
+
+constexpr int MaxLegalPlays = 1024;
+
+// `start` holds the side to move and its signed dice. Fills `out` with the
+// distinct positions after each complete play (most dice used, the larger
+// die when only one can be played); returns their number, 0 when the roll
+// cannot be played at all.
+int legalResults(const Position& start, Position* out);

@@ -1,0 +1,167 @@
+#include "engine/match.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/fast_board.h"
+#include "engine/legal_plays.h"
+#include "engine/pubeval.h"
+#include "host/host.h"
+#include "robot/evaluator.h"
+#include "robot/robot.h"
+
+namespace {
+
+// "13/7*", "bar/22", "4/off" in the mover's own numbering.
+std::string moveText(const Position& before, const SingleMove& m) {
+  int from = before.side == 0 ? m.from : 25 - m.from;
+  int to = from - m.die * before.sign;
+  std::string s = from == 25 ? "bar" : std::to_string(from);
+  s += "/";
+  if (to <= 0) return s + "off";
+  s += std::to_string(to);
+  if (ownCount(before, m.from - m.die) == -1) s += "*";
+  return s;
+}
+
+int rollOne() { return host::nextRandom() % 6 + 1; }
+
+void chooseListed(const MatchPlayer& p, const Position& pos, Position& after) {
+  static thread_local std::vector<Position> results(MaxLegalPlays);
+  int n = legalResults(pos, results.data());
+  if (n == 0) {
+    after = pos;
+    return;
+  }
+  int pick = 0;
+  if (p.kind == MatchPlayerKind::Random) {
+    pick = host::nextRandom() % n;
+  } else {
+    std::vector<FastBoard> boards(n);
+    for (int i = 0; i < n; ++i) boardFromPosition(results[i], boards[i]);
+    FastBoard before;
+    boardFromPosition(pos, before);
+    pick = pubevalChoose(before, boards.data(), n);
+  }
+  after = results[pick];
+}
+
+// Points the winner `w` scores: 1, 2 for a gammon, 3 for a backgammon.
+int pointsFor(const Position& pos, int w) {
+  int l = 1 - w;
+  if (pos.borneOff[l] > 0) return 1;
+  int lsign = l == 0 ? 1 : -1;
+  int lbar = l == 0 ? 25 : 0;
+  bool back = lsign * pos.points[lbar] > 0;
+  for (int k = 1; k <= 6; ++k) {
+    int index = w == 0 ? k : 25 - k;  // the winner's home board
+    back = back || lsign * pos.points[index] > 0;
+  }
+  return back ? 3 : 2;
+}
+
+}  // namespace
+
+bool parseMatchPlayer(const std::string& text, MatchPlayer& player) {
+  if (text == "pubeval") {
+    player = {MatchPlayerKind::Pubeval, 0};
+    return true;
+  }
+  if (text == "random") {
+    player = {MatchPlayerKind::Random, 0};
+    return true;
+  }
+  if (text.size() == 7 && text.rfind("robot:", 0) == 0 && text[6] >= '0' && text[6] <= '9') {
+    player = {MatchPlayerKind::Robot, text[6] - '0'};
+    return true;
+  }
+  return false;
+}
+
+double MatchResult::standardError() const {
+  if (games < 2) return 0.0;
+  double m = mean();
+  double var = (sumSquares - games * m * m) / (games - 1);
+  return std::sqrt(var > 0 ? var / games : 0.0);
+}
+
+void chooseRobotPlay(Game& g, const Position& pos, int skill, Position& after, std::string* moves) {
+  copyPositionForSide(g.current, pos);
+  copyPositionForSide(g.turnStart, pos);
+  g.options.robotSkill = static_cast<std::int16_t>(skill);
+  {
+    EvaluationLock lock(g.evaluator.lock);
+    g.evaluator.noise = noiseForSkill(skill);
+  }
+  findRobotPlay(g);
+  copyPositionForSide(after, pos);
+  if (g.playFound != 1) return;
+  for (const SingleMove& m : g.bestPlay) {
+    if (m.die == 0) continue;
+    if (moves) *moves += " " + moveText(after, m);
+    applyMove(after, m.from, m.die);
+  }
+}
+
+MatchResult playMatch(Game& g, const MatchPlayer& a, const MatchPlayer& b, int games) {
+  MatchResult r{0, 0.0, 0.0, 0};
+  const MatchPlayer* players[2] = {&a, &b};  // A plays side 0
+  for (int game = 0; game < games; ++game) {
+    Position pos;
+    setStartPosition(pos, false);
+    int da = rollOne(), db = rollOne();
+    while (da == db) {
+      da = rollOne();
+      db = rollOne();
+    }
+    int side = da > db ? 0 : 1;
+    int d1 = side == 0 ? da : db, d2 = side == 0 ? db : da;
+    int won = 0;
+    for (int ply = 0; ply < 10000; ++ply) {
+      setSideToMove(pos, side);
+      pos.dice[0] = d1 * pos.sign;
+      pos.dice[1] = d2 * pos.sign;
+      Position after;
+      const MatchPlayer& p = *players[side];
+      if (p.kind == MatchPlayerKind::Robot)
+        chooseRobotPlay(g, pos, p.skill, after, nullptr);
+      else
+        chooseListed(p, pos, after);
+      copyPositionForSide(pos, after);
+      if (pos.borneOff[side] == 15) {
+        int pts = pointsFor(pos, side);
+        won = side == 0 ? pts : -pts;
+        break;
+      }
+      side = 1 - side;
+      d1 = rollOne();
+      d2 = rollOne();
+    }
+    ++r.games;
+    r.pointsA += won;
+    r.sumSquares += static_cast<double>(won) * won;
+    if (won > 0) ++r.winsA;
+  }
+  return r;
+}
+
+void runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out) {
+  MatchPlayer pa, pb;
+  if (!parseMatchPlayer(a, pa) || !parseMatchPlayer(b, pb)) {
+    out << "error: players are robot:SKILL (0-9), pubeval or random" << std::endl;
+    return;
+  }
+  bool digits = !n.empty() && n.size() <= 9;
+  for (char c : n) digits = digits && c >= '0' && c <= '9';
+  int games = digits ? std::stoi(n) : 0;
+  if (games < 1) {
+    out << "error: number of games must be 1 to 999999999: " << n << std::endl;
+    return;
+  }
+  MatchResult r = playMatch(game, pa, pb, games);
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%+.4f points per game for %s against %s, standard error %.4f, %d games, %d won",
+                r.mean(), a.c_str(), b.c_str(), r.standardError(), r.games, r.winsA);
+  out << buf << std::endl;
+}

@@ -1,0 +1,40 @@
+// Cubeless money games between the engine's players: the game's robot at a
+// skill, the linear benchmark player and a random mover.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "rules/game.h"
+
+enum class MatchPlayerKind { Robot, Pubeval, Random };
+
+struct MatchPlayer {
+  MatchPlayerKind kind;
+  int skill;  // robots only
+};
+
+// "robot:SKILL", "pubeval" or "random".
+bool parseMatchPlayer(const std::string& text, MatchPlayer& player);
+
+struct MatchResult {
+  int games;
+  double pointsA;    // total points won by A (negative: lost)
+  double sumSquares; // of the points of each game
+  int winsA;
+  double mean() const { return games > 0 ? pointsA / games : 0.0; }
+  double standardError() const;
+};
+
+// Plays `games` games with the dice of the program's generator (reproducible
+// after host::resetRandom). The robot searches with `g`, whose weights the
+// caller has loaded.
+MatchResult playMatch(Game& g, const MatchPlayer& a, const MatchPlayer& b, int games);
+
+// The robot's play of `pos` (side to move and signed dice set) at `skill`,
+// through the game's own search; `after` is the position after it. With
+// `moves`, the play is appended in the usual notation (" 8/5 6/5").
+void chooseRobotPlay(Game& g, const Position& pos, int skill, Position& after, std::string* moves);
+
+// match A B N: one line with A's points per game and its standard error.
+void runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out);
