@@ -46,17 +46,12 @@ struct Collector {
   int used[MaxPlays];   // dice used by each result
   bool large[MaxPlays]; // a one-die result that used the larger die
   int count = 0;
-  int maxUsed = 0;
 
   void add(const FastBoard& b, int n, bool usedLarger) {
-    if (n < maxUsed) return;
-    if (n > maxUsed) {
-      maxUsed = n;
-      count = 0;
-    }
     std::uint64_t h = hashBoard(b);
     for (int i = 0; i < count; ++i)
       if (hashes[i] == h && sameBoard(out[i], b)) {
+        if (n > used[i]) used[i] = n;
         large[i] = large[i] || usedLarger;
         return;
       }
@@ -66,6 +61,24 @@ struct Collector {
     used[count] = n;
     large[count] = usedLarger;
     ++count;
+  }
+
+  // Keeps the plays that use the most dice (the larger die when only one
+  // die can be used); bearing off the last checker ends the turn at once,
+  // so such a play is complete whatever dice it left.
+  void filter(bool isDouble) {
+    int maxUsed = 0;
+    for (int i = 0; i < count; ++i)
+      if (used[i] > maxUsed) maxUsed = used[i];
+    bool anyLarge = false;
+    for (int i = 0; i < count; ++i) anyLarge = anyLarge || (used[i] == maxUsed && large[i]);
+    bool needLarge = !isDouble && maxUsed == 1 && anyLarge;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      bool keep = borneOffOf(out[i], 0) == 15 || (used[i] == maxUsed && (!needLarge || large[i]));
+      if (keep) out[n++] = out[i];
+    }
+    count = n;
   }
 };
 
@@ -130,23 +143,13 @@ int generatePlays(const FastBoard& b, int d1, int d2, FastBoard* out) {
   static thread_local Collector col;
   col.out = out;
   col.count = 0;
-  col.maxUsed = 0;
   if (d1 == d2) {
     searchDouble(b, d1, 0, 25, col);
   } else {
     searchPair(b, d1, d2, d1 > d2, col);
     searchPair(b, d2, d1, d2 > d1, col);
-    if (col.maxUsed == 1) {
-      bool anyLarge = false;
-      for (int i = 0; i < col.count; ++i) anyLarge = anyLarge || col.large[i];
-      if (anyLarge) {
-        int n = 0;
-        for (int i = 0; i < col.count; ++i)
-          if (col.large[i]) out[n++] = out[i];
-        col.count = n;
-      }
-    }
   }
+  col.filter(d1 == d2);
   if (col.count == 0) {
     out[0] = b;
     return 1;
