@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/fast_board.h"
@@ -15,50 +16,67 @@ int ways(int k, int n) {
   return static_cast<int>(r);
 }
 
+// Fills the entry of arrangement i from the entries it can reach.
+void fillEntry(BearoffTable& t, int i, int pips, std::vector<FastBoard>& plays) {
+  float* d = t.dist[i];
+  std::fill(d, d + BearoffMaxRolls, 0.0f);
+  if (pips == 0) {
+    t.expected[i] = 0.0f;
+    d[0] = 1.0f;
+    return;
+  }
+  FastBoard b{};
+  bearoffCounts(i, b.c[0]);
+  double e = 1.0;
+  double acc[BearoffMaxRolls] = {};
+  for (int d1 = 1; d1 <= 6; ++d1)
+    for (int d2 = d1; d2 <= 6; ++d2) {
+      double p = d1 == d2 ? 1.0 / 36 : 2.0 / 36;
+      int n = generatePlays(b, d1, d2, plays.data());
+      int best = -1;
+      for (int j = 0; j < n; ++j) {
+        int r = bearoffIndex(plays[j].c[0]);
+        if (best < 0 || t.expected[r] < t.expected[best]) best = r;
+      }
+      e += p * t.expected[best];
+      const float* db = t.dist[best];
+      for (int k = 0; k + 1 < BearoffMaxRolls; ++k) acc[k + 1] += p * db[k];
+      acc[BearoffMaxRolls - 1] += p * db[BearoffMaxRolls - 1];
+    }
+  t.expected[i] = static_cast<float>(e);
+  for (int k = 0; k < BearoffMaxRolls; ++k) d[k] = static_cast<float>(acc[k]);
+}
+
 std::unique_ptr<BearoffTable> buildTable() {
   auto t = std::make_unique<BearoffTable>();
-  std::vector<int> order(BearoffPositions);
-  std::vector<int> pips(BearoffPositions);
+  // Every play lowers the pip count, so the arrangements of one pip count
+  // need only those of fewer pips: fill the counts in increasing order, the
+  // arrangements of each count in parallel.
+  constexpr int MaxPips = 15 * 6;
+  std::vector<std::vector<int>> byPips(MaxPips + 1);
   for (int i = 0; i < BearoffPositions; ++i) {
     std::int8_t c[6];
     bearoffCounts(i, c);
     int p = 0;
     for (int k = 0; k < 6; ++k) p += (k + 1) * c[k];
-    pips[i] = p;
-    order[i] = i;
+    byPips[p].push_back(i);
   }
-  // Every play lowers the pip count, so fewest pips first fills each entry
-  // after all the entries it can reach.
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pips[a] < pips[b]; });
-  std::vector<FastBoard> plays(MaxPlays);
-  for (int i : order) {
-    float* d = t->dist[i];
-    std::fill(d, d + BearoffMaxRolls, 0.0f);
-    if (pips[i] == 0) {
-      t->expected[i] = 0.0f;
-      d[0] = 1.0f;
+  unsigned hw = std::thread::hardware_concurrency();
+  int threads = hw >= 4 ? 4 : hw >= 1 ? static_cast<int>(hw) : 1;
+  std::vector<std::vector<FastBoard>> plays(threads, std::vector<FastBoard>(MaxPlays));
+  for (int pips = 0; pips <= MaxPips; ++pips) {
+    const std::vector<int>& level = byPips[pips];
+    auto work = [&](int w) {
+      for (size_t k = w; k < level.size(); k += threads) fillEntry(*t, level[k], pips, plays[w]);
+    };
+    if (level.size() < 64) {
+      work(0);
+      for (int w = 1; w < threads; ++w) work(w);
       continue;
     }
-    FastBoard b{};
-    bearoffCounts(i, reinterpret_cast<std::int8_t*>(b.c[0]));
-    double e = 1.0;
-    double acc[BearoffMaxRolls] = {};
-    for (int d1 = 1; d1 <= 6; ++d1)
-      for (int d2 = d1; d2 <= 6; ++d2) {
-        double p = d1 == d2 ? 1.0 / 36 : 2.0 / 36;
-        int n = generatePlays(b, d1, d2, plays.data());
-        int best = -1;
-        for (int j = 0; j < n; ++j) {
-          int r = bearoffIndex(plays[j].c[0]);
-          if (best < 0 || t->expected[r] < t->expected[best]) best = r;
-        }
-        e += p * t->expected[best];
-        const float* db = t->dist[best];
-        for (int k = 0; k + 1 < BearoffMaxRolls; ++k) acc[k + 1] += p * db[k];
-        acc[BearoffMaxRolls - 1] += p * db[BearoffMaxRolls - 1];
-      }
-    t->expected[i] = static_cast<float>(e);
-    for (int k = 0; k < BearoffMaxRolls; ++k) d[k] = static_cast<float>(acc[k]);
+    std::vector<std::thread> pool;
+    for (int w = 0; w < threads; ++w) pool.emplace_back(work, w);
+    for (auto& th : pool) th.join();
   }
   return t;
 }

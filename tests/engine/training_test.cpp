@@ -1,0 +1,198 @@
+// What training relies on: its forward pass is the game's, the bear-off
+// table is exact, and a run is a pure function of its seed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/bearoff.h"
+#include "engine/commands.h"
+#include "engine/fast_board.h"
+#include "engine/legal_plays.h"
+#include "engine/net_train.h"
+#include "engine/selfplay.h"
+#include "robot/evaluator.h"
+#include "rules/position.h"
+
+namespace {
+
+void randomNet(NeuralNet& net, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> w(-1.5, 1.5);
+  for (auto& row : net.hiddenWeights)
+    for (double& x : row) x = w(rng);
+  for (double& x : net.hiddenBias) x = w(rng);
+  for (auto& row : net.outputWeights)
+    for (double& x : row) x = w(rng);
+  for (double& x : net.outputBias) x = w(rng);
+}
+
+// Positions from random games, with either side to move.
+std::vector<Position> samplePositions(int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<Position> v;
+  std::vector<Position> out(MaxLegalPlays);
+  while (static_cast<int>(v.size()) < count) {
+    Position pos;
+    setStartPosition(pos, false);
+    setSideToMove(pos, rng() % 2);
+    for (int ply = 0; ply < 400 && pos.borneOff[0] < 15 && pos.borneOff[1] < 15; ++ply) {
+      v.push_back(pos);
+      pos.dice[0] = static_cast<int>(1 + rng() % 6) * pos.sign;
+      pos.dice[1] = static_cast<int>(1 + rng() % 6) * pos.sign;
+      int n = legalResults(pos, out.data());
+      Position next = n > 0 ? out[rng() % n] : pos;
+      copyPositionForSide(pos, next);
+      setSideToMove(pos, 1 - pos.side);
+    }
+  }
+  v.resize(count);
+  return v;
+}
+
+TEST(TrainingNet, SameInputsOutputsAndEquityAsTheGamesEvaluator) {
+  auto ev = std::make_unique<Evaluator>();
+  initEvaluator(*ev);
+  auto nets = std::make_unique<NetPair>();
+  randomNet(nets->contact, 1);
+  randomNet(nets->race, 2);
+  ev->contactNet = nets->contact;
+  ev->raceNet = nets->race;
+  prepareNets(*ev);
+  int races = 0;
+  for (const Position& pos : samplePositions(3000, 5)) {
+    FastBoard b;
+    boardFromPosition(pos, b);
+    SparseInputs in;
+    encodeBoard(b, in);
+    encodeInputs(*ev, pos, pos.side);
+    std::vector<double> dense(NetInputs, 0.0);
+    for (int k = 0; k < in.count; ++k) {
+      if (k > 0) {
+        ASSERT_LT(in.index[k - 1], in.index[k]);
+      }
+      dense[in.index[k]] = in.value[k];
+    }
+    for (int j = 0; j < NetInputs; ++j) ASSERT_EQ(dense[j], ev->inputs[j]) << "input " << j;
+
+    double mine[NetOutputs];
+    evaluateBoard(*nets, b, false, mine);
+    double e = evaluate(*ev, pos, pos.side);
+    for (int o = 0; o < NetOutputs; ++o) ASSERT_NEAR(mine[o], ev->outputs[o], 1e-12) << "output " << o;
+    ASSERT_NEAR(equityOf(mine), e, 1e-12);
+    Position copy = pos;
+    if (!hasContact(copy)) ++races;
+  }
+  EXPECT_GT(races, 100);
+}
+
+TEST(TrainingNet, WeightFilesRoundTripThroughTheGamesLoader) {
+  auto nets = std::make_unique<NetPair>();
+  randomNet(nets->contact, 3);
+  randomNet(nets->race, 4);
+  auto dir = std::filesystem::temp_directory_path() / "nuvra_engine_weights";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(saveNet(nets->contact, (dir / "contact.wt").string()));
+  ASSERT_TRUE(saveNet(nets->race, (dir / "race.wt").string()));
+  EXPECT_EQ(std::filesystem::file_size(dir / "contact.wt"), 33736u);
+  auto ev = std::make_unique<Evaluator>();
+  initEvaluator(*ev);
+  ASSERT_TRUE(loadWeights(*ev, dir.string()));
+  EXPECT_EQ(std::memcmp(&ev->contactNet, &nets->contact, sizeof(NeuralNet)), 0);
+  EXPECT_EQ(std::memcmp(&ev->raceNet, &nets->race, sizeof(NeuralNet)), 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BearoffTable, IndexCoversEveryArrangementOnce) {
+  std::vector<bool> seen(BearoffPositions, false);
+  for (int i = 0; i < BearoffPositions; ++i) {
+    std::int8_t c[6];
+    bearoffCounts(i, c);
+    int total = 0;
+    for (int k = 0; k < 6; ++k) total += c[k];
+    ASSERT_LE(total, 15);
+    ASSERT_EQ(bearoffIndex(c), i);
+  }
+}
+
+TEST(BearoffTable, KnownExpectationsAndConsistentDistributions) {
+  const BearoffTable& t = bearoffTable();
+  struct Known {
+    std::int8_t counts[6];
+    double expected;
+  };
+  const Known known[] = {
+      {{0, 0, 0, 0, 0, 0}, 0.0},
+      {{1, 0, 0, 0, 0, 0}, 1.0},
+      {{2, 0, 0, 0, 0, 0}, 1.0},
+      {{4, 0, 0, 0, 0, 0}, 1.0 + 30.0 / 36.0},  // four aces: only a double clears them at once
+      {{3, 0, 0, 0, 0, 0}, 1.0 + 30.0 / 36.0},
+      {{0, 1, 0, 0, 0, 0}, 1.0},                 // any roll bears a checker off the deuce point
+      {{0, 0, 0, 0, 0, 1}, 1.0 + 9.0 / 36.0},    // 1-1, 2-1, 3-1, 4-1, 3-2 fall short of the six point
+  };
+  for (const Known& k : known) EXPECT_NEAR(t.expected[bearoffIndex(k.counts)], k.expected, 1e-6);
+  for (int i = 0; i < BearoffPositions; i += 97) {
+    double sum = 0.0, mean = 0.0;
+    for (int n = 0; n < BearoffMaxRolls; ++n) {
+      sum += t.dist[i][n];
+      mean += n * t.dist[i][n];
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-5) << i;
+    EXPECT_NEAR(mean, t.expected[i], 1e-4) << i;
+  }
+  std::int8_t one[6] = {0, 0, 0, 0, 0, 1}, none[6] = {};
+  EXPECT_DOUBLE_EQ(bearoffWinProbability(t, bearoffIndex(none), bearoffIndex(one)), 1.0);
+  EXPECT_DOUBLE_EQ(bearoffWinProbability(t, bearoffIndex(one), bearoffIndex(none)), 0.0);
+  // Against the same arrangement, the side on roll is the favourite.
+  EXPECT_GT(bearoffWinProbability(t, bearoffIndex(one), bearoffIndex(one)), 0.5);
+}
+
+std::string fileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string train(const std::filesystem::path& dir, const std::string& seed) {
+  std::ostringstream out;
+  EngineArgs args = {"train", "--games", "24", "--threads", "2", "--seed", seed, "--out", dir.string(),
+                     "--bench-games", "0", "--round-moves", "40"};
+  EXPECT_EQ(runTrain(args, out), 0) << out.str();
+  return fileBytes(dir / "contact.wt") + fileBytes(dir / "race.wt");
+}
+
+TEST(Training, RunIsAPureFunctionOfItsSeed) {
+  auto base = std::filesystem::temp_directory_path() / "nuvra_engine_train";
+  std::filesystem::remove_all(base);
+  std::string a = train(base / "a", "7");
+  std::string b = train(base / "b", "7");
+  std::string c = train(base / "c", "8");
+  EXPECT_EQ(a.size(), 2u * 33736u);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  std::filesystem::remove_all(base);
+}
+
+TEST(Training, BadOptionsAreRefused) {
+  const EngineArgs bad[] = {
+      {"train", "--games"},
+      {"train", "--games", "many"},
+      {"train", "--threads", "0"},
+      {"train", "--alpha", "-1"},
+      {"train", "--colour", "blue"},
+      {"train", "--from", "/nonexistent/folder"},
+  };
+  for (const EngineArgs& args : bad) {
+    std::ostringstream out;
+    EXPECT_NE(runTrain(args, out), 0) << args.back();
+    EXPECT_EQ(out.str().rfind("error: ", 0), 0u) << out.str();
+  }
+}
+
+}  // namespace
