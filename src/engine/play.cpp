@@ -1,5 +1,7 @@
 // The position, play and robot commands of nuvra-engine.
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bearoff.h"
 #include "engine/commands.h"
 #include "engine/fast_board.h"
 #include "engine/legal_plays.h"
@@ -199,6 +202,99 @@ void cmdBench(const EngineArgs& args, std::ostream& out) {
   out << buf << std::endl;
 }
 
+// How well the robot bears off: over random positions with both sides
+// bearing off and random rolls, how often its play leaves the fewest
+// expected rolls, and by how much the other plays fall short.
+void cmdBearoff(const EngineArgs& args, std::ostream& out) {
+  long long trials = 10000;
+  if (args.size() > 2 || (args.size() == 2 && !parseInt(args[1], 1, 10000000, trials))) {
+    out << "error: usage: bearoff [N]" << std::endl;
+    return;
+  }
+  if (!prepareRobot(out)) return;
+  const BearoffTable& table = bearoffTable();
+  std::uint64_t state = 0x5EED0FF;
+  auto next = [&](std::uint64_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 20) % n;
+  };
+  auto randomArrangement = [&](int minOn, int maxOn, std::int8_t c[6]) {
+    for (;;) {
+      bearoffCounts(static_cast<int>(next(BearoffPositions)), c);
+      int on = 0;
+      for (int k = 0; k < 6; ++k) on += c[k];
+      if (on >= minOn && on <= maxOn) return on;
+    }
+  };
+  std::vector<Position> results(MaxLegalPlays);
+  long long optimal = 0, others = 0, exactOptimal = 0, ruleCount = 0, ruleOptimal = 0;
+  double excessOthers = 0.0;
+  for (long long t = 0; t < trials; ++t) {
+    // The opponent has borne off at least one checker, so the mover can win
+    // no gammon and bearing off fastest is what matters.
+    std::int8_t own[6], opp[6];
+    int ownOn = randomArrangement(1, 15, own);
+    int oppOn = randomArrangement(1, 14, opp);
+    Position pos;
+    std::memset(&pos, 0, sizeof pos);
+    for (int k = 1; k <= 6; ++k) {
+      pos.points[k] = own[k - 1];
+      pos.points[25 - k] = static_cast<std::int16_t>(-opp[k - 1]);
+    }
+    pos.borneOff[0] = static_cast<std::int16_t>(15 - ownOn);
+    pos.borneOff[1] = static_cast<std::int16_t>(15 - oppOn);
+    setSideToMove(pos, 0);
+    resetPositionCaches(pos);
+    pos.dice[0] = static_cast<int>(next(6)) + 1;
+    pos.dice[1] = static_cast<int>(next(6)) + 1;
+    Position after;
+    chooseRobotPlay(game, pos, 9, after, nullptr);
+    auto expectedOf = [&](const Position& p) {
+      std::int8_t c[6];
+      for (int k = 1; k <= 6; ++k) c[k - 1] = static_cast<std::int8_t>(p.points[k] > 0 ? p.points[k] : 0);
+      return static_cast<double>(table.expected[bearoffIndex(c)]);
+    };
+    int n = legalResults(pos, results.data());
+    double best = expectedOf(pos);
+    for (int i = 0; i < n; ++i) best = std::min(best, expectedOf(results[i]));
+    // The play with the best exact winning chance, for comparison.
+    double bestWin = -1.0, winPlayExpected = 0.0;
+    for (int i = 0; i < n; ++i) {
+      std::int8_t mine[6], theirs[6];
+      for (int k = 1; k <= 6; ++k) {
+        mine[k - 1] = static_cast<std::int8_t>(results[i].points[k] > 0 ? results[i].points[k] : 0);
+        theirs[k - 1] = opp[k - 1];
+      }
+      double w = 1.0 - bearoffWinProbability(table, bearoffIndex(theirs), bearoffIndex(mine));
+      if (bearoffIndex(mine) == 0) w = 1.0;
+      if (w > bestWin + 1e-12) {
+        bestWin = w;
+        winPlayExpected = expectedOf(results[i]);
+      }
+    }
+    if (n > 0 && winPlayExpected - best <= 1e-6) ++exactOptimal;
+    if (n == 0) ++exactOptimal;
+    double excess = expectedOf(after) - best;
+    bool byRule = game.bestEquity == -10.0;
+    if (byRule) ++ruleCount;
+    if (byRule && excess <= 1e-6) ++ruleOptimal;
+    if (excess <= 1e-6) {
+      ++optimal;
+    } else {
+      ++others;
+      excessOthers += excess;
+    }
+  }
+  char buf[240];
+  std::snprintf(buf, sizeof buf,
+                "bear-off: %.2f%% of %lld plays leave the fewest expected rolls; the others %.4f rolls more on "
+                "average (%.5f over all plays); the best exact winning chance does so in %.2f%%",
+                100.0 * optimal / trials, trials, others > 0 ? excessOthers / others : 0.0, excessOthers / trials,
+                100.0 * exactOptimal / trials);
+  out << buf << std::endl;
+  std::fprintf(stderr, "rule %lld optimal %lld\n", ruleCount, ruleOptimal);
+}
+
 }  // namespace
 
 bool runPlayCommand(const EngineArgs& args, std::ostream& out) {
@@ -209,6 +305,7 @@ bool runPlayCommand(const EngineArgs& args, std::ostream& out) {
   else if (c == "eval") cmdEval(args, out);
   else if (c == "set") cmdSet(args, out);
   else if (c == "bench") cmdBench(args, out);
+  else if (c == "bearoff") cmdBearoff(args, out);
   else if (c == "match") {
     if (args.size() != 4) {
       out << "error: usage: match A B N (players robot:SKILL, pubeval, random)" << std::endl;

@@ -15,6 +15,7 @@
 // stays one sequence of small steps (adding up changes made independently by
 // several threads overshoots). The targets are a round or two old, which
 // does no harm. A run is a pure function of its seed and thread count.
+#include <algorithm>
 #include <barrier>
 #include <chrono>
 #include <cmath>
@@ -46,6 +47,8 @@ struct TrainOptions {
   double alpha = 0.1;        // starting rate
   double alphaEnd = 0.01;    // rate reached at the end of the run
   long long progressEvery = 10000;
+  int bearoffPerRound = 0;     // exact bear-off examples for the race net each round
+  long long bearoffOnly = 0;   // examples of a run that trains on nothing else
 };
 
 
@@ -121,6 +124,32 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
   }
 }
 
+// Races with both sides bearing off and each with a checker off already:
+// no gammon is possible and the winning chance is exact, so the race net
+// can learn them as plain examples, many times faster than by play.
+void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, double alpha) {
+  const BearoffTable& table = bearoffTable();
+  SparseInputs in;
+  NetActivations act;
+  for (long long k = 0; k < count; ++k) {
+    FastBoard b{};
+    int own, opp;
+    do {
+      own = static_cast<int>(rng.next() % BearoffPositions);
+      opp = static_cast<int>(rng.next() % BearoffPositions);
+    } while (own == 0 || opp == 0);  // somebody has finished already
+    bearoffCounts(own, b.c[0]);
+    std::int8_t c[6];
+    bearoffCounts(opp, c);
+    for (int q = 0; q < 6; ++q) b.c[1][q] = c[q];
+    if (borneOffOf(b, 0) == 0 || borneOffOf(b, 1) == 0) continue;
+    double target[NetOutputs] = {bearoffWinProbability(table, own, opp), 0.0, 0.0, 0.0, 0.0};
+    encodeBoard(b, in);
+    forwardNet(race, in, act);
+    trainStep(race, in, act, target, alpha);
+  }
+}
+
 // One gradient step per sample, in order: the contact net on contact
 // positions, the race net on races.
 void learnSamples(NetPair& nets, const std::vector<Sample>& samples, double alpha) {
@@ -190,6 +219,8 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       else if (k == "--alpha") o.alpha = std::stod(v);
       else if (k == "--alpha-end") o.alphaEnd = std::stod(v);
       else if (k == "--progress-every") o.progressEvery = std::stoll(v);
+      else if (k == "--bearoff-per-round") o.bearoffPerRound = std::stoi(v);
+      else if (k == "--bearoff-only") o.bearoffOnly = std::stoll(v);
       else {
         out << "error: unknown option " << k << std::endl;
         return false;
@@ -199,7 +230,7 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       return false;
     }
   }
-  if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.alpha <= 0 ||
+  if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.bearoffPerRound < 0 || o.bearoffOnly < 0 || o.alpha <= 0 ||
       o.alphaEnd <= 0) {
     out << "error: train options out of range" << std::endl;
     return false;
@@ -238,6 +269,21 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
     randomInit(nets->race, init);
   }
   bearoffTable();  // built once before the threads start
+  if (o.bearoffOnly > 0) {
+    SplitMix rng{mixSeed(o.seed, 0xB0FF, 0)};
+    const long long chunk = 1000000;
+    for (long long done = 0; done < o.bearoffOnly; done += chunk) {
+      long long n = std::min(chunk, o.bearoffOnly - done);
+      double f = static_cast<double>(done) / static_cast<double>(o.bearoffOnly);
+      learnBearoffExamples(nets->race, rng, n, o.alpha * std::pow(o.alphaEnd / o.alpha, f));
+      out << "bear-off examples " << done + n << std::endl;
+    }
+    if (!saveNets(*nets, o.out, "")) {
+      out << "error: cannot write the weights to " << o.out << std::endl;
+      return 1;
+    }
+    return 0;
+  }
 
   auto start = std::chrono::steady_clock::now();
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -246,6 +292,7 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
   std::vector<SplitMix> rngs;
   for (int t = 0; t < o.threads; ++t) rngs.push_back(SplitMix{mixSeed(o.seed, 0x7A11, static_cast<std::uint64_t>(t) + 1)});
   std::vector<std::vector<Sample>> fresh(o.threads), learning(o.threads);
+  SplitMix bearoffRng{mixSeed(o.seed, 0xB0FF, 1)};
   double bestBench = -10.0;
   long long played = 0, nextProgress = o.progressEvery, nextBench = o.benchEvery;
 
@@ -271,6 +318,7 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
     double alpha = rateAt(o, played);
     sync.arrive_and_wait();
     for (const auto& smp : learning) learnSamples(*nets, smp, alpha);
+    if (o.bearoffPerRound > 0) learnBearoffExamples(nets->race, bearoffRng, o.bearoffPerRound, alpha);
     sync.arrive_and_wait();
     std::swap(fresh, learning);
     *snapshot = *nets;
