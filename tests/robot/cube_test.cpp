@@ -70,6 +70,7 @@ TEST(MoneyDouble, Thresholds) {
   };
   const Case cases[] = {
       {"exactly 0.36 is not above the widened 0.36", {0.5, 0.36, 0, 0, 0}, false, 0, false},
+      {"just above 0.36 is still below the widened 0.36", {0.5, 0.360000005, 0, 0, 0}, false, 0, false},
       {"0.37 doubles", {0.5, 0.37, 0, 0, 0}, false, 0, true},
       {"1.2 is too good", {0.9, 0.4, 0, 0, 0}, false, 0, false},
       {"1.2 doubles under Jacoby with the cube centred", {0.9, 0.4, 0, 0, 0}, true, 0, true},
@@ -225,6 +226,9 @@ TEST(Resign, Table) {
       {"gammon only when all but certain", 0.001, 0.999, false, 0, 0, 0, true},
       {"gammon not certain enough", 0.001, 0.5, false, 0, 0, 0, false},
       {"still a chance", 0.003, 0.0, true, 0, 0, 0, false},
+      // The limits are the single-precision 0.002 and 0.998 widened.
+      {"just above 0.002 is below the widened limit", 0.00200000005, 0.0, true, 0, 0, 0, true},
+      {"just above 0.998 is not above the widened limit", 0.001, 0.99800001, false, 0, 0, 0, false},
       {"the cube value counts", 0.001, 0.0, true, 4, 0, 0, true},
       {"the game decides the match anyway", 0.001, 0.5, false, 0, 5, 4, true},
       {"the match goes on", 0.001, 0.5, false, 0, 5, 3, false},
