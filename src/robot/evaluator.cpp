@@ -25,6 +25,16 @@ typedef long long I4 __attribute__((vector_size(32)));
 
 #define NUVRA_INLINE inline __attribute__((always_inline))
 
+// The hot loops are built twice, for any x86-64 and for x86-64-v3 (AVX2),
+// and the loader picks one. Thread-sanitizer builds cannot run the
+// loader's chooser (it would run before the sanitizer is set up), so they
+// get the plain build only.
+#if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
+#define NUVRA_CLONES
+#else
+#define NUVRA_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
+#endif
+
 NUVRA_INLINE V4 splat(double x) { return V4{x, x, x, x}; }
 
 NUVRA_INLINE V4 loadV4(const double* p) {
@@ -258,7 +268,7 @@ void encodeActive(Evaluator& ev, const Position& pos, int viewSide,
 // The weighted sums of the hidden units over the inputs marked in
 // `active` (bit j for input j), into sums[0..27]. Kept apart from the rest
 // of the pass so that the seven running sums stay in registers.
-__attribute__((target_clones("default", "arch=x86-64-v3"), noinline))
+NUVRA_CLONES __attribute__((noinline))
 void hiddenSums(const double* inputs, const PreparedNet& net,
                 const std::uint64_t active[3], double* sums) {
   static_assert(NetHiddenPadded == 28);
@@ -291,7 +301,7 @@ void hiddenSums(const double* inputs, const PreparedNet& net,
 
 // The weighted sums of the five outputs over the hidden values above 0,
 // into sums[0..4]; sums[5..7] become 0.
-__attribute__((target_clones("default", "arch=x86-64-v3"), noinline))
+NUVRA_CLONES __attribute__((noinline))
 void outputSums(const double* hidden, const PreparedNet& net, double* sums) {
   V4 out = loadV4(net.outputBias);
   double out4 = net.outputBias[4];
@@ -307,7 +317,7 @@ void outputSums(const double* hidden, const PreparedNet& net, double* sums) {
 
 // The hidden and output layers once the inputs are known, on the fast
 // copies of a network. `active` has bit j set for every input above 0.
-__attribute__((target_clones("default", "arch=x86-64-v3")))
+NUVRA_CLONES
 void forwardPrepared(Evaluator& ev, const PreparedNet& net,
                      const std::uint64_t active[3]) {
   alignas(32) double sums[NetHiddenPadded];
