@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "board/animation.h"
 #include "helpers.h"
 #include "interaction/input.h"
 #include "interaction/prompts.h"
@@ -11,6 +12,7 @@ namespace {
 class PromptsTest : public ::testing::Test {
  protected:
   void SetUp() override { freshHumanGame(g); }
+  void TearDown() override { host::setTimerHandler(nullptr); }
   Game g;
 };
 
@@ -156,7 +158,7 @@ TEST_F(PromptsTest, HelpIsShownCaptionedHelpAndKeptAsTheMessageText) {
   EXPECT_EQ(std::u16string(g.messageText), m[0].text);
 }
 
-// The left soft key's label through a human's turns, a hint and Play Out.
+// The left soft key's label through a human's turns, a double and a hint.
 TEST_F(PromptsTest, LeftSoftKeyLabelsFollowTheGame) {
   struct Step {
     const char* name;
@@ -193,31 +195,49 @@ TEST_F(PromptsTest, LeftSoftKeyLabelsFollowTheGame) {
        "Undo"},
       {"the hint accepted: side 0 owns the cube and may double",
        [](Game& g) { onKey(g, Key5); }, "Double"},
-      {"Play Out", [](Game& g) {
-         setLeftSoftKey(g, LabelStop);
-         playOut(g);
-       },
-       "Stop"},
-      {"Play Out goes on to the next turn",
-       [](Game& g) { enterState(g, StateRobotDone); }, "Stop"},
-      {"Stop: the robot's last move waits for the human to accept it",
-       [](Game& g) {
-         onLeftSoftKey(g);
-         enterState(g, StateRobotDone);
-       },
-       "Undo"},
-      {"accepted: side 0 is on roll", [](Game& g) { onKey(g, Key5); },
-       "Double"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.act(g);
-    if (s.label.empty())
+    if (s.label.empty()) {
       EXPECT_EQ(softKey() == "Switch", g.current.dice[0] != g.current.dice[1]);
-    else
+    } else {
       EXPECT_EQ(softKey(), s.label);
+    }
   }
   EXPECT_EQ(g.state, StateOnRoll0);
+}
+
+TEST_F(PromptsTest, PlayOutKeepsStopUntilItEnds) {
+  // Both sides on the bar against closed boards: neither can ever move, so
+  // the robots' turns are the one-second pauses of the window timer and no
+  // robot search runs.
+  Position pos = boardOf({{25, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2},
+                          {6, 2}, {7, 2}, {0, -1}, {19, -2}, {20, -2},
+                          {21, -2}, {22, -2}, {23, -2}, {24, -2}, {18, -2}},
+                         1, 0, 0);
+  g.options.cubeInUse = 0;
+  host::setTimerHandler([this] { onAnimationTimer(g); });
+  onRoll(g, pos);
+  ASSERT_EQ(g.state, StateOnRoll1);
+  ASSERT_EQ(softKey(), "        ");
+
+  setLeftSoftKey(g, LabelStop);
+  playOut(g);
+  EXPECT_EQ(softKey(), "Stop");
+  ASSERT_EQ(g.state, StateAnimating);  // side 1 cannot move
+  ASSERT_TRUE(host::headless::fireTimer());
+  EXPECT_EQ(g.current.side, 0);
+  EXPECT_EQ(g.state, StateAnimating);  // nor can side 0
+  EXPECT_EQ(softKey(), "Stop");
+
+  onLeftSoftKey(g);  // Stop
+  EXPECT_EQ(g.options.robot[0], 0);
+  EXPECT_EQ(g.options.robot[1], 0);
+  EXPECT_EQ(softKey(), "Stop");  // until the flow moves on
+  ASSERT_TRUE(host::headless::fireTimer());
+  EXPECT_EQ(g.state, StateOnRoll1);
+  EXPECT_EQ(softKey(), "        ");
 }
 
 }  // namespace
