@@ -67,7 +67,12 @@ void showCentred(const char* text, int bytes, Box box) {
 void roundedBox(Box b) {
   BoardImages& im = images();
   cairo_t* cr = im.frameContext;
-  const double l = b.left + 0.5, t = b.top + 0.5, r = b.right - 0.5, bt = b.bottom - 0.5;
+  const bool oneColour = im.selectedPen.colour == im.selectedBrush.colour;
+  // An outline of the fill's own colour is the same as a fill of the whole
+  // box, and a fill is much cheaper than a stroke.
+  const double inner = oneColour ? 0.0 : 0.5;
+  const double l = b.left + inner, t = b.top + inner;
+  const double r = b.right - inner, bt = b.bottom - inner;
   const double k = 1.5;
   cairo_new_path(cr);
   cairo_arc(cr, l + k, t + k, k, G_PI, 1.5 * G_PI);
@@ -76,6 +81,10 @@ void roundedBox(Box b) {
   cairo_arc(cr, l + k, bt - k, k, 0.5 * G_PI, G_PI);
   cairo_close_path(cr);
   setColour(cr, im.selectedBrush.colour);
+  if (oneColour) {
+    cairo_fill(cr);
+    return;
+  }
   cairo_fill_preserve(cr);
   setColour(cr, im.selectedPen.colour);
   cairo_set_line_width(cr, 1.0);
@@ -351,6 +360,13 @@ void drawSpot(int x, int y, Brush brush) {
   const int r = boardView.spotRadius;
   if (r >= 2) {
     cairo_new_path(cr);
+    if (im.selectedPen.colour == brush.colour) {
+      // Outline and fill of one colour: one fill of the whole spot.
+      cairo_arc(cr, x, y, r, 0, 2 * G_PI);
+      setColour(cr, brush.colour);
+      cairo_fill(cr);
+      return;
+    }
     cairo_arc(cr, x, y, r - 0.5, 0, 2 * G_PI);
     setColour(cr, brush.colour);
     cairo_fill_preserve(cr);

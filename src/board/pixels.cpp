@@ -38,11 +38,11 @@ void combine(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src, int sx,
     return;
   cairo_surface_flush(dst);
   cairo_surface_flush(src);
-  for (int r = 0; r < h; ++r) {
-    std::uint32_t* d = rowOf(dst, dy + r) + dx;
-    const std::uint32_t* s = rowOf(src, sy + r) + sx;
-    op(d, s, w);
-  }
+  std::uint32_t* d = rowOf(dst, dy) + dx;
+  const std::uint32_t* s = rowOf(src, sy) + sx;
+  const long dstStep = cairo_image_surface_get_stride(dst) / 4;
+  const long srcStep = cairo_image_surface_get_stride(src) / 4;
+  for (int r = 0; r < h; ++r, d += dstStep, s += srcStep) op(d, s, w);
   cairo_surface_mark_dirty(dst);
 }
 
