@@ -17,6 +17,10 @@
 #include "rules/game.h"
 #include "shell/globals.h"
 
+// Fontconfig keeps its configuration for the life of the process where the
+// leak checker cannot see it; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 Game painted;  // the game these tests paint, apart from the program's own
