@@ -227,6 +227,7 @@ void onTouch(Game& g, BoardTarget target) {
     return;
   }
 
+  if (target.zone != 99) return;
   // The centre band, where the dice lie.
   switch (state) {
     case StateOnRoll0:
