@@ -5,19 +5,62 @@
 #include <thread>
 #include <vector>
 
-#include "engine/fast_board.h"
 
 namespace {
 
-// Arrangements of at most n checkers on k points: C(n + k, k).
-int ways(int k, int n) {
-  long long r = 1;
-  for (int i = 1; i <= k; ++i) r = r * (n + i) / i;
-  return static_cast<int>(r);
-}
+// ways[k][n]: arrangements of at most n checkers on k points, C(n + k, k).
+struct Ways {
+  int w[7][16];
+  Ways() {
+    for (int k = 0; k <= 6; ++k)
+      for (int n = 0; n <= 15; ++n) {
+        long long r = 1;
+        for (int i = 1; i <= k; ++i) r = r * (n + i) / i;
+        w[k][n] = static_cast<int>(r);
+      }
+  }
+};
+const Ways ways;
+
+// With every checker home a die can always be played while a checker is
+// left, so every play uses all its dice (or bears off the last checker),
+// and the best play is the best sequence of single moves. For a double the
+// moves are taken from non-increasing points, which reaches every result.
+struct BestPlay {
+  const BearoffTable& t;
+  int dice[4];
+  int count;
+  bool isDouble;
+  int best;
+
+  void search(std::int8_t c[6], int depth, int maxFrom) {
+    int highest = 0;
+    for (int p = 6; p >= 1; --p)
+      if (c[p - 1] > 0) {
+        highest = p;
+        break;
+      }
+    if (depth == count || highest == 0) {
+      int r = bearoffIndex(c);
+      if (best < 0 || t.expected[r] < t.expected[best]) best = r;
+      return;
+    }
+    int d = dice[depth];
+    int top = isDouble ? maxFrom : 6;
+    for (int p = top; p >= 1; --p) {
+      if (c[p - 1] == 0) continue;
+      if (p < d && p != highest) continue;  // a larger die bears off only the highest checker
+      --c[p - 1];
+      if (p > d) ++c[p - d - 1];
+      search(c, depth + 1, p);
+      if (p > d) --c[p - d - 1];
+      ++c[p - 1];
+    }
+  }
+};
 
 // Fills the entry of arrangement i from the entries it can reach.
-void fillEntry(BearoffTable& t, int i, int pips, std::vector<FastBoard>& plays) {
+void fillEntry(BearoffTable& t, int i, int pips) {
   float* d = t.dist[i];
   std::fill(d, d + BearoffMaxRolls, 0.0f);
   if (pips == 0) {
@@ -25,18 +68,24 @@ void fillEntry(BearoffTable& t, int i, int pips, std::vector<FastBoard>& plays) 
     d[0] = 1.0f;
     return;
   }
-  FastBoard b{};
-  bearoffCounts(i, b.c[0]);
+  std::int8_t c[6];
+  bearoffCounts(i, c);
   double e = 1.0;
   double acc[BearoffMaxRolls] = {};
   for (int d1 = 1; d1 <= 6; ++d1)
     for (int d2 = d1; d2 <= 6; ++d2) {
       double p = d1 == d2 ? 1.0 / 36 : 2.0 / 36;
-      int n = generatePlays(b, d1, d2, plays.data());
       int best = -1;
-      for (int j = 0; j < n; ++j) {
-        int r = bearoffIndex(plays[j].c[0]);
-        if (best < 0 || t.expected[r] < t.expected[best]) best = r;
+      if (d1 == d2) {
+        BestPlay bp{t, {d1, d1, d1, d1}, 4, true, -1};
+        bp.search(c, 0, 6);
+        best = bp.best;
+      } else {
+        BestPlay ab{t, {d1, d2, 0, 0}, 2, false, -1};
+        ab.search(c, 0, 6);
+        BestPlay ba{t, {d2, d1, 0, 0}, 2, false, -1};
+        ba.search(c, 0, 6);
+        best = t.expected[ba.best] < t.expected[ab.best] ? ba.best : ab.best;
       }
       e += p * t.expected[best];
       const float* db = t.dist[best];
@@ -63,11 +112,10 @@ std::unique_ptr<BearoffTable> buildTable() {
   }
   unsigned hw = std::thread::hardware_concurrency();
   int threads = hw >= 4 ? 4 : hw >= 1 ? static_cast<int>(hw) : 1;
-  std::vector<std::vector<FastBoard>> plays(threads, std::vector<FastBoard>(MaxPlays));
   for (int pips = 0; pips <= MaxPips; ++pips) {
     const std::vector<int>& level = byPips[pips];
     auto work = [&](int w) {
-      for (size_t k = w; k < level.size(); k += threads) fillEntry(*t, level[k], pips, plays[w]);
+      for (size_t k = w; k < level.size(); k += threads) fillEntry(*t, level[k], pips);
     };
     if (level.size() < 64) {
       work(0);
@@ -88,7 +136,7 @@ int bearoffIndex(const std::int8_t counts[6]) {
   int n = 15;
   for (int k = 6; k >= 1; --k) {
     int c = counts[k - 1];
-    for (int v = 0; v < c; ++v) rank += ways(k - 1, n - v);
+    for (int v = 0; v < c; ++v) rank += ways.w[k - 1][n - v];
     n -= c;
   }
   return rank;
@@ -98,8 +146,8 @@ void bearoffCounts(int index, std::int8_t counts[6]) {
   int n = 15;
   for (int k = 6; k >= 1; --k) {
     int c = 0;
-    while (index >= ways(k - 1, n - c)) {
-      index -= ways(k - 1, n - c);
+    while (index >= ways.w[k - 1][n - c]) {
+      index -= ways.w[k - 1][n - c];
       ++c;
     }
     counts[k - 1] = static_cast<std::int8_t>(c);
