@@ -5,8 +5,14 @@
 # Usage: bench/strength.sh [N] [path/to/nuvra-engine]
 set -eu
 games=${1:-20000}
-engine=${2:-$(dirname "$0")/../build/nuvra-engine}
-[ -x "$engine" ] || { echo "no engine at $engine (build first or pass its path)" >&2; exit 1; }
+root=$(dirname "$0")/..
+engine=${2:-}
+if [ -z "$engine" ]; then
+  for e in "$root/build/play/nuvra-engine" "$root/build/nuvra-engine"; do
+    [ -x "$e" ] && { engine=$e; break; }
+  done
+fi
+[ -n "$engine" ] && [ -x "$engine" ] || { echo "no engine at $engine (build first or pass its path)" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 part=$(( (games + 2) / 3 ))

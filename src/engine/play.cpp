@@ -275,7 +275,7 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
     if (n > 0 && winPlayExpected - best <= 1e-6) ++exactOptimal;
     if (n == 0) ++exactOptimal;
     double excess = expectedOf(after) - best;
-    bool byRule = game.bestEquity == -10.0;
+    bool byRule = game.bestEquity == -10.0;  // the rules choose without evaluating
     if (byRule) ++ruleCount;
     if (byRule && excess <= 1e-6) ++ruleOptimal;
     if (excess <= 1e-6) {
@@ -291,8 +291,10 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
                 "average (%.5f over all plays); the best exact winning chance does so in %.2f%%",
                 100.0 * optimal / trials, trials, others > 0 ? excessOthers / others : 0.0, excessOthers / trials,
                 100.0 * exactOptimal / trials);
+  out << buf;
+  std::snprintf(buf, sizeof buf, "; %lld played by the fixed rules, %lld of them with the fewest", ruleCount,
+                ruleOptimal);
   out << buf << std::endl;
-  std::fprintf(stderr, "rule %lld optimal %lld\n", ruleCount, ruleOptimal);
 }
 
 }  // namespace
