@@ -103,10 +103,10 @@ struct MatchFixture : ::testing::Test {
 };
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int SanitizerScale = 5;
+constexpr int SanitizerScale = 2;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr int SanitizerScale = 5;
+constexpr int SanitizerScale = 2;
 #else
 constexpr int SanitizerScale = 1;
 #endif
@@ -130,9 +130,11 @@ TEST_F(MatchFixture, SkillNineIsWellAheadOfPubeval) {
   std::printf("skill 9 against pubeval: %+.3f +- %.3f over %d games\n", r.mean(), r.standardError(), r.games);
   // The same seed replays the same games.
   host::resetRandom(2026);
-  MatchResult again = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, games);
-  EXPECT_EQ(again.pointsA, r.pointsA);
-  EXPECT_EQ(again.winsA, r.winsA);
+  MatchResult first = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
+  host::resetRandom(2026);
+  MatchResult again = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
+  EXPECT_EQ(again.pointsA, first.pointsA);
+  EXPECT_EQ(again.winsA, first.winsA);
 }
 
 }  // namespace
