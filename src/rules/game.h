@@ -3,9 +3,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 #include "host/host.h"
 #include "robot/evaluator.h"
@@ -115,13 +113,7 @@ struct Game {
   std::int32_t logMoveNumber;
   char logMoveText[32];
 
-  // Threads. `mutex` guards every member above except the evaluator (which
-  // has its own lock) and the search work area, which belongs to the one
-  // running worker. `activeWorkers` counts worker threads that have been
-  // started and not yet finished; `workerDone` is signalled when it drops.
-  std::mutex mutex;
-  std::condition_variable_any workerDone;
-  int activeWorkers;
+  // Threads: see rules/threads.h for the game lock that guards this record.
 };
 
 // The one game of the program.

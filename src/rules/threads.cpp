@@ -1,13 +1,22 @@
 // The game lock and the robot worker's life cycle.
 #include "rules/threads.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
+// There is one game, so one lock; it lives here rather than in the Game so
+// that the Game stays a plain record.
+std::mutex gameMutex;
+std::condition_variable_any workerDone;
+// Workers started and not yet finished; guarded by gameMutex.
+int activeWorkers = 0;
 // The lock this thread holds on the game, if any.
 thread_local std::unique_lock<std::mutex>* heldLock = nullptr;
 }  // namespace
 
-GameLock::GameLock(Game& game) : owns_(heldLock == nullptr) {
-  if (owns_) heldLock = new std::unique_lock<std::mutex>(game.mutex);
+GameLock::GameLock(Game&) : owns_(heldLock == nullptr) {
+  if (owns_) heldLock = new std::unique_lock<std::mutex>(gameMutex);
 }
 
 GameLock::~GameLock() {
@@ -22,13 +31,15 @@ bool holdsGameLock() { return heldLock != nullptr; }
 namespace {
 void finishWorker(Game& game) {
   GameLock lock(game);
-  --game.activeWorkers;
-  game.workerDone.notify_all();
+  (void)game;
+  --activeWorkers;
+  workerDone.notify_all();
 }
 }  // namespace
 
 void launchWorker(Game& game, void (*body)(Game&)) {
-  ++game.activeWorkers;
+  GameLock lock(game);
+  ++activeWorkers;
   host::startWorker([&game, body] {
     body(game);
     finishWorker(game);
@@ -38,20 +49,20 @@ void launchWorker(Game& game, void (*body)(Game&)) {
 void stopRobotTurn(Game& game) {
   game.robotStop = 1;
   if (heldLock) {
-    game.workerDone.wait(*heldLock, [&] { return game.activeWorkers == 0; });
+    workerDone.wait(*heldLock, [&] { return activeWorkers == 0; });
   } else {
-    std::unique_lock<std::mutex> lock(game.mutex);
-    game.workerDone.wait(lock, [&] { return game.activeWorkers == 0; });
+    std::unique_lock<std::mutex> lock(gameMutex);
+    workerDone.wait(lock, [&] { return activeWorkers == 0; });
   }
   game.robotStop = 0;
 }
 
-void waitForWorkers(Game& game) {
+void waitForWorkers(Game&) {
   if (heldLock) {
-    game.workerDone.wait(*heldLock, [&] { return game.activeWorkers == 0; });
+    workerDone.wait(*heldLock, [&] { return activeWorkers == 0; });
   } else {
-    std::unique_lock<std::mutex> lock(game.mutex);
-    game.workerDone.wait(lock, [&] { return game.activeWorkers == 0; });
+    std::unique_lock<std::mutex> lock(gameMutex);
+    workerDone.wait(lock, [&] { return activeWorkers == 0; });
   }
 }
 
@@ -62,4 +73,13 @@ host::Answer showMessage(host::Owner owner, const std::u16string& text,
   host::Answer a = host::messageBox(owner, text, caption, buttons);
   heldLock->lock();
   return a;
+}
+
+void haltGameActivity(Game& game) {
+  stopRobotTurn(game);
+  // A cube animation or the pause after "Can't move" runs on the window
+  // timer; its end would enter a state of the game being replaced.
+  host::stopTimer();
+  game.animActive = 0;
+  game.animProgress = 1.1;
 }

@@ -35,12 +35,17 @@ class GameLock {
 // True when the calling thread holds the game lock.
 bool holdsGameLock();
 
-// Runs `body(game)` on a new worker thread; the caller holds the game lock.
+// Runs `body(game)` on a new worker thread.
 void launchWorker(Game& game, void (*body)(Game&));
 
 // Raises robotStop, waits until no worker runs, lowers robotStop. The
 // caller holds the game lock; it is released while waiting.
 void stopRobotTurn(Game& game);
+
+// What a command that replaces or ends the game does first: stops a running
+// robot turn and any timer-driven animation or pause. The caller holds the
+// game lock.
+void haltGameActivity(Game& game);
 
 // Waits until no worker runs (tests and the engine), without stopping them.
 void waitForWorkers(Game& game);

@@ -1,0 +1,140 @@
+// The end of a game, match scoring and the two score reports.
+#include "rules/game_end.h"
+
+#include "files/match_log.h"
+#include "interaction/prompts.h"
+#include "robot/evaluator.h"
+#include "rules/game.h"
+#include "rules/text.h"
+
+namespace {
+
+int cubeValue(const Position& pos) {
+  return pos.cube == 0 ? 1 : (pos.cube < 0 ? -pos.cube : pos.cube);
+}
+
+std::string scoreLine(const Game& g) {
+  return formatText("%s: %d  %s: %d", playerName(g, 1).c_str(), g.scores[1],
+                    playerName(g, 0).c_str(), g.scores[0]);
+}
+
+// A resigning side concedes a gammon or backgammon only when it is still a
+// real danger.
+constexpr double ResignDangerThreshold = static_cast<double>(0.002f);
+
+}  // namespace
+
+int pointsWon(const Game& g, int winner, bool byPass, bool judgeResign) {
+  const Position& pos = g.current;
+  const int value = cubeValue(pos);
+  int kind = 1;
+  if (!byPass) {
+    if (winner == 1 && pos.borneOff[0] == 0) {
+      kind = 2;
+      for (int i = 19; i <= 25; ++i)
+        if (pos.points[i] > 0) kind = 3;
+    } else if (winner == 0 && pos.borneOff[1] == 0) {
+      kind = 2;
+      for (int i = 0; i <= 6; ++i)
+        if (pos.points[i] < 0) kind = 3;
+    }
+  }
+  int points = value * kind;
+  if (g.matchLength == 0 && g.options.jacobyRule && g.options.cubeInUse &&
+      value == 1)
+    points = 1;
+  if (!judgeResign || points <= 1) return points;
+
+  EvaluationLock lock(g.evaluator.lock);
+  evaluate(g.evaluator, pos, pos.side);
+  const double* out = g.evaluator.outputs;
+  if (kind == 2 && out[LoseGammon] < ResignDangerThreshold) return value;
+  if (kind == 3) {
+    return out[LoseBackgammon] < ResignDangerThreshold ? 2 * value : 3 * value;
+  }
+  return points;
+}
+
+void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
+              bool resigned) {
+  const int loser = 1 - winner;
+  std::string text;
+  if (resigned) text = formatText("%s resigns.\n", playerName(g, loser).c_str());
+  const int points = pointsWon(g, winner, byPass, resigned);
+  text += formatText("%s wins ", playerName(g, winner).c_str());
+  text += points <= 1 ? std::string("1 point") : formatText("%d points", points);
+  if (g.storeMatches) logGameEnd(g, winner, points);
+  g.scores[winner] = static_cast<std::int16_t>(g.scores[winner] + points);
+
+  if (g.matchLength > 0) {
+    const int length = g.matchLength;
+    if (g.scores[winner] >= length) {
+      g.scores[winner] = static_cast<std::int16_t>(length);
+      text += " and the match.\n" + scoreLine(g);
+      startMatchLog(g);
+    } else {
+      if (g.crawfordGame) {
+        g.crawfordGame = 0;
+      } else if (g.scores[winner] == length - 1 &&
+                 g.scores[loser] != length - 1 && g.options.crawfordRule) {
+        g.crawfordGame = 1;
+      } else {
+        g.crawfordGame = 0;
+      }
+      text += ".\n" + scoreLine(g) + formatText("\nMatch to %d points.", length);
+    }
+  } else {
+    text += ".\n" + scoreLine(g) + "\nMoney game.";
+  }
+  if (g.options.cubeInUse && g.crawfordGame)
+    text += "\nCrawford Game.\nNo doubling for 1 game.";
+  showGameMessage(g, owner, text, u"Game over");
+  setLeftSoftKey(g, LabelBlank);
+  startNewGame(g);
+}
+
+void passDouble(Game& g) {
+  if (g.storeMatches) logDrop(g);
+  gameOver(g, host::mainWindow(), g.current.side, true, false);
+}
+
+void resign(Game& g, host::Owner owner) {
+  gameOver(g, owner, 1 - g.current.side, false, true);
+}
+
+void showScores(const Game& g, host::Owner owner) {
+  std::string text = scoreLine(g);
+  if (g.matchLength > 0) {
+    text += formatText("\nMatch to %d points.", g.matchLength);
+    if (g.options.cubeInUse) {
+      text += "\nDoubling cube in use.";
+      if (g.options.crawfordRule) {
+        text += "\nCrawford Rule in use.";
+        if (g.crawfordGame) text += "\nCrawford game.\nNo doubling for 1 game";
+      } else {
+        text += "\nNo Crawford Rule.";
+      }
+    }
+  } else {
+    text += "\nMoney game.";
+    if (g.options.cubeInUse)
+      text += g.options.jacobyRule ? "\nJacoby Rule in use." : "\nNo Jacoby Rule.";
+  }
+  // The report changes nothing but the message text.
+  showGameMessage(const_cast<Game&>(g), owner, text, u"Scores");
+}
+
+void showPipCount(Game& g, host::Owner owner) {
+  float t = computePips(g.current);
+  t = static_cast<float>(static_cast<int>(t * 10.0f)) * 0.1f;
+  std::string text =
+      formatText("%s: %d  %s: %d", playerName(g, 1).c_str(), -g.current.pipsSide1,
+                 playerName(g, 0).c_str(), g.current.pipsSide0);
+  if (t > 0)
+    text += formatText("\n%s trails by %.1f%%.", playerName(g, 0).c_str(), t);
+  else if (t < 0)
+    text += formatText("\n%s trails by %.1f%%.", playerName(g, 1).c_str(), -t);
+  else
+    text += "\nThe race is even.";
+  showGameMessage(g, owner, text, u"Pip Count");
+}
