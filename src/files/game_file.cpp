@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/animation.h"
 #include "files/bytes.h"
 #include "files/match_log.h"
 #include "rules/game.h"
@@ -73,21 +72,24 @@ void encodeGameFile(const GameFileRecord& r, std::uint8_t out[GameFileSize]) {
 
 namespace {
 
-// The state a record may ask for, and the side that must be to move in it.
-// States that only pass by (thinking, animating, re-entry) are never stored.
+// The states a record may ask for. Passing states (thinking, animating,
+// re-entry) are never stored. A moving state keeps the stored dice, so its
+// side must be the mover's; on roll or doubled, the flow makes the right
+// side the one to move itself (after the pause of a side that could not
+// move, the stored side is still that side).
 bool stateFitsSide(int state, int side) {
   switch (state) {
+    case StateMoving0:
+      return side == 0;
+    case StateMoving1:
+      return side == 1;
     case StateNone:
     case StateNoGame:
-      return true;
     case StateOnRoll0:
-    case StateMoving0:
-    case StateDoubled0:
-      return side == 0;
     case StateOnRoll1:
-    case StateMoving1:
+    case StateDoubled0:
     case StateDoubled1:
-      return side == 1;
+      return true;
     default:
       return false;
   }
@@ -184,13 +186,9 @@ bool loadGameFile(Game& game, const std::string& path) {
   }
 
   GameLock lock(game);
-  stopRobotTurn(game);
-  if (game.state == StateAnimating) {
-    // A cube flight or pause of the old game must not end in the new one.
-    host::stopTimer();
-    game.animActive = 0;
-    cubeMovingX = cubeMovingY = 0;
-  }
+  // A running robot turn, cube flight or pause of the old game must not go
+  // on in the new one.
+  haltGameActivity(game);
 
   Position& pos = game.current;
   setStartPosition(pos, game.options.nackgammon != 0);
