@@ -14,3 +14,6 @@ constexpr int LabelStop = 40043;
 // Relabels the left soft key; skipped while both sides are robots (Play
 // Out), so that the key keeps reading "Stop".
 void setLeftSoftKey(const Game& game, int stringId);
+
+// The Help command: explains the current state in a message box.
+void showHelp(Game& game);
