@@ -136,10 +136,10 @@ struct Form {
   bool keepBackKey = true;
 };
 
-// The field `id` of a form, or null.
+// The field `id` of a form, or null (labels without a number have none).
 inline FormField* findField(Form& form, int id) {
   for (FormField& f : form.fields)
-    if (f.id == id && f.kind != FieldKind::Label) return &f;
+    if (f.id == id && id != 0) return &f;
   return nullptr;
 }
 
