@@ -1,6 +1,8 @@
 // The left soft key's label and the Help texts.
 #pragma once
 
+#include <string>
+
 struct Game;
 
 // String numbers of the left soft key's labels.
@@ -15,5 +17,10 @@ constexpr int LabelStop = 40043;
 // Out), so that the key keeps reading "Stop".
 void setLeftSoftKey(const Game& game, int stringId);
 
-// The Help command: explains the current state in a message box.
+// The Help text for the game's state: whose turn it is and what to press
+// (keypad device) or touch (touch-screen device) now. The caller holds the
+// game lock (or owns the game alone, as tests do).
+std::u16string helpText(const Game& game);
+// The Help command: puts the text into the game's message text and shows it
+// in a message box captioned "Help". Called on the window's thread.
 void showHelp(Game& game);

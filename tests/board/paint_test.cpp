@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -14,8 +17,17 @@
 #include "board/layout.h"
 #include "board/paint.h"
 #include "board/pixels.h"
+#include "engine/commands.h"
+#include "host/host.h"
 #include "rules/game.h"
 #include "shell/globals.h"
+
+// Fontconfig keeps its configuration for the life of the process where the
+// leak checker cannot see it, and Pango loads it on a thread of its own,
+// synchronised by GLib in ways the race checker does not see. Neither is a
+// fault of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __tsan_default_suppressions() { return "race:libfontconfig.so\n"; }
 
 namespace {
 
@@ -519,6 +531,72 @@ TEST_F(PaintTest, FrameReachesTheTargetInOneCopy) {
     for (int x = 0; x < 240; x += 3) differing += pixelAt(target, x, y) != frame(x, y);
   EXPECT_EQ(differing, 0);
   cairo_surface_destroy(target);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const StartCounts =
+    "--points=0,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2,0";
+
+std::string snapshotPath(const char* name) {
+  return std::string(NUVRA_BINARY_DIR) + "/" + name;
+}
+
+TEST(Snapshot, DrawsThePositionWithTheViewOptionsAndPutsThemBack) {
+  const std::string out = snapshotPath("snapshot_test.png");
+  std::remove(out.c_str());
+  const ViewOptions view = viewOptions;
+  const ClientRect rect = clientRect;
+  std::ostringstream answer;
+  const int rc = runSnapshot({"snapshot", out, StartCounts, "--scheme=wood", "--vertical",
+                              "--size=268x300", "--dice=6,5", "--side=0", "--spots",
+                              "--status=Your_move", "--seed=4"},
+                             answer);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(answer.str().rfind("ok ", 0), 0u) << answer.str();
+  cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(imageWidth(png), 268);
+  EXPECT_EQ(imageHeight(png), 300);
+  EXPECT_EQ(pixelAt(png, 0, 0), rgb(220, 190, 150));  // Wood's margin
+  // Vertical: the bar runs across the middle of the picture.
+  EXPECT_EQ(pixelAt(png, 3 * 268 / 4, 150), rgb(220, 190, 150));
+  cairo_surface_destroy(png);
+  EXPECT_EQ(std::memcmp(&viewOptions, &view, sizeof view), 0);
+  EXPECT_EQ(clientRect.right, rect.right);
+  EXPECT_EQ(clientRect.bottom, rect.bottom);
+  EXPECT_EQ(boardView.images.frameImage, nullptr);
+}
+
+TEST(Snapshot, RefusesBadRequestsWithoutWriting) {
+  const std::string out = snapshotPath("snapshot_refused.png");
+  const EngineArgs cases[] = {
+      {"snapshot"},
+      {"snapshot", out},
+      {"snapshot", out, StartCounts, "--dice=7,1"},
+      {"snapshot", out, StartCounts, "--dice=3"},
+      {"snapshot", out, StartCounts, "--size=0x0"},
+      {"snapshot", out, StartCounts, "--size=100000x100000"},
+      {"snapshot", out, StartCounts, "--scheme=purple"},
+      {"snapshot", out, StartCounts, "--side=2"},
+      {"snapshot", out, StartCounts, "--frobnicate"},
+      {"snapshot", out, "--points=1,2,3"},
+      {"snapshot", out, "--points=0,-16,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,0,0,0,0,0,0,0,2,0"},
+      {"snapshot", out, "--points=0,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,9,0"},
+      {"snapshot", out, "--points=3,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2,0"},
+      {"snapshot", out, "--points=0,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2,x"},
+      {"snapshot", out, "not-an-id"},
+      {"snapshot", out, "4HPwATDgc/ABMA", StartCounts},
+  };
+  for (const EngineArgs& args : cases) {
+    std::remove(out.c_str());
+    std::ostringstream answer;
+    EXPECT_EQ(runSnapshot(args, answer), 2) << args.back();
+    EXPECT_EQ(answer.str().rfind("error: ", 0), 0u) << answer.str();
+    EXPECT_FALSE(host::pathExists(out)) << args.back();
+  }
 }
 
 }  // namespace
