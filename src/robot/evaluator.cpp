@@ -358,6 +358,8 @@ void initEvaluator(Evaluator& ev) {
   ev.noise = 0;
   ev.outputScale = 1.0;
   ev.hiddenScale = static_cast<double>(0.1f);
+  // Whoever resets the evaluator may have cleared the networks too.
+  ev.prepared = false;
 }
 
 bool loadWeights(Evaluator& ev, const std::string& folder) {
