@@ -353,8 +353,12 @@ void playWave(const std::string& path) {
     }
     ca_context_change_props(soundContext, CA_PROP_APPLICATION_NAME, "Nuvra", nullptr);
   }
-  // Without a sound device this fails quietly, which is what we want.
-  ca_context_play(soundContext, 0, CA_PROP_MEDIA_FILENAME, nativePath(path).c_str(), nullptr);
+  const int r =
+      ca_context_play(soundContext, 0, CA_PROP_MEDIA_FILENAME, nativePath(path).c_str(), nullptr);
+  // Without a sound device every cue would fail (and the audio library
+  // would complain each time): the game goes on silently instead. A
+  // missing file only silences that cue.
+  if (r != CA_SUCCESS && r != CA_ERROR_NOTFOUND && r != CA_ERROR_CORRUPT) soundFailed = true;
 }
 
 std::uint32_t tickCount() {
