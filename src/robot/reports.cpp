@@ -82,6 +82,7 @@ void hintMove(Game& game) {
   undoMove(game);
   game.state = StateThinking;
   setStatusText(game, u"Thinking");
+  host::requestRepaint();
   startRobotTurn(game);
 }
 
