@@ -202,6 +202,10 @@ struct BoxRequest {
 std::mutex requestMutex;
 std::condition_variable requestAnswered;
 std::deque<BoxRequest*> pendingBoxes;
+// Set once the main window is being closed: a box the worker asks for while
+// the program stops it would only hold up the exit, so it is answered
+// unseen.
+bool closing = false;
 
 void answerPendingBoxes() {
   for (;;) {
@@ -212,7 +216,8 @@ void answerPendingBoxes() {
       request = pendingBoxes.front();
       pendingBoxes.pop_front();
     }
-    Answer a = showBox(request->owner, request->text, request->caption, request->buttons);
+    Answer a = closing ? (request->buttons == Buttons::Ok ? Answer::Ok : Answer::No)
+                       : showBox(request->owner, request->text, request->caption, request->buttons);
     {
       std::lock_guard<std::mutex> lock(requestMutex);
       request->answer = a;
@@ -330,6 +335,7 @@ void setLeftSoftKeyLabel(const std::u16string& label) {
 
 void closeMainWindow() {
   gtk::runOnWindowThread([] {
+    closing = true;
     if (mainWidgets.window) gtk_widget_destroy(mainWidgets.window);
   });
 }
