@@ -1,16 +1,24 @@
 // Checker and cube animations, the timed pause, and the sound cues.
 #pragma once
 
+#include <atomic>
+
 #include "rules/game.h"
 
-// Worker thread: slides the top checker of `from` by the signed `die`.
+// Worker thread: slides the top checker of `from` by the signed `die`, one
+// frame every 40 ms, until it arrives or robotStop is raised. The position is
+// not changed. Call it without holding the game lock: each frame takes the
+// lock only to move the checker, and the sleeps run unlocked.
 void animateCheckerMove(Game& game, int from, int die);
 // Starts the cube's flight from (animFromX, animFromY) to (animToX, animToY);
 // the caller has set afterAnimState and enters state 9.
 void startCubeAnimation(Game& game);
-// One tick of window timer 1.
+// One tick of window timer 1 (window thread). A flight or pause that is over
+// enters afterAnimState; one whose game has meanwhile left state 9 (a new or
+// loaded game) just ends.
 void onAnimationTimer(Game& game);
-// Plays "\piece.wav", "\dice.wav" or "\cube.wav" from the program folder.
+// Plays "\piece.wav", "\dice.wav" or "\cube.wav" from the program folder
+// when the sound is on.
 void playCue(Game& game, const char* name);
 
 constexpr const char* CuePiece = "\\piece.wav";
@@ -20,3 +28,10 @@ constexpr const char* CueCube = "\\cube.wav";
 // Centre of the cube in flight; 0 when the cube is not moving.
 extern int cubeMovingX;
 extern int cubeMovingY;
+
+// Set by runs without a window (nuvra-engine's autoplay and training, tests):
+// the worker's checker animation still steps through its frames and asks
+// for repaints, but does not sleep between them, so a robot move costs no
+// wall-clock time. The window timer's animations are unaffected; headless
+// runs drive them tick by tick.
+extern std::atomic<bool> skipAnimations;
