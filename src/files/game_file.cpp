@@ -219,3 +219,18 @@ bool loadGameFile(Game& game, const std::string& path) {
   enterState(game, r.state);
   return true;
 }
+
+namespace {
+constexpr const char* GameFilter = "Nuvra games (*.nvr)|*.nvr";
+}  // namespace
+
+void saveGameCommand(Game& game, host::Owner owner) {
+  std::string path;
+  if (host::saveFileDialog(owner, GameFilter, path) && !path.empty())
+    saveGameFile(game, owner, path);
+}
+
+void loadGameCommand(Game& game, host::Owner owner) {
+  std::string path;
+  if (host::openFileDialog(owner, GameFilter, path) && !path.empty()) loadGameFile(game, path);
+}

@@ -372,4 +372,17 @@ TEST_F(GameFileTest, SaveReplacesWholeFileOrReportsFailure) {
   EXPECT_EQ(errors[0].caption, u"File not found");
 }
 
+TEST_F(GameFileTest, SaveAndLoadCommandsGoThroughTheFileDialogs) {
+  setUpMidMove();
+  host::headless::scriptFileDialogs({"", path(), path()});
+  saveGameCommand(game, nullptr);  // cancelled
+  EXPECT_TRUE(folder.names().empty());
+  saveGameCommand(game, nullptr);
+  EXPECT_EQ(readWhole(path()).size(), GameFileSize);
+  game.scores[0] = 5;
+  loadGameCommand(game, nullptr);
+  EXPECT_EQ(game.scores[0], 0);
+  EXPECT_EQ(game.state, StateMoving1);
+}
+
 }  // namespace
