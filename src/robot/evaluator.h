@@ -22,6 +22,18 @@ struct NeuralNet {
   double outputBias[NetOutputs];
 };
 
+// A network laid out for a fast forward pass: the hidden weights are stored
+// input by input (transposed) and padded so that a whole row of hidden units
+// can be worked on at once. Filled from a NeuralNet by prepareNets.
+constexpr int NetHiddenPadded = 28;
+constexpr int NetOutputsPadded = 8;
+struct PreparedNet {
+  alignas(32) double hiddenWeights[NetInputs][NetHiddenPadded];
+  alignas(32) double hiddenBias[NetHiddenPadded];
+  alignas(32) double outputWeights[NetHidden][NetOutputsPadded];
+  alignas(32) double outputBias[NetOutputsPadded];
+};
+
 struct Evaluator {
   std::int32_t noise;  // hundredths of a point; 0 or less means none
   NeuralNet contactNet;
@@ -37,6 +49,14 @@ struct Evaluator {
   // Evaluations never overlap: whoever calls `evaluate` and then reads
   // `outputs` holds this lock across both (see EvaluationLock).
   std::recursive_mutex lock;
+
+  // The fast copies used by `evaluate`, and the weights they were made
+  // from. prepareNets fills them; syncPreparedNets refreshes them when the
+  // networks have been changed in place since.
+  PreparedNet preparedContact;
+  PreparedNet preparedRace;
+  NeuralNet preparedFrom[2];  // contact, race
+  bool prepared;
 };
 
 // Holds the evaluator for one evaluate-and-read-outputs sequence.
@@ -50,10 +70,22 @@ bool loadWeights(Evaluator& ev, const std::string& folder);
 // The noise amplitude that goes with a robot skill of 0..9.
 inline std::int32_t noiseForSkill(int skill) { return 45 - 5 * skill; }
 
+// Rebuilds the fast copies of both networks. Whoever changes contactNet or
+// raceNet in place (training) calls this before the next `evaluate`;
+// runNet always works on the NeuralNet it is given and needs nothing.
+void prepareNets(Evaluator& ev);
+// Calls prepareNets when the networks differ from the fast copies (a few
+// microseconds); done at the start of every search and decision.
+void syncPreparedNets(Evaluator& ev);
+
+// 1 / (1 + e^-x); very negative x gives 0, very positive x gives 1.
 double sigmoid(double x);
 void encodeInputs(Evaluator& ev, const Position& pos, int viewSide);
+// Forward pass of `net` over ev.inputs into ev.hiddenSum, ev.hidden,
+// ev.outputSum and ev.outputs (uncorrected).
 void runNet(Evaluator& ev, const NeuralNet& net);
 void correctOutputs(Evaluator& ev, Position& pos, int viewSide);
 // Cubeless equity for `viewSide`, which is treated as the side about to
-// roll; the five probabilities stay in ev.outputs.
+// roll; the five probabilities stay in ev.outputs. The caller holds
+// ev.lock (EvaluationLock) while it evaluates and reads the outputs.
 double evaluate(Evaluator& ev, Position pos, int viewSide);

@@ -11,6 +11,7 @@
 #include "board/layout.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "robot/cube.h"
 #include "rules/position.h"
 #include "rules/threads.h"
 #include "shell/globals.h"
@@ -358,6 +359,9 @@ TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
   Game& g = testGame();
   g.options.cubeInUse = 1;
   g.options.robot[1] = 1;
+  // The thresholds start-up sets: with untrained (zero) networks every
+  // equity is 0, below the take point, so the robot takes.
+  initCubeThresholds(g);
   setStartPosition(g.current, false);
   setSideToMove(g.current, 0);
   g.state = StateOnRoll0;

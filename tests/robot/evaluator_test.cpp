@@ -1,0 +1,432 @@
+// The evaluator: input encoding, forward pass, corrections, equity, noise
+// and the weight files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "robot/evaluator.h"
+#include "rules/position.h"
+#include "test_support.h"
+
+namespace {
+
+using robot_test::makeEvaluator;
+using robot_test::emptyPosition;
+
+struct InputValue {
+  int index;
+  double value;
+};
+
+void expectInputs(const Evaluator& ev, const std::vector<InputValue>& expected) {
+  std::vector<double> want(NetInputs, 0.0);
+  for (const InputValue& iv : expected) want[iv.index] = iv.value;
+  for (int j = 0; j < NetInputs; ++j)
+    EXPECT_DOUBLE_EQ(ev.inputs[j], want[j]) << "input " << j;
+}
+
+TEST(EncodeInputs, StartingPositionSetsFourteenInputsFromEitherSide) {
+  auto ev = makeEvaluator();
+  Position pos;
+  setStartPosition(pos, false);
+  const std::vector<InputValue> expected = {
+      {13, 0.75}, {6, 0.75},  {63, 0.75}, {70, 0.75}, {8, 0.5},
+      {68, 0.5},  {109, 1.0}, {111, 1.0}, {116, 1.0}, {127, 1.0},
+      {128, 1.0}, {139, 1.0}, {144, 1.0}, {146, 1.0}};
+  for (int view : {0, 1}) {
+    SCOPED_TRACE(view);
+    encodeInputs(*ev, pos, view);
+    expectInputs(*ev, expected);
+  }
+}
+
+TEST(EncodeInputs, BarAndBorneOffCounts) {
+  // Side 0 is the view side: its bar is index 25, the opponent's index 0.
+  struct Case {
+    const char* name;
+    int ownBar, oppBar, ownOff, oppOff;
+    std::vector<InputValue> expected;
+  };
+  const Case cases[] = {
+      {"one own on the bar", 1, 0, 0, 0, {{100, 1.0}}},
+      {"two own on the bar", 2, 0, 0, 0, {{25, 0.5}}},
+      {"one opponent on the bar", 0, 1, 0, 0, {{101, 1.0}}},
+      {"three opponent on the bar", 0, 3, 0, 0, {{0, 1.0 - 1.0 / 3}}},
+      {"one own off", 0, 0, 1, 0, {{102, 1.0}}},
+      {"all own off", 0, 0, 15, 0, {{26, 1.0 - 1.0 / 15}}},
+      {"one opponent off", 0, 0, 0, 1, {{103, 1.0}}},
+      {"all opponent off", 0, 0, 0, 15, {{27, 1.0 - 1.0 / 15}}},
+  };
+  auto ev = makeEvaluator();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Position pos = emptyPosition(0);
+    pos.points[25] = static_cast<std::int16_t>(c.ownBar);
+    pos.points[0] = static_cast<std::int16_t>(-c.oppBar);
+    pos.borneOff[0] = static_cast<std::int16_t>(c.ownOff);
+    pos.borneOff[1] = static_cast<std::int16_t>(c.oppOff);
+    encodeInputs(*ev, pos, 0);
+    expectInputs(*ev, c.expected);
+    // The same position seen from side 1 swaps the roles of the two sides.
+    Position mirrored = emptyPosition(1);
+    mirrored.points[0] = static_cast<std::int16_t>(-c.ownBar);
+    mirrored.points[25] = static_cast<std::int16_t>(c.oppBar);
+    mirrored.borneOff[1] = static_cast<std::int16_t>(c.ownOff);
+    mirrored.borneOff[0] = static_cast<std::int16_t>(c.oppOff);
+    encodeInputs(*ev, mirrored, 1);
+    expectInputs(*ev, c.expected);
+  }
+}
+
+TEST(EncodeInputs, PointsAreNumberedFromTheViewSide) {
+  auto ev = makeEvaluator();
+  // Side 1 (negative counts) sees board index 25 - p as its own point p.
+  Position pos = emptyPosition(1);
+  pos.points[22] = -1;  // own point 3, a blot
+  pos.points[5] = -4;   // own point 20
+  pos.points[10] = 1;   // opponent blot on own point 15
+  pos.points[24] = 3;   // opponent on own point 1
+  encodeInputs(*ev, pos, 1);
+  expectInputs(*ev, {{30, 1.0},
+                     {20, 1.0 - 1.0 / 3},
+                     {123, 1.0},
+                     {90, 1.0},
+                     {52, 0.5},
+                     {128, 1.0}});
+}
+
+// A reference forward pass written straight from the definition.
+void referenceForward(const NeuralNet& net, const double* inputs, double* outputs) {
+  double hidden[NetHidden];
+  for (int h = 0; h < NetHidden; ++h) {
+    double s = net.hiddenBias[h];
+    for (int j = 0; j < NetInputs; ++j)
+      if (inputs[j] > 0) s = net.hiddenWeights[h][j] * inputs[j] + s;
+    hidden[h] = 1.0 / (1.0 + std::exp(-(s * static_cast<double>(0.1f))));
+  }
+  for (int o = 0; o < NetOutputs; ++o) {
+    double s = net.outputBias[o];
+    for (int h = 0; h < NetHidden; ++h)
+      if (hidden[h] > 0) s = net.outputWeights[o][h] * hidden[h] + s;
+    outputs[o] = 1.0 / (1.0 + std::exp(-s));
+  }
+}
+
+TEST(RunNet, MatchesTheDefinitionAndSkipsZeroInputs) {
+  auto ev = makeEvaluator();
+  robot_test::fillRandomWeights(ev->contactNet, 7);
+  // Inputs 152..155 are never set: a poisoned weight there must not leak.
+  for (int h = 0; h < NetHidden; ++h) ev->contactNet.hiddenWeights[h][153] = NAN;
+  Position pos;
+  setStartPosition(pos, false);
+  pos.points[6] = 4;
+  pos.points[3] = 1;
+  encodeInputs(*ev, pos, 0);
+  double expected[NetOutputs];
+  referenceForward(ev->contactNet, ev->inputs, expected);
+  runNet(*ev, ev->contactNet);
+  for (int o = 0; o < NetOutputs; ++o) {
+    EXPECT_NEAR(ev->outputs[o], expected[o], 1e-14) << o;
+    EXPECT_EQ(ev->outputs[o], sigmoid(ev->outputSum[o] * ev->outputScale)) << o;
+  }
+  for (int h = 0; h < NetHidden; ++h)
+    EXPECT_EQ(ev->hidden[h], sigmoid(ev->hiddenSum[h] * ev->hiddenScale)) << h;
+}
+
+TEST(RunNet, HiddenScaleIsTheWidenedSinglePrecisionTenth) {
+  auto ev = makeEvaluator();
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(ev->hiddenScale), 0x3FB99999A0000000ull);
+  EXPECT_EQ(ev->outputScale, 1.0);
+  EXPECT_EQ(ev->noise, 0);
+}
+
+TEST(Sigmoid, EndsAndMiddle) {
+  EXPECT_EQ(sigmoid(0.0), 0.5);
+  EXPECT_EQ(sigmoid(-800.0), 0.0);
+  EXPECT_EQ(sigmoid(-1e300), 0.0);
+  EXPECT_EQ(sigmoid(40.0), 1.0);
+  EXPECT_EQ(sigmoid(1e300), 1.0);
+  for (double x = -700.0; x <= 40.0; x += 0.37) {
+    double want = 1.0 / (1.0 + std::exp(-x));
+    EXPECT_NEAR(sigmoid(x), want, want * 4e-16) << x;
+  }
+}
+
+TEST(Evaluate, FastPathEqualsRunNetOnBothNetworks) {
+  auto ev = makeEvaluator();
+  robot_test::fillRandomWeights(ev->contactNet, 11);
+  robot_test::fillRandomWeights(ev->raceNet, 12);
+  prepareNets(*ev);
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 200; ++trial) {
+    Position pos = robot_test::randomPosition(rng);
+    int view = trial % 2;
+    evaluate(*ev, pos, view);
+    double fast[NetOutputs], fastHidden[NetHidden];
+    std::memcpy(fast, ev->outputs, sizeof fast);
+    std::memcpy(fastHidden, ev->hidden, sizeof fastHidden);
+
+    Position copy = pos;
+    encodeInputs(*ev, copy, view);
+    runNet(*ev, hasContact(copy) ? ev->contactNet : ev->raceNet);
+    for (int h = 0; h < NetHidden; ++h) ASSERT_EQ(fastHidden[h], ev->hidden[h]);
+    correctOutputs(*ev, copy, view);
+    for (int o = 0; o < NetOutputs; ++o) ASSERT_EQ(fast[o], ev->outputs[o]) << trial;
+  }
+}
+
+TEST(Evaluate, ChoosesTheRaceNetworkForARace) {
+  auto ev = makeEvaluator();
+  ev->contactNet.outputBias[Win] = 3.0;
+  ev->raceNet.outputBias[Win] = -3.0;
+  prepareNets(*ev);
+  Position start;
+  setStartPosition(start, false);
+  evaluate(*ev, start, 1);
+  EXPECT_NEAR(ev->outputs[Win], 1.0 / (1.0 + std::exp(-3.0)), 1e-15);
+  Position race = emptyPosition(0);
+  race.points[3] = 15;
+  race.points[20] = -15;
+  evaluate(*ev, race, 0);
+  EXPECT_NEAR(ev->outputs[Win], 1.0 / (1.0 + std::exp(3.0)), 1e-15);
+}
+
+TEST(Evaluate, SyncPicksUpWeightsChangedInPlace) {
+  auto ev = makeEvaluator();
+  Position start;
+  setStartPosition(start, false);
+  EXPECT_EQ(evaluate(*ev, start, 1), 0.0);
+  ev->contactNet.outputBias[Win] = 2.0;
+  syncPreparedNets(*ev);
+  EXPECT_GT(evaluate(*ev, start, 1), 0.0);
+}
+
+TEST(Evaluate, MissingNetworksGiveOneHalfAndEquityZero) {
+  auto ev = makeEvaluator();
+  Position start;
+  setStartPosition(start, false);
+  EXPECT_EQ(evaluate(*ev, start, 0), 0.0);
+  // Raw outputs 0.5 each, then the gammon corrections leave them alone.
+  for (int o = 0; o < NetOutputs; ++o) EXPECT_EQ(ev->outputs[o], 0.5) << o;
+}
+
+// Outputs set by hand, then corrected.
+TEST(CorrectOutputs, Table) {
+  struct Case {
+    const char* name;
+    double in[5];  // Win, WinGammon, WinBackgammon, LoseGammon, LoseBackgammon
+    void (*setup)(Position&);
+    double want[5];
+  };
+  auto contact = [](Position& p) {
+    p.points[6] = 14;
+    p.points[20] = 1;
+    p.points[12] = -15;
+  };
+  const Case cases[] = {
+      {"gammons capped by the win chance", {0.3, 0.5, 0.6, 0.2, 0.1}, contact,
+       {0.3, 0.3, 0.3, 0.2, 0.1}},
+      {"losses capped by the lose chance", {0.9, 0.1, 0.05, 0.4, 0.5}, contact,
+       {0.9, 0.1, 0.05, 1.0 - 0.9, 1.0 - 0.9}},
+      {"opponent has borne off one", {0.6, 0.3, 0.2, 0.1, 0.05},
+       [](Position& p) {
+         p.points[6] = 14;
+         p.points[20] = 1;
+         p.points[12] = -14;
+         p.borneOff[1] = 1;
+       },
+       {0.6, 0.0, 0.0, 0.1, 0.05}},
+      {"view side has borne off one", {0.6, 0.3, 0.2, 0.1, 0.05},
+       [](Position& p) {
+         p.points[6] = 13;
+         p.points[20] = 1;
+         p.points[12] = -15;
+         p.borneOff[0] = 1;
+       },
+       {0.6, 0.3, 0.2, 0.0, 0.0}},
+      {"race, opponent still on own point 5 keeps the backgammon",
+       {0.6, 0.3, 0.2, 0.1, 0.05},
+       [](Position& p) {
+         p.points[3] = 15;
+         p.points[5] = -1;
+         p.points[20] = -14;
+       },
+       {0.6, 0.3, 0.2, 0.1, 0.0}},
+      {"race, nobody left behind", {0.6, 0.3, 0.2, 0.1, 0.05},
+       [](Position& p) {
+         p.points[3] = 15;
+         p.points[20] = -15;
+       },
+       {0.6, 0.3, 0.0, 0.1, 0.0}},
+      {"race, own checker still on own point 19 keeps losing one",
+       {0.6, 0.3, 0.2, 0.1, 0.05},
+       [](Position& p) {
+         // Side 0's checker on 19 has passed every side-1 checker (on 21+).
+         p.points[19] = 1;
+         p.points[3] = 14;
+         p.points[21] = -15;
+       },
+       {0.6, 0.3, 0.0, 0.1, 0.05}},
+      {"contact keeps both backgammons", {0.6, 0.3, 0.2, 0.1, 0.05}, contact,
+       {0.6, 0.3, 0.2, 0.1, 0.05}},
+  };
+  auto ev = makeEvaluator();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Position pos = emptyPosition(0);
+    c.setup(pos);
+    std::memcpy(ev->outputs, c.in, sizeof c.in);
+    correctOutputs(*ev, pos, 0);
+    for (int o = 0; o < NetOutputs; ++o) EXPECT_DOUBLE_EQ(ev->outputs[o], c.want[o]) << o;
+  }
+}
+
+// Output biases chosen so that the corrected outputs give a known equity.
+double equityFromBiases(Evaluator& ev, const double probs[5], int noise) {
+  for (int o = 0; o < NetOutputs; ++o) {
+    double p = probs[o];
+    ev.raceNet.outputBias[o] = p >= 1.0 ? 40.0 : p <= 0.0 ? -800.0 : std::log(p / (1.0 - p));
+  }
+  prepareNets(ev);
+  ev.noise = noise;
+  // A race in which side 1 still has a checker in side 0's home board, so
+  // that no correction touches the chosen outputs.
+  Position race = emptyPosition(0);
+  race.points[3] = 15;
+  race.points[5] = -1;
+  race.points[20] = -14;
+  return evaluate(ev, race, 0);
+}
+
+TEST(Evaluate, EquityAndNoiseClamp) {
+  auto ev = makeEvaluator();
+  const double high[5] = {1.0, 1.0, 0.4, 0.0, 0.0};  // 2.4 before noise
+  const double low[5] = {0.05, 0.0, 0.0, 0.0, 0.0};  // -0.9 before noise
+  EXPECT_NEAR(equityFromBiases(*ev, high, 0), 2.4, 1e-12);
+  EXPECT_NEAR(equityFromBiases(*ev, low, 0), -0.9, 1e-12);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(equityFromBiases(*ev, high, 45), 1.0);
+    EXPECT_EQ(equityFromBiases(*ev, low, 45), 0.0);
+  }
+}
+
+TEST(Evaluate, NoiseShiftFollowsTheRandomNumber) {
+  auto ev = makeEvaluator();
+  const double mid[5] = {0.75, 0.0, 0.0, 0.0, 0.0};
+  const double clean = equityFromBiases(*ev, mid, 0);
+  for (int noise : {5, 45}) {
+    std::vector<double> shifts;
+    for (int i = 0; i < 200; ++i) {
+      host::resetRandom(1000 + i);
+      int r = host::nextRandom();
+      double want = clean + ((r % noise) - noise * 0.5) * 0.01;
+      want = want < 0 ? 0 : want > 1 ? 1 : want;
+      host::resetRandom(1000 + i);
+      double got = equityFromBiases(*ev, mid, noise);
+      ASSERT_DOUBLE_EQ(got, want) << noise;
+      shifts.push_back(std::round((got - clean) * 1000));
+    }
+    if (noise == 5) {
+      // Skill 8: exactly the five shifts -0.025 .. 0.015 occur.
+      std::sort(shifts.begin(), shifts.end());
+      shifts.erase(std::unique(shifts.begin(), shifts.end()), shifts.end());
+      EXPECT_EQ(shifts, (std::vector<double>{-25, -15, -5, 5, 15}));
+    }
+  }
+}
+
+class WeightFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("nuvra_weights_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Writes `count` doubles first + k * step as a weight file.
+  void writeFile(const char* name, int count, double first, double step,
+                 int extraBytes = 0) {
+    std::vector<unsigned char> bytes;
+    for (int k = 0; k < count; ++k) {
+      double v = first + k * step;
+      unsigned char b[8];
+      std::memcpy(b, &v, 8);  // the test machine is little-endian
+      bytes.insert(bytes.end(), b, b + 8);
+    }
+    bytes.insert(bytes.end(), static_cast<std::size_t>(extraBytes), 0x7F);
+    std::FILE* f = std::fopen((dir_ / name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+
+  std::filesystem::path dir_;
+};
+
+constexpr int ValuesPerFile = 4217;
+static_assert(sizeof(NeuralNet) == 33736);
+
+TEST_F(WeightFiles, BothFilesReadInTheirLayout) {
+  writeFile("race.wt", ValuesPerFile, 1.0, 1.0);
+  writeFile("contact.wt", ValuesPerFile, -1.0, -1.0, 64);  // extra bytes ignored
+  auto ev = makeEvaluator();
+  EXPECT_TRUE(loadWeights(*ev, dir_.string()));
+  const NeuralNet& r = ev->raceNet;
+  EXPECT_EQ(r.hiddenWeights[0][0], 1.0);
+  EXPECT_EQ(r.hiddenWeights[0][155], 156.0);
+  EXPECT_EQ(r.hiddenWeights[1][0], 157.0);
+  EXPECT_EQ(r.hiddenWeights[25][155], 4056.0);
+  EXPECT_EQ(r.hiddenBias[0], 4057.0);
+  EXPECT_EQ(r.outputWeights[0][1], 4084.0);
+  EXPECT_EQ(r.outputWeights[1][0], 4109.0);
+  EXPECT_EQ(r.outputBias[4], 4217.0);
+  EXPECT_EQ(ev->contactNet.outputBias[4], -4217.0);
+  // The fast copies follow the weights just read.
+  Position start;
+  setStartPosition(start, false);
+  evaluate(*ev, start, 0);
+  double fast = ev->outputs[Win];
+  encodeInputs(*ev, start, 0);
+  runNet(*ev, ev->contactNet);
+  EXPECT_EQ(fast, ev->outputs[Win]);
+}
+
+TEST_F(WeightFiles, ShortFileLeavesTheRestZero) {
+  writeFile("race.wt", ValuesPerFile, 1.0, 1.0);
+  writeFile("contact.wt", 4060, 2.0, 0.0);  // 4056 weights and 4 biases
+  auto ev = makeEvaluator();
+  EXPECT_TRUE(loadWeights(*ev, dir_.string()));
+  EXPECT_EQ(ev->contactNet.hiddenWeights[25][155], 2.0);
+  EXPECT_EQ(ev->contactNet.hiddenBias[3], 2.0);
+  EXPECT_EQ(ev->contactNet.hiddenBias[4], 0.0);
+  EXPECT_EQ(ev->contactNet.outputWeights[4][25], 0.0);
+  EXPECT_EQ(ev->contactNet.outputBias[0], 0.0);
+}
+
+TEST_F(WeightFiles, MissingFiles) {
+  auto ev = makeEvaluator();
+  writeFile("contact.wt", ValuesPerFile, 1.0, 0.0);
+  // No race.wt: nothing is read.
+  EXPECT_FALSE(loadWeights(*ev, dir_.string()));
+  EXPECT_EQ(ev->contactNet.hiddenBias[0], 0.0);
+  EXPECT_EQ(ev->raceNet.hiddenBias[0], 0.0);
+  // race.wt present, contact.wt missing: the race network is read.
+  std::filesystem::remove(dir_ / "contact.wt");
+  writeFile("race.wt", ValuesPerFile, 3.0, 0.0);
+  EXPECT_FALSE(loadWeights(*ev, dir_.string()));
+  EXPECT_EQ(ev->raceNet.outputBias[4], 3.0);
+  EXPECT_EQ(ev->contactNet.outputBias[4], 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Small fixtures shared by the robot's tests.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "robot/evaluator.h"
+#include "rules/position.h"
+
+namespace robot_test {
+
+// A zero evaluator with its constants set, as at program start.
+inline std::unique_ptr<Evaluator> makeEvaluator() {
+  auto ev = std::make_unique<Evaluator>();
+  initEvaluator(*ev);
+  return ev;
+}
+
+// No checkers anywhere; `side` to move.
+inline Position emptyPosition(int side) {
+  Position pos;
+  std::memset(&pos, 0, sizeof pos);
+  resetPositionCaches(pos);
+  setSideToMove(pos, side);
+  return pos;
+}
+
+inline void fillRandomWeights(NeuralNet& net, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> w(-1.0, 1.0);
+  for (auto& row : net.hiddenWeights)
+    for (double& x : row) x = w(rng);
+  for (double& x : net.hiddenBias) x = w(rng);
+  for (auto& row : net.outputWeights)
+    for (double& x : row) x = w(rng);
+  for (double& x : net.outputBias) x = w(rng);
+}
+
+// Fifteen checkers a side spread at random over the board, the bars and
+// off the board, never two sides on one point; about a third are races.
+inline Position randomPosition(std::mt19937& rng) {
+  Position pos = emptyPosition(static_cast<int>(rng() % 2));
+  const bool race = rng() % 3 == 0;
+  for (int side = 0; side < 2; ++side) {
+    const int sign = side == 0 ? 1 : -1;
+    for (int c = 0; c < 15; ++c) {
+      for (;;) {
+        int r = static_cast<int>(rng() % 30);
+        if (r >= 26) {
+          ++pos.borneOff[side];
+          break;
+        }
+        int i = r;
+        if (race) i = side == 0 ? 1 + static_cast<int>(rng() % 12)
+                                : 13 + static_cast<int>(rng() % 12);
+        else if (i == 0 || i == 25)
+          i = side == 0 ? 25 : 0;
+        if (pos.points[i] * sign < 0) continue;
+        pos.points[i] = static_cast<std::int16_t>(pos.points[i] + sign);
+        break;
+      }
+    }
+  }
+  return pos;
+}
+
+}  // namespace robot_test
