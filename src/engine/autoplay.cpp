@@ -447,6 +447,10 @@ int Run::play() {
         readMessages();
         lastMessages = now;
         if (done() || failed_) break;
+        // Between games no worker and no timer runs and no message is on its
+        // way: the records read so far can go.
+        host::headless::reset();
+        messagesSeen_ = 0;
         playOut(game);
         continue;
       }
