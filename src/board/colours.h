@@ -1,6 +1,15 @@
 // Colour schemes and the prepared images of the board view.
 #pragma once
 
+#include "board/images.h"
+
+// Command numbers of the five colour schemes.
+constexpr int SchemeClassic = 1022;
+constexpr int SchemeContemporary = 1023;
+constexpr int SchemeWood = 1024;
+constexpr int SchemeBlues = 1025;
+constexpr int SchemePinks = 1026;
+
 // Applies the colour scheme with command number 1022..1026 to the board
 // view's colours (unknown numbers leave them unchanged).
 void applyColourScheme(int scheme);
@@ -8,3 +17,9 @@ void applyColourScheme(int scheme);
 void rebuildBoardView();
 // Releases every prepared image.
 void releaseBoardView();
+
+// Adds `delta` to each of red, green and blue, clamping each to 0..255.
+Colour shadeColour(Colour colour, int delta);
+// Fills the square image `target` with a grained texture of four shades of
+// `colour`, taken from the program's random numbers.
+void makeCheckerTexture(cairo_surface_t* target, Colour colour);

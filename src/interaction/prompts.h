@@ -1,6 +1,8 @@
 // The left soft key's label and the Help texts.
 #pragma once
 
+#include <string>
+
 struct Game;
 
 // String numbers of the left soft key's labels.
@@ -14,3 +16,11 @@ constexpr int LabelStop = 40043;
 // Relabels the left soft key; skipped while both sides are robots (Play
 // Out), so that the key keeps reading "Stop".
 void setLeftSoftKey(const Game& game, int stringId);
+
+// The Help text for the game's state: whose turn it is and what to press
+// (keypad device) or touch (touch-screen device) now. The caller holds the
+// game lock (or owns the game alone, as tests do).
+std::u16string helpText(const Game& game);
+// The Help command: puts the text into the game's message text and shows it
+// in a message box captioned "Help". Called on the window's thread.
+void showHelp(Game& game);

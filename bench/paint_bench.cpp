@@ -1,0 +1,71 @@
+// Painting speed: one whole paint of a middle-game position, and one rebuild
+// of the board view, at a 480 x 536 client area.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cstring>
+
+#include "board/board_view.h"
+#include "board/colours.h"
+#include "board/layout.h"
+#include "board/paint.h"
+#include "rules/game.h"
+#include "shell/globals.h"
+
+namespace {
+
+Game benchGame;
+
+void setUpView(bool vertical) {
+  clientRect = {0, 0, 480, 536};
+  viewOptions = {1, static_cast<std::uint8_t>(vertical), 0, 1, 1, 1, SchemeWood};
+  applyColourScheme(viewOptions.colourScheme);
+  rebuildBoardView();
+}
+
+// Both sides spread over the board, a checker on the bar, a stack of seven
+// with its count, the dice half used, the cube owned, a status text and
+// the caret.
+void setUpMiddleGame() {
+  Game& g = benchGame;
+  Position& p = g.current;
+  p = Position{};
+  const int points[26] = {0, -2, 0, 0, 2, 2, 7, 0, 2, 0, 0, 0, -4, 1, 0,
+                          0, 0, -3, 0, -3, -2, 0, -1, 0, 0, 1};
+  for (int i = 0; i < 26; ++i) p.points[i] = static_cast<std::int16_t>(points[i]);
+  p.borneOff[1] = 0;
+  setSideToMove(p, 1);
+  p.dice[0] = -5;
+  p.dice[1] = -3;
+  p.cube = -2;
+  g.turnStart = p;
+  g.state = StateMoving1;
+  g.moveStep = 1;
+  g.caret = 12;
+  const char16_t status[] = u"Your move";
+  std::memcpy(g.statusText, status, sizeof status);
+  g.options.cubeInUse = 1;
+}
+
+void BM_PaintMiddleGame(benchmark::State& state) {
+  setUpView(state.range(0) != 0);
+  setUpMiddleGame();
+  cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 480, 536);
+  cairo_t* cr = cairo_create(window);
+  for (auto _ : state) paintBoard(benchGame, cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(window);
+  releaseBoardView();
+}
+BENCHMARK(BM_PaintMiddleGame)->Arg(0)->Arg(1)->ArgName("vertical")->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildBoardView(benchmark::State& state) {
+  setUpView(state.range(0) != 0);
+  for (auto _ : state) rebuildBoardView();
+  releaseBoardView();
+}
+BENCHMARK(BM_RebuildBoardView)->Arg(0)->Arg(1)->ArgName("vertical")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,602 @@
+// Painting: checkers and their counts, dice, cube, caret and labels, probed
+// pixel by pixel in the frame image.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <set>
+#include <vector>
+
+#include "board/animation.h"
+#include "board/board_view.h"
+#include "board/colours.h"
+#include "board/layout.h"
+#include "board/paint.h"
+#include "board/pixels.h"
+#include "engine/commands.h"
+#include "host/host.h"
+#include "rules/game.h"
+#include "shell/globals.h"
+
+// Fontconfig keeps its configuration for the life of the process where the
+// leak checker cannot see it, and Pango loads it on a thread of its own,
+// synchronised by GLib in ways the race checker does not see. Neither is a
+// fault of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __tsan_default_suppressions() { return "race:libfontconfig.so\n"; }
+
+namespace {
+
+Game painted;  // the game these tests paint, apart from the program's own
+
+class PaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedRect_ = clientRect;
+    savedOptions_ = viewOptions;
+    clientRect = {0, 0, 240, 268};
+    viewOptions = {1, 0, 0, 0, 0, 1, SchemeClassic};
+    applyColourScheme(SchemeClassic);
+    rebuildBoardView();
+    Game& g = painted;
+    g.current = Position{};
+    setSideToMove(g.current, 1);
+    g.turnStart = g.current;
+    g.state = StateOnRoll1;
+    g.moveStep = 0;
+    g.caret = 0;
+    std::memset(g.statusText, 0, sizeof g.statusText);
+    g.options.cubeInUse = 1;
+    g.matchLength = 0;
+    g.scores[0] = g.scores[1] = 0;
+    g.crawfordGame = 0;
+    g.movingX = g.movingY = 0;
+    g.markerOn = 0;
+    cubeMovingX = cubeMovingY = 0;
+  }
+  void TearDown() override {
+    releaseBoardView();
+    clientRect = savedRect_;
+    viewOptions = savedOptions_;
+  }
+
+  // Rebuilds after a change of the view options.
+  static void view(bool vertical, bool leftHanded) {
+    viewOptions.vertical = vertical;
+    viewOptions.leftHanded = leftHanded;
+    rebuildBoardView();
+  }
+
+  static void roll(int a, int b) {
+    Position& p = painted.current;
+    p.dice[0] = a * p.sign;
+    p.dice[1] = b * p.sign;
+    painted.turnStart = p;
+    painted.state = p.side == 0 ? StateMoving0 : StateMoving1;
+  }
+
+  static void paint() { paintBoard(painted, nullptr); }
+
+  static const BoardImages& im() { return boardView.images; }
+  static Colour frame(int x, int y) { return pixelAt(im().frameImage, x, y); }
+
+  // Pixels of exactly `colour` in the square of half-size `half` around
+  // (x, y).
+  static int countAround(int x, int y, int half, Colour colour) {
+    int n = 0;
+    for (int j = y - half; j < y + half; ++j)
+      for (int i = x - half; i < x + half; ++i) n += frame(i, j) == colour;
+    return n;
+  }
+
+  // Every pixel of the box, row by row.
+  static std::vector<Colour> capture(Box b) {
+    std::vector<Colour> pixels;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) pixels.push_back(frame(x, y));
+    return pixels;
+  }
+
+  // Draws `text` with drawLabel over what the frame holds now.
+  static void labelOver(const char* text, Box box, Colour ink) {
+    boardView.images.textColour = ink;
+    drawLabel(text, LabelAll, box);
+  }
+
+  // True when the pixel near the top of the disc at (point, slot) comes
+  // from `side`'s texture.
+  static bool discAt(int point, int slot, int side) {
+    const int c = boardView.cell;
+    const Anchor a = boardAnchor(point, slot);
+    cairo_surface_t* t = side == 0 ? im().p2Texture : im().p1Texture;
+    std::set<Colour> shades;
+    for (int y = 0; y < imageHeight(t); ++y)
+      for (int x = 0; x < imageWidth(t); ++x) shades.insert(pixelAt(t, x, y));
+    return shades.count(frame(a.x, a.y - c * 2 / 3)) > 0;
+  }
+
+ private:
+  ClientRect savedRect_;
+  ViewOptions savedOptions_;
+};
+
+Box squareAt(Anchor a, int half) { return {a.x - half, a.y - half, a.x + half, a.y + half}; }
+
+Box inset(Box b, int by) { return {b.left + by, b.top + by, b.right - by, b.bottom - by}; }
+
+TEST_F(PaintTest, PointStacksShowFiveDiscsAndTheCount) {
+  const int c = boardView.cell;
+  const Box box = squareAt(boardAnchor(19, 5), c);
+  painted.current.points[19] = -5;
+  paint();
+  const std::vector<Colour> plain = capture(box);
+  for (int count : {5, 6, 7, 12}) {
+    SCOPED_TRACE(count);
+    painted.current.points[19] = static_cast<std::int16_t>(-count);
+    paint();
+    for (int k = 1; k <= 5; ++k) EXPECT_TRUE(discAt(19, k, 1)) << k;
+    EXPECT_FALSE(discAt(19, 6, 1));
+    const std::vector<Colour> drawn = capture(box);
+    if (count == 5) continue;
+    // The fifth disc carries the count in side 1's mark colour.
+    EXPECT_NE(drawn, plain);
+    painted.current.points[19] = -5;
+    paint();
+    labelOver(std::to_string(count).c_str(), box, im().p1MarkColour);
+    EXPECT_EQ(drawn, capture(box));
+  }
+}
+
+
+TEST_F(PaintTest, BarShowsThreeDiscsFromTheCentreOutwards) {
+  const int c = boardView.cell;
+  painted.current.points[25] = 4;
+  paint();
+  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(discAt(25, k, 0)) << k;
+  EXPECT_FALSE(discAt(25, 4, 0));
+  // Slot 1 sits next to the centre band.
+  EXPECT_EQ(boardAnchor(25, 1).y, boardView.breadthMargin + 8 * c);
+  EXPECT_LT(boardAnchor(25, 3).y, boardAnchor(25, 1).y);
+  const Box box = squareAt(boardAnchor(25, 3), c);
+  const std::vector<Colour> drawn = capture(box);
+  painted.current.points[25] = 3;
+  paint();
+  EXPECT_NE(drawn, capture(box));
+  labelOver("4", box, im().p2MarkColour);
+  EXPECT_EQ(drawn, capture(box));
+}
+
+
+TEST_F(PaintTest, CubeShowsItsValueWhereItBelongs) {
+  const int c = boardView.cell;
+  struct Case {
+    int cube, state, point, slot;
+    const char* label;
+  } cases[] = {
+      {0, StateOnRoll1, AnchorBar, SlotCentre, "64"},
+      {4, StateOnRoll1, AnchorBar, SlotCubeP2, "4"},
+      {-8, StateOnRoll1, AnchorBar, SlotCubeP1, "8"},
+      {2, StateDoubled0, OfferLeft, SlotCentre, "4"},
+      {0, StateDoubled1, OfferRight, SlotCentre, "2"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    SetUp();
+    painted.current.cube = k.cube;
+    painted.state = k.state;
+    paint();
+    const Anchor a = boardAnchor(k.point, k.slot);
+    // Face and outline of the cube colour, one pixel larger when spacious.
+    const int half = boardView.spacious ? c + 1 : c;
+    EXPECT_EQ(frame(a.x - half, a.y), im().cubeColour);
+    EXPECT_EQ(frame(a.x + half - 1, a.y), im().cubeColour);
+    EXPECT_NE(frame(a.x - half - 1, a.y), im().cubeColour);
+    const Box inner = inset(squareAt(a, c), 2);
+    const std::vector<Colour> drawn = capture(inner);
+    fillImage(boardView.images.frameImage, im().cubeColour);
+    EXPECT_NE(drawn, capture(inner));
+    labelOver(k.label, squareAt(a, c), im().cubeTextColour);
+    EXPECT_EQ(drawn, capture(inner));
+  }
+}
+
+
+TEST_F(PaintTest, CubeHiddenWhenItCannotBeUsed) {
+  const int c = boardView.cell;
+  struct Case {
+    const char* name;
+    int cubeInUse, crawford, matchLength, score0, score1;
+    bool shown;
+  } cases[] = {
+      {"money game", 1, 0, 0, 0, 0, true},
+      {"match", 1, 0, 5, 4, 3, true},
+      {"both one away", 1, 0, 5, 4, 4, false},
+      {"Crawford game", 1, 1, 5, 4, 2, false},
+      {"cube option off", 0, 0, 0, 0, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    painted.options.cubeInUse = static_cast<std::uint8_t>(k.cubeInUse);
+    painted.crawfordGame = static_cast<std::uint8_t>(k.crawford);
+    painted.matchLength = static_cast<std::int16_t>(k.matchLength);
+    painted.scores[0] = static_cast<std::int16_t>(k.score0);
+    painted.scores[1] = static_cast<std::int16_t>(k.score1);
+    paint();
+    const Anchor a = boardAnchor(AnchorBar, SlotCentre);
+    EXPECT_EQ(countAround(a.x, a.y, c, im().cubeColour) > c * c, k.shown);
+  }
+}
+
+TEST_F(PaintTest, CubeInFlightIsDrawnAtItsCentre) {
+  const int c = boardView.cell;
+  cubeMovingX = 60;
+  cubeMovingY = 40;
+  paint();
+  EXPECT_GT(countAround(60, 40, c, im().cubeColour), c * c);
+  const Anchor home = boardAnchor(AnchorBar, SlotCentre);
+  EXPECT_EQ(countAround(home.x, home.y, c, im().cubeColour), 0);
+  cubeMovingX = cubeMovingY = 0;
+}
+
+// Die A and die B of side 1 on the clockwise horizontal board.
+Anchor dieA() { return boardAnchor(9, SlotCentre); }
+Anchor dieB() { return boardAnchor(11, SlotCentre); }
+
+TEST_F(PaintTest, NoDiceAgainstAClosedBoard) {
+  const int c = boardView.cell;
+  struct Case {
+    const char* name;
+    int bar;
+    int open;  // an entry point left open, or 0
+    bool dice;
+  } cases[] = {
+      {"closed out", -1, 0, false},
+      {"one point open", -1, 4, true},
+      {"not on the bar", 0, 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    Position& p = painted.current;
+    p.points[0] = static_cast<std::int16_t>(k.bar);
+    for (int i = 1; i <= 6; ++i) p.points[i] = i == k.open ? 1 : 2;
+    p.points[12] = -3;
+    roll(5, 3);
+    EXPECT_EQ(isClosedOut(p), !k.dice);
+    paint();
+    for (Anchor a : {dieA(), dieB()})
+      EXPECT_EQ(countAround(a.x, a.y, c, im().p1CheckerColour) > c * c, k.dice);
+  }
+}
+
+TEST(ClosedOut, EachSideAgainstItsOwnEntryPoints) {
+  Position p{};
+  setSideToMove(p, 0);
+  p.points[25] = 1;
+  for (int i = 19; i <= 24; ++i) p.points[i] = -2;
+  EXPECT_TRUE(isClosedOut(p));
+  p.points[22] = -1;
+  EXPECT_FALSE(isClosedOut(p));
+  p.points[22] = -2;
+  p.points[25] = 0;
+  EXPECT_FALSE(isClosedOut(p));
+  // Side 1 is not closed out by side 1's own board.
+  setSideToMove(p, 1);
+  p.points[0] = -1;
+  EXPECT_FALSE(isClosedOut(p));
+}
+
+TEST_F(PaintTest, UsedDiceTakeTheUsedColour) {
+  const int c = boardView.cell;
+  struct Case {
+    int moveStep;
+    bool usedA, usedB;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, true, false}, {MoveStepDone, true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.moveStep);
+    SetUp();
+    painted.current.points[12] = -3;
+    roll(6, 2);
+    painted.moveStep = k.moveStep;
+    paint();
+    auto fill = [&](Anchor a) { return frame(a.x - c + 2, a.y - c + 3); };
+    EXPECT_EQ(fill(dieA()), k.usedA ? im().usedColour : im().p1CheckerColour);
+    EXPECT_EQ(fill(dieB()), k.usedB ? im().usedColour : im().p1CheckerColour);
+  }
+}
+
+TEST_F(PaintTest, DiceSitOnTheMoversSideWithItsMarks) {
+  const int c = boardView.cell;
+  painted.current.points[24] = 3;
+  setSideToMove(painted.current, 0);
+  roll(4, 1);
+  paint();
+  // Side 0's dice lie 3 and 7 cells in from the board's low end.
+  const Anchor a = boardAnchor(2, SlotCentre), b = boardAnchor(4, SlotCentre);
+  EXPECT_EQ(a.x, boardView.lengthMargin + 3 * c);
+  EXPECT_EQ(b.x, boardView.lengthMargin + 7 * c);
+  EXPECT_GT(countAround(a.x, a.y, c, im().p2CheckerColour), c * c);
+  EXPECT_GT(countAround(a.x, a.y, c, im().p2MarkColour), 0);  // the digit
+  // With spots: a 1 has one spot in the middle, a 4 none there.
+  viewOptions.diceSpots = 1;
+  paint();
+  const int r = boardView.spotRadius, d = 2 * r;
+  EXPECT_EQ(frame(b.x, b.y), im().p2MarkColour);
+  EXPECT_EQ(frame(a.x, a.y), im().p2CheckerColour);
+  for (Anchor s : {Anchor{a.x - d, a.y - d}, Anchor{a.x + d, a.y + d},
+                   Anchor{a.x + d, a.y - d}, Anchor{a.x - d, a.y + d}})
+    EXPECT_EQ(frame(s.x, s.y), im().p2MarkColour);
+}
+
+TEST_F(PaintTest, SmallCellsGetSinglePixelSpots) {
+  clientRect = {0, 0, 176, 180};
+  viewOptions.overlap = 0;
+  rebuildBoardView();
+  ASSERT_LE(boardView.spotRadius, 1);
+  viewOptions.diceSpots = 1;
+  painted.current.points[12] = -3;
+  roll(1, 1);
+  paint();
+  const Anchor a = dieA();
+  EXPECT_EQ(frame(a.x - 1, a.y - 1), im().p1MarkColour);
+  EXPECT_EQ(countAround(a.x, a.y, 3, im().p1MarkColour), 1);
+}
+
+TEST_F(PaintTest, CaretMarksTheTopCheckerOfTheMovablePoint) {
+  const int c = boardView.cell;
+  struct Case {
+    const char* name;
+    int state, moveStep, caret, bar, showCaret;
+    int drawnAt;  // the point, 0 for the bar, -1 for none
+    int caretAfter;
+  } cases[] = {
+      {"on its point", StateMoving1, 0, 12, 0, 1, 12, 12},
+      {"found from zero", StateMoving1, 0, 0, 0, 1, 1, 1},
+      {"moved to the nearest", StateMoving1, 0, 3, 0, 1, 1, 1},
+      {"on the bar", StateMoving1, 0, 0, -1, 1, 0, 0},
+      {"all dice used", StateMoving1, MoveStepDone, 12, 0, 1, -1, 12},
+      {"caret hidden", StateMoving1, 0, 12, 0, 0, -1, 12},
+      {"not moving", StateOnRoll1, 0, 12, 0, 1, -1, 12},
+      {"nothing movable", StateMoving1, 0, 12, 0, 1, -1, NoPoint},
+  };
+  // The caret's three candidate places: the bar's first slot, the top of
+  // the two on point 1, and the fifth of the seven on point 12.
+  const int places[3][3] = {{0, 0, 1}, {1, 1, 2}, {12, 12, 5}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    Position& p = painted.current;
+    p.points[1] = -2;
+    p.points[12] = -7;
+    p.points[0] = static_cast<std::int16_t>(k.bar);
+    p.points[6] = 3;
+    roll(3, 5);
+    if (k.caretAfter == NoPoint) {
+      // Side 0 holds every point that side 1 could reach.
+      for (int i : {4, 6, 15, 17}) p.points[i] = 2;
+      painted.turnStart = p;
+    }
+    painted.state = k.state;
+    painted.moveStep = k.moveStep;
+    painted.caret = k.caret;
+    viewOptions.showCaret = 0;
+    paint();
+    std::vector<Colour> without[3];
+    for (int i = 0; i < 3; ++i)
+      without[i] = capture(squareAt(boardAnchor(places[i][1], places[i][2]), c / 2 + 1));
+    viewOptions.showCaret = static_cast<std::uint8_t>(k.showCaret);
+    paint();
+    EXPECT_EQ(painted.caret, k.caretAfter);
+    for (int i = 0; i < 3; ++i) {
+      const Box near = squareAt(boardAnchor(places[i][1], places[i][2]), c / 2 + 1);
+      EXPECT_EQ(capture(near) != without[i], k.drawnAt == places[i][0]) << places[i][0];
+    }
+  }
+}
+
+
+TEST_F(PaintTest, CaretPointsTheWayTheMoverTravels) {
+  // Side 1 on point 3 travels towards point 4: right on the clockwise
+  // horizontal board, left on the anticlockwise one, and down the
+  // right-handed vertical board.
+  struct Case {
+    bool vertical, leftHanded, clockwise;
+    int dx, dy;  // direction of the apex
+  } cases[] = {{false, false, true, 1, 0},
+               {false, false, false, -1, 0},
+               {true, false, true, 0, 1},
+               {true, true, true, 0, -1}};
+  const int c = boardView.cell;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.vertical << k.leftHanded << k.clockwise);
+    SetUp();
+    viewOptions.clockwise = k.clockwise;
+    view(k.vertical, k.leftHanded);
+    painted.current.points[3] = -1;
+    roll(2, 1);
+    painted.caret = 3;
+    paint();
+    ASSERT_EQ(painted.caret, 3);
+    const Anchor a = boardAnchor(3, 1);
+    // The apex side of the triangle has less ink than its base side.
+    const int h = c / 2;
+    const Colour mark = im().p1MarkColour;
+    auto ink = [&](int ox, int oy) {
+      return countAround(a.x + ox * h / 2, a.y + oy * h / 2, h / 3 + 1, mark);
+    };
+    EXPECT_LT(ink(k.dx, k.dy), ink(-k.dx, -k.dy));
+    EXPECT_GT(countAround(a.x, a.y, h + 1, mark), h * h / 2);
+  }
+}
+
+TEST_F(PaintTest, CheckerInFlightAndMarker) {
+  const int c = boardView.cell;
+  painted.current.points[13] = 2;
+  setSideToMove(painted.current, 0);
+  painted.movingX = 30;
+  painted.movingY = 100;
+  painted.markerOn = 1;
+  painted.markerPoint = 13;
+  painted.markerSlot = 3;
+  paint();
+  // The flying checker shows side 0's texture at its top-left corner.
+  std::set<Colour> shades;
+  for (int y = 0; y < 2 * c; ++y)
+    for (int x = 0; x < 2 * c; ++x) shades.insert(pixelAt(im().p2Texture, x, y));
+  EXPECT_TRUE(shades.count(frame(30 + c, 100 + c)));
+  const Anchor m = boardAnchor(13, 3);
+  EXPECT_EQ(frame(m.x, m.y), im().usedColour);
+  // Neither is drawn when their fields are clear.
+  SetUp();
+  painted.current.points[13] = 2;
+  paint();
+  EXPECT_FALSE(shades.count(frame(30 + c, 100 + c)));
+  EXPECT_NE(frame(m.x, m.y), im().usedColour);
+}
+
+TEST_F(PaintTest, StatusTextNeedsTwoCharacters) {
+  const int c = boardView.cell;
+  // Side 1 to move: the text sits on the low half's centre band.
+  const int L = boardView.boardLength, S = boardView.boardBreadth;
+  const int mL = boardView.lengthMargin, mS = boardView.breadthMargin;
+  const Box band{mL, mS + 10 * c, mL + 12 * c, S - mS - 10 * c};
+  const Box other{L - mL - 12 * c, band.top, L - mL, band.bottom};
+  paint();
+  const std::vector<Colour> emptyBand = capture(band), emptyOther = capture(other);
+  struct Case {
+    const char16_t* text;
+    bool drawn;
+  } cases[] = {{u"X", false}, {u"No", true}, {u"Thinking", true}};
+  for (const Case& k : cases) {
+    std::u16string text(k.text);
+    std::fill(std::begin(painted.statusText), std::end(painted.statusText), 0);
+    std::copy(text.begin(), text.end(), painted.statusText);
+    paint();
+    EXPECT_EQ(capture(band) != emptyBand, k.drawn) << text.size();
+    EXPECT_EQ(capture(other), emptyOther);
+  }
+}
+
+
+TEST_F(PaintTest, TurnedLabelsArePlacedByHand) {
+  const int c = boardView.cell;
+  for (bool leftHanded : {false, true}) {
+    SCOPED_TRACE(leftHanded ? "left-handed" : "right-handed");
+    view(true, leftHanded);
+    BoardImages& images = boardView.images;
+    const Colour ink = rgb(255, 255, 255);
+    fillImage(images.frameImage, 0);
+    images.textColour = ink;
+    const Box box{60, 80, 60 + 2 * c, 80 + 2 * c};
+    drawLabel("8", 1, box);
+    int left = 1000, right = -1, top = 1000, bottom = -1;
+    for (int y = 0; y < 268; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (frame(x, y) == ink) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0);
+    // The digit runs along the length of the board, its foot towards the
+    // player: right-handed to the left of the box's right edge and
+    // starting below its top; left-handed from its left edge.
+    const int mid = box.top + c;
+    if (!leftHanded) {
+      EXPECT_LT(right, box.left + 2 * c);
+      EXPECT_GT(left, box.left);
+    } else {
+      EXPECT_GE(left, box.left);
+      EXPECT_LT(right, box.right);
+    }
+    EXPECT_LT(top, mid);
+    EXPECT_GT(bottom, mid - 2);
+  }
+}
+
+TEST_F(PaintTest, FrameReachesTheTargetInOneCopy) {
+  painted.current.points[19] = -7;
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 240, 268);
+  cairo_t* cr = cairo_create(target);
+  paintBoard(painted, cr);
+  cairo_destroy(cr);
+  int differing = 0;
+  for (int y = 0; y < 268; y += 3)
+    for (int x = 0; x < 240; x += 3) differing += pixelAt(target, x, y) != frame(x, y);
+  EXPECT_EQ(differing, 0);
+  cairo_surface_destroy(target);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const StartCounts =
+    "--points=0,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2,0";
+
+std::string snapshotPath(const char* name) {
+  return std::string(NUVRA_BINARY_DIR) + "/" + name;
+}
+
+TEST(Snapshot, DrawsThePositionWithTheViewOptionsAndPutsThemBack) {
+  const std::string out = snapshotPath("snapshot_test.png");
+  std::remove(out.c_str());
+  const ViewOptions view = viewOptions;
+  const ClientRect rect = clientRect;
+  std::ostringstream answer;
+  const int rc = runSnapshot({"snapshot", out, StartCounts, "--scheme=wood", "--vertical",
+                              "--size=268x300", "--dice=6,5", "--side=0", "--spots",
+                              "--status=Your_move", "--seed=4"},
+                             answer);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(answer.str().rfind("ok ", 0), 0u) << answer.str();
+  cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(imageWidth(png), 268);
+  EXPECT_EQ(imageHeight(png), 300);
+  EXPECT_EQ(pixelAt(png, 0, 0), rgb(220, 190, 150));  // Wood's margin
+  // Vertical: the bar runs across the middle of the picture.
+  EXPECT_EQ(pixelAt(png, 3 * 268 / 4, 150), rgb(220, 190, 150));
+  cairo_surface_destroy(png);
+  EXPECT_EQ(std::memcmp(&viewOptions, &view, sizeof view), 0);
+  EXPECT_EQ(clientRect.right, rect.right);
+  EXPECT_EQ(clientRect.bottom, rect.bottom);
+  EXPECT_EQ(boardView.images.frameImage, nullptr);
+}
+
+TEST(Snapshot, RefusesBadRequestsWithoutWriting) {
+  const std::string out = snapshotPath("snapshot_refused.png");
+  const EngineArgs cases[] = {
+      {"snapshot"},
+      {"snapshot", out},
+      {"snapshot", out, StartCounts, "--dice=7,1"},
+      {"snapshot", out, StartCounts, "--dice=3"},
+      {"snapshot", out, StartCounts, "--size=0x0"},
+      {"snapshot", out, StartCounts, "--size=100000x100000"},
+      {"snapshot", out, StartCounts, "--scheme=purple"},
+      {"snapshot", out, StartCounts, "--side=2"},
+      {"snapshot", out, StartCounts, "--frobnicate"},
+      {"snapshot", out, "--points=1,2,3"},
+      {"snapshot", out, "--points=0,-16,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,0,0,0,0,0,0,0,2,0"},
+      {"snapshot", out, "--points=0,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,9,0"},
+      {"snapshot", out, "--points=3,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2,0"},
+      {"snapshot", out, "--points=0,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2,x"},
+      {"snapshot", out, "not-an-id"},
+      {"snapshot", out, "4HPwATDgc/ABMA", StartCounts},
+  };
+  for (const EngineArgs& args : cases) {
+    std::remove(out.c_str());
+    std::ostringstream answer;
+    EXPECT_EQ(runSnapshot(args, answer), 2) << args.back();
+    EXPECT_EQ(answer.str().rfind("error: ", 0), 0u) << answer.str();
+    EXPECT_FALSE(host::pathExists(out)) << args.back();
+  }
+}
+
+}  // namespace
