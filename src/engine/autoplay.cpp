@@ -454,10 +454,12 @@ int Run::play() {
         playOut(game);
         continue;
       }
+      // Read now and then for early failures; the run ends only where the
+      // flow waits for a player, so that the game left behind can be saved
+      // and resumed.
       if (now - lastMessages > std::chrono::milliseconds(20)) {
         readMessages();
         lastMessages = now;
-        if (done()) break;
       }
     }
     if (fire) {
