@@ -9,14 +9,17 @@
 
 namespace {
 
-void checkSoundPosition(const Position& p) {
+void checkSoundPosition(const Position& p, bool inPlay) {
   int count[2] = {p.borneOff[0], p.borneOff[1]};
   for (int i = 0; i < 26; ++i) {
     FUZZ_CHECK(p.points[i] >= -15 && p.points[i] <= 15);
     if (p.points[i] > 0) count[0] += p.points[i];
     if (p.points[i] < 0) count[1] -= p.points[i];
   }
-  FUZZ_CHECK(count[0] == 15 && count[1] == 15);
+  if (inPlay)
+    FUZZ_CHECK(count[0] == 15 && count[1] == 15);
+  else
+    FUZZ_CHECK(count[0] <= 15 && count[1] <= 15);
   FUZZ_CHECK(p.side == 0 || p.side == 1);
   for (int d : p.dice) FUZZ_CHECK(d == 0 || (d * p.sign >= 1 && d * p.sign <= 6));
 }
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::memcmp(game.current.dice, before.dice, sizeof before.dice) == 0);
     return 0;
   }
-  checkSoundPosition(game.current);
+  checkSoundPosition(game.current, game.state != StateNone && game.state != StateNoGame);
   FUZZ_CHECK((game.state >= StateNone && game.state <= StateDoubled1) ||
              game.state == StateNoGame);
   FUZZ_CHECK(game.scores[0] == record.scores[0] && game.scores[1] == record.scores[1]);

@@ -117,11 +117,14 @@ bool isPlayableRecord(const GameFileRecord& r) {
   }
   // Index 25 is side 0's bar and index 0 side 1's: nobody else stands there.
   if (r.points[25] < 0 || r.points[0] > 0) return false;
+  // Without a game in progress the board is only shown: the empty board of
+  // a program that never set up a game is written too.
+  const bool inPlay = r.state != StateNone && r.state != StateNoGame;
   for (int s = 0; s < 2; ++s) {
-    if (r.borneOff[s] < 0 || onBoard[s] + r.borneOff[s] != 15) return false;
+    const int total = onBoard[s] + r.borneOff[s];
+    if (r.borneOff[s] < 0 || total > 15 || (inPlay && total != 15)) return false;
   }
   // A game in play with a side that has borne everything off has ended.
-  bool inPlay = r.state != StateNone && r.state != StateNoGame;
   if (inPlay && (r.borneOff[0] == 15 || r.borneOff[1] == 15)) return false;
 
   // Dice: none, or two faces carrying the mover's sign.
@@ -218,4 +221,19 @@ bool loadGameFile(Game& game, const std::string& path) {
   game.state = StateReenter;
   enterState(game, r.state);
   return true;
+}
+
+namespace {
+constexpr const char* GameFilter = "Nuvra games (*.nvr)|*.nvr";
+}  // namespace
+
+void saveGameCommand(Game& game, host::Owner owner) {
+  std::string path;
+  if (host::saveFileDialog(owner, GameFilter, path) && !path.empty())
+    saveGameFile(game, owner, path);
+}
+
+void loadGameCommand(Game& game, host::Owner owner) {
+  std::string path;
+  if (host::openFileDialog(owner, GameFilter, path) && !path.empty()) loadGameFile(game, path);
 }

@@ -61,3 +61,8 @@ void saveGameFile(Game& game, host::Owner owner, const std::string& path);
 // False, with the game left as it was, when the file can't be opened
 // (silently) or is not a valid game file (with a message).
 bool loadGameFile(Game& game, const std::string& path);
+
+// The Save Game and Load Game commands: the file dialog (owned by `owner`,
+// filter "Nuvra games (*.nvr)"), then saveGameFile or loadGameFile.
+void saveGameCommand(Game& game, host::Owner owner);
+void loadGameCommand(Game& game, host::Owner owner);

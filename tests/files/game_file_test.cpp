@@ -326,14 +326,26 @@ TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
   }
 }
 
-TEST_F(GameFileTest, NoGameStateMayHoldAFinishedPosition) {
+TEST_F(GameFileTest, WithoutAGameTheBoardNeedNotBeComplete) {
   setUpMidMove();
-  GameFileRecord r = gameFileRecordOf(game);
-  for (auto& p : r.points)
+  GameFileRecord finished = gameFileRecordOf(game);
+  for (auto& p : finished.points)
     if (p > 0) p = 0;
-  r.borneOff[0] = 15;
-  r.state = StateNoGame;
-  EXPECT_TRUE(isPlayableRecord(r));
+  finished.borneOff[0] = 15;
+  finished.state = StateNoGame;
+  EXPECT_TRUE(isPlayableRecord(finished));
+
+  // What the program writes at exit when no game was ever set up.
+  initGame(game);
+  saveGameFile(game, nullptr, path());
+  game.scores[0] = 2;
+  EXPECT_TRUE(loadGameFile(game, path()));
+  EXPECT_EQ(game.state, StateNone);
+  EXPECT_EQ(game.scores[0], 0);
+
+  GameFileRecord tooMany = finished;
+  tooMany.points[6] = 1;
+  EXPECT_FALSE(isPlayableRecord(tooMany));
 }
 
 TEST_F(GameFileTest, LoadStopsTheRunningRobotTurnFirst) {
@@ -370,6 +382,19 @@ TEST_F(GameFileTest, SaveReplacesWholeFileOrReportsFailure) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text, u"Failed to save current position.");
   EXPECT_EQ(errors[0].caption, u"File not found");
+}
+
+TEST_F(GameFileTest, SaveAndLoadCommandsGoThroughTheFileDialogs) {
+  setUpMidMove();
+  host::headless::scriptFileDialogs({"", path(), path()});
+  saveGameCommand(game, nullptr);  // cancelled
+  EXPECT_TRUE(folder.names().empty());
+  saveGameCommand(game, nullptr);
+  EXPECT_EQ(readWhole(path()).size(), GameFileSize);
+  game.scores[0] = 5;
+  loadGameCommand(game, nullptr);
+  EXPECT_EQ(game.scores[0], 0);
+  EXPECT_EQ(game.state, StateMoving1);
 }
 
 }  // namespace

@@ -9,6 +9,12 @@ namespace {
 class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override { freshGame(g); }
+  // A test that hands a turn to the robot must not leave its worker
+  // running into the next test.
+  void TearDown() override {
+    GameLock lock(g);
+    haltGameActivity(g);
+  }
 
   std::string lastMessage() {
     auto m = host::headless::messages();
@@ -210,6 +216,9 @@ TEST_F(FlowTest, UndoAfterTwoMovesOfADoubleRestoresTheRoll) {
 }
 
 TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
+  // Holding the game keeps the robot's worker from handing back before the
+  // checks.
+  GameLock lock(g);
   Position start;
   setStartPosition(start, false);
   start.dice[0] = -6;
