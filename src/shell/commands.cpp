@@ -493,21 +493,10 @@ bool handleCommand(host::Owner owner, int command) {
       startNewMatch(game, owner, 0);
       break;
     case CmdNewMatch: runOptionsDialog(owner, DialogNewMatch); break;
-    case CmdSaveGame: {
-      std::string path;
-      if (host::saveFileDialog(owner, GameFileFilter, path) && !path.empty())
-        saveGameFile(game, owner, path);
-      break;
-    }
-    case CmdLoadGame: {
-      // The file is checked before it replaces the game, and the loading
-      // stops the robot itself, so a cancelled or bad choice leaves the
-      // game running as it was.
-      std::string path;
-      if (host::openFileDialog(owner, GameFileFilter, path) && !path.empty())
-        loadGameFile(game, path);
-      break;
-    }
+    case CmdSaveGame: saveGameCommand(game, owner); break;
+    // A game file is checked before it replaces the game, and loading stops
+    // the robot itself, so a cancelled or bad choice leaves the game running.
+    case CmdLoadGame: loadGameCommand(game, owner); break;
     case CmdExportPosition: exportPosition(game, owner); break;
     default: return false;
   }

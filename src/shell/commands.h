@@ -51,9 +51,6 @@ enum DialogId {
   DialogAbout = 117,
 };
 
-// The filter of the Save Game and Load Game file dialogs.
-constexpr const char* GameFileFilter = "Nuvra games (*.nvr)|*.nvr";
-
 // A command of the main window's menus and soft keys; false when nobody
 // handles it.
 bool mainWindowCommand(int command);
