@@ -21,10 +21,6 @@ namespace {
 // that writes nothing at exit.
 bool setUp = false;
 
-// The longest file name the program puts in the data folder
-// ("\Nuvra_YYMMDD_HHMMSS.mat").
-constexpr int LongestFileName = 25;
-
 std::vector<host::MenuItem> items(std::initializer_list<host::MenuItem> list) {
   return std::vector<host::MenuItem>(list);
 }
@@ -35,7 +31,8 @@ host::MenuItem separator() { return {}; }
 }  // namespace
 
 int checkDataFolder(const std::string& folder) {
-  if (folder.empty() || static_cast<int>(folder.size()) + LongestFileName > PathCapacity)
+  // The folder and a separator must fit a path.
+  if (folder.empty() || static_cast<int>(folder.size()) + 1 > PathCapacity)
     return DataFolderTooLong;
   if (!host::pathExists(folder)) return DataFolderMissing;
   return DataFolderExisted;

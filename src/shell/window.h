@@ -19,8 +19,9 @@ constexpr int DataFolderMissing = -3;
 constexpr int PathCapacity = 260;
 
 // Whether the data folder can hold the program's files: DataFolderTooLong
-// when a file name inside it would not fit a path, DataFolderMissing when it
-// does not exist (the host creates it when it can), else DataFolderExisted.
+// when it and a separator do not fit a path of PathCapacity characters,
+// DataFolderMissing when it does not exist (the host creates it when it
+// can), else DataFolderExisted.
 int checkDataFolder(const std::string& folder);
 
 // The main window's soft-key bar for the device kind: the left soft key and

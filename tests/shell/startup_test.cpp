@@ -59,7 +59,8 @@ TEST_F(Shell, DataFolderProblemsEndStartUp) {
   const Case cases[] = {
       {"usable", dataFolder_, DataFolderExisted},
       {"under a file", file + "/Nuvra", DataFolderMissing},
-      {"too long", "/tmp/" + std::string(240, 'n'), DataFolderTooLong},
+      {"longest that fits", "/tmp/" + std::string(254, 'n'), DataFolderMissing},
+      {"too long", "/tmp/" + std::string(255, 'n'), DataFolderTooLong},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

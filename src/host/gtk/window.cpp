@@ -155,14 +155,22 @@ void requestRepaint() {
   });
 }
 
+// Starts and stops asked for by the worker reach the window's thread later
+// than those of the window's thread itself; a start that was asked for
+// before a stop must not outlive it.
+std::atomic<unsigned> timerGeneration{0};
+
 void startTimer(int periodMs) {
-  gtk::runOnWindowThread([periodMs] {
+  const unsigned generation = timerGeneration.load();
+  gtk::runOnWindowThread([periodMs, generation] {
+    if (generation != timerGeneration.load()) return;
     removeTimerSource();
     timerSource = g_timeout_add(static_cast<guint>(periodMs > 0 ? periodMs : 1), timerTick, nullptr);
   });
 }
 
 void stopTimer() {
+  ++timerGeneration;
   gtk::runOnWindowThread([] { removeTimerSource(); });
 }
 
