@@ -158,7 +158,9 @@ void requestRepaint() {
 // Starts and stops asked for by the worker reach the window's thread later
 // than those of the window's thread itself; a start that was asked for
 // before a stop must not outlive it.
+namespace {
 std::atomic<unsigned> timerGeneration{0};
+}  // namespace
 
 void startTimer(int periodMs) {
   const unsigned generation = timerGeneration.load();
