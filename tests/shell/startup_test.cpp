@@ -192,3 +192,61 @@ TEST_F(Shell, ResizeLaysTheBoardOutAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a touch lands on the dice band, found through the layout itself.
+bool diceBandPixel(int& x, int& y) {
+  for (y = 0; y < clientRect.bottom; y += 2)
+    for (x = 0; x < clientRect.right; x += 2) {
+      BoardTarget t = hitTest(x, y);
+      if (t.point == 99 && t.zone == 99) return true;
+    }
+  return false;
+}
+
+TEST_F(Shell, WindowEventsReachTheGame) {
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  humansOnly();
+  struct Case {
+    const char* what;
+    void (*event)();
+  };
+  const Case cases[] = {
+      {"action key", [] { onKeyPressed(0x0D); }},
+      {"stylus on the dice", [] {
+         int x, y;
+         ASSERT_TRUE(diceBandPixel(x, y));
+         onStylusDown(x, y);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int side : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (side ? ", side 1" : ", side 0"));
+      {
+        GameLock lock(game);
+        setStartPosition(game.current, false);
+        game.openingRoll = 0;
+        game.state = StateNoGame;
+        enterState(game, side == 0 ? StateOnRoll0 : StateOnRoll1);
+      }
+      c.event();
+      EXPECT_EQ(game.state, side == 0 ? StateMoving0 : StateMoving1);
+      EXPECT_NE(game.current.dice[0], 0);
+    }
+  }
+
+  // A tick of the window timer ends the pause after "Can't move".
+  {
+    GameLock lock(game);
+    game.afterAnimState = StateOnRoll1;
+    game.state = StateAnimating;
+    game.animActive = 1;
+    game.animProgress = 1.1;
+    host::startTimer(1000);
+  }
+  EXPECT_TRUE(host::headless::fireTimer());
+  EXPECT_EQ(game.state, StateOnRoll1);
+}
+
+}  // namespace
