@@ -218,6 +218,16 @@ press_in "$BOX" Return
 sleep 0.3
 pass "Game menu and Pip Count"
 
+# A larger window gets a larger board, painted to its new edges.
+xdotool windowsize "$MAIN" 820 740
+sleep 1
+geometry "$MAIN"
+[ "$WIDTH" = 820 ] || fail "the window did not take the new size"
+import -window root "$WORK/resized.png"
+[ "$(colours_in "$WORK/resized.png" "200x500+$((X + 600))+$((Y + 60))")" -gt 20 ] \
+  || fail "the board was not laid out again for the larger window"
+pass "board laid out again when the window grows"
+
 exit_by_menu
 wait_exit "$FIRST" 10 || fail "Exit did not end the program"
 [ "$RC" = 0 ] || fail "the program ended with $RC"
