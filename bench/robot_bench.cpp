@@ -2,12 +2,16 @@
 // per decision, on fixed positions and random weights from a fixed seed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "robot/evaluator.h"
+#include "robot/robot.h"
+#include "rules/game.h"
 #include "rules/position.h"
 
 namespace {
@@ -78,6 +82,81 @@ void BM_Evaluate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Evaluate);
+
+// Positions from random games with a roll each that can be played.
+struct Turn {
+  Position pos;
+  int a, b;
+};
+
+std::vector<Turn> turns(int count, unsigned seed, bool doublesOnly) {
+  std::mt19937 rng(seed);
+  std::vector<Turn> out;
+  for (const Position& p : gamePositions(4 * count, seed)) {
+    if (static_cast<int>(out.size()) == count) break;
+    int a = 1 + static_cast<int>(rng() % 6);
+    int b = doublesOnly ? a : 1 + static_cast<int>(rng() % 6);
+    Position probe = p;
+    probe.dice[0] = a * p.sign;
+    probe.dice[1] = b * p.sign;
+    if (cannotMoveAt(probe, probe, 0)) continue;
+    out.push_back({p, a, b});
+  }
+  return out;
+}
+
+Game& benchGame() {
+  static std::unique_ptr<Game> g = [] {
+    auto game = std::make_unique<Game>();
+    initEvaluator(game->evaluator);
+    fillWeights(game->evaluator.contactNet, 1);
+    fillWeights(game->evaluator.raceNet, 2);
+    prepareNets(game->evaluator);
+    game->options.robotSkill = 9;
+    return game;
+  }();
+  return *g;
+}
+
+void decide(Game& g, const Turn& t) {
+  g.current = t.pos;
+  g.current.dice[0] = t.a * t.pos.sign;
+  g.current.dice[1] = t.b * t.pos.sign;
+  g.turnStart = g.current;
+  findRobotPlay(g);
+}
+
+// The skill-9 choice over 1,000 fixed positions and rolls; one iteration
+// decides them all, and "per_decision" is the average time of one.
+void BM_Skill9Decisions(benchmark::State& state) {
+  Game& g = benchGame();
+  const std::vector<Turn> set = turns(1000, 7, false);
+  for (auto _ : state)
+    for (const Turn& t : set) decide(g, t);
+  state.counters["per_decision"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * set.size(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Skill9Decisions)->Unit(benchmark::kMillisecond);
+
+// The slowest of 300 skill-9 doubles, each timed on its own.
+void BM_Skill9WorstDouble(benchmark::State& state) {
+  Game& g = benchGame();
+  const std::vector<Turn> set = turns(300, 11, true);
+  double worst = 0.0, total = 0.0;
+  for (auto _ : state) {
+    for (const Turn& t : set) {
+      auto start = std::chrono::steady_clock::now();
+      decide(g, t);
+      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      worst = std::max(worst, s);
+      total += s;
+    }
+  }
+  state.counters["worst_ms"] = worst * 1e3;
+  state.counters["mean_ms"] = total * 1e3 / (static_cast<double>(state.iterations()) * set.size());
+}
+BENCHMARK(BM_Skill9WorstDouble)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -25,6 +25,16 @@ typedef long long I4 __attribute__((vector_size(32)));
 
 #define NUVRA_INLINE inline __attribute__((always_inline))
 
+// The hot loops are built twice, for any x86-64 and for x86-64-v3 (AVX2),
+// and the loader picks one. Thread-sanitizer builds cannot run the
+// loader's chooser (it would run before the sanitizer is set up), so they
+// get the plain build only.
+#if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
+#define NUVRA_CLONES
+#else
+#define NUVRA_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
+#endif
+
 NUVRA_INLINE V4 splat(double x) { return V4{x, x, x, x}; }
 
 NUVRA_INLINE V4 loadV4(const double* p) {
@@ -35,28 +45,44 @@ NUVRA_INLINE V4 loadV4(const double* p) {
 
 NUVRA_INLINE void storeV4(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
 
+// 2^(j/64) for j = 0..63, each the double nearest the true value.
+alignas(64) constexpr double powersOfTwo[64] = {
+    0x1.0000000000000p+0, 0x1.02c9a3e778061p+0, 0x1.059b0d3158574p+0, 0x1.0874518759bc8p+0,
+    0x1.0b5586cf9890fp+0, 0x1.0e3ec32d3d1a2p+0, 0x1.11301d0125b51p+0, 0x1.1429aaea92de0p+0,
+    0x1.172b83c7d517bp+0, 0x1.1a35beb6fcb75p+0, 0x1.1d4873168b9aap+0, 0x1.2063b88628cd6p+0,
+    0x1.2387a6e756238p+0, 0x1.26b4565e27cddp+0, 0x1.29e9df51fdee1p+0, 0x1.2d285a6e4030bp+0,
+    0x1.306fe0a31b715p+0, 0x1.33c08b26416ffp+0, 0x1.371a7373aa9cbp+0, 0x1.3a7db34e59ff7p+0,
+    0x1.3dea64c123422p+0, 0x1.4160a21f72e2ap+0, 0x1.44e086061892dp+0, 0x1.486a2b5c13cd0p+0,
+    0x1.4bfdad5362a27p+0, 0x1.4f9b2769d2ca7p+0, 0x1.5342b569d4f82p+0, 0x1.56f4736b527dap+0,
+    0x1.5ab07dd485429p+0, 0x1.5e76f15ad2148p+0, 0x1.6247eb03a5585p+0, 0x1.6623882552225p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.6dfb23c651a2fp+0, 0x1.71f75e8ec5f74p+0, 0x1.75feb564267c9p+0,
+    0x1.7a11473eb0187p+0, 0x1.7e2f336cf4e62p+0, 0x1.82589994cce13p+0, 0x1.868d99b4492edp+0,
+    0x1.8ace5422aa0dbp+0, 0x1.8f1ae99157736p+0, 0x1.93737b0cdc5e5p+0, 0x1.97d829fde4e50p+0,
+    0x1.9c49182a3f090p+0, 0x1.a0c667b5de565p+0, 0x1.a5503b23e255dp+0, 0x1.a9e6b5579fdbfp+0,
+    0x1.ae89f995ad3adp+0, 0x1.b33a2b84f15fbp+0, 0x1.b7f76f2fb5e47p+0, 0x1.bcc1e904bc1d2p+0,
+    0x1.c199bdd85529cp+0, 0x1.c67f12e57d14bp+0, 0x1.cb720dcef9069p+0, 0x1.d072d4a07897cp+0,
+    0x1.d5818dcfba487p+0, 0x1.da9e603db3285p+0, 0x1.dfc97337b9b5fp+0, 0x1.e502ee78b3ff6p+0,
+    0x1.ea4afa2a490dap+0, 0x1.efa1bee615a27p+0, 0x1.f50765b6e4540p+0, 0x1.fa7c1819e90d8p+0,
+};
+
 // e^t for N groups of four values, worked on side by side so that the
-// long chain of the series overlaps between groups: t = n ln2 + r with
-// |r| <= ln2/2, e^r by its Taylor series to the 13th power, 2^n put
-// straight into the exponent bits. The caller keeps t inside [-50, 709],
-// where neither the result nor 2^n leaves the normal range. Accurate to a
-// couple of units in the last place.
+// chains overlap between groups: t = (64 m + j) ln2/64 + r with
+// |r| <= ln2/128, so e^t = 2^m * 2^(j/64) * e^r, with e^r from its Taylor
+// series to the 5th power. The caller keeps t inside [-50, 709], where
+// neither the result nor 2^m leaves the normal range. Accurate to a couple
+// of units in the last place.
 template <int N>
 NUVRA_INLINE void expV4(V4 (&t)[N]) {
   const V4 magic = splat(6755399441055744.0);  // 1.5 * 2^52: rounds to integer
-  static constexpr double series[] = {
-      1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
-      1.0 / 40320.0,     1.0 / 5040.0,     1.0 / 720.0,     1.0 / 120.0,
-      1.0 / 24.0,        1.0 / 6.0,        0.5,             1.0,
-      1.0};
+  static constexpr double series[] = {1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0};
   V4 k[N], r[N], p[N];
 #pragma GCC unroll 16
   for (int i = 0; i < N; ++i) {
-    k[i] = t[i] * splat(1.4426950408889634) + magic;
+    k[i] = t[i] * splat(64.0 * 1.4426950408889634) + magic;
     V4 n = k[i] - magic;
-    r[i] = t[i] - n * splat(6.93147180369123816490e-01);
-    r[i] = r[i] - n * splat(1.90821492927058770002e-10);
-    p[i] = splat(1.0 / 6227020800.0);  // 1/13!
+    r[i] = t[i] - n * splat(6.93147180369123816490e-01 / 64.0);
+    r[i] = r[i] - n * splat(1.90821492927058770002e-10 / 64.0);
+    p[i] = splat(1.0 / 120.0);
   }
 #pragma GCC unroll 16
   for (double c : series)
@@ -64,9 +90,12 @@ NUVRA_INLINE void expV4(V4 (&t)[N]) {
     for (int i = 0; i < N; ++i) p[i] = p[i] * r[i] + splat(c);
 #pragma GCC unroll 16
   for (int i = 0; i < N; ++i) {
-    I4 bits = (I4)k[i] - (I4)magic;  // n as an integer
-    I4 scaleBits = (bits + 1023) << 52;
-    t[i] = p[i] * (V4)scaleBits;
+    const I4 n = (I4)k[i] - (I4)magic;  // as an integer
+    const I4 j = n & 63;
+    const I4 m = n >> 6;
+    const V4 table = {powersOfTwo[j[0]], powersOfTwo[j[1]], powersOfTwo[j[2]],
+                      powersOfTwo[j[3]]};
+    t[i] = p[i] * table * (V4)((m + 1023) << 52);
   }
 }
 
@@ -239,7 +268,7 @@ void encodeActive(Evaluator& ev, const Position& pos, int viewSide,
 // The weighted sums of the hidden units over the inputs marked in
 // `active` (bit j for input j), into sums[0..27]. Kept apart from the rest
 // of the pass so that the seven running sums stay in registers.
-__attribute__((target_clones("default", "arch=x86-64-v3"), noinline))
+NUVRA_CLONES __attribute__((noinline))
 void hiddenSums(const double* inputs, const PreparedNet& net,
                 const std::uint64_t active[3], double* sums) {
   static_assert(NetHiddenPadded == 28);
@@ -272,7 +301,7 @@ void hiddenSums(const double* inputs, const PreparedNet& net,
 
 // The weighted sums of the five outputs over the hidden values above 0,
 // into sums[0..4]; sums[5..7] become 0.
-__attribute__((target_clones("default", "arch=x86-64-v3"), noinline))
+NUVRA_CLONES __attribute__((noinline))
 void outputSums(const double* hidden, const PreparedNet& net, double* sums) {
   V4 out = loadV4(net.outputBias);
   double out4 = net.outputBias[4];
@@ -288,7 +317,7 @@ void outputSums(const double* hidden, const PreparedNet& net, double* sums) {
 
 // The hidden and output layers once the inputs are known, on the fast
 // copies of a network. `active` has bit j set for every input above 0.
-__attribute__((target_clones("default", "arch=x86-64-v3")))
+NUVRA_CLONES
 void forwardPrepared(Evaluator& ev, const PreparedNet& net,
                      const std::uint64_t active[3]) {
   alignas(32) double sums[NetHiddenPadded];

@@ -2,6 +2,7 @@
 // and hand the game back to the flow.
 #include "board/animation.h"
 #include "files/match_log.h"
+#include "host/host.h"
 #include "robot/robot.h"
 #include "rules/position.h"
 #include "rules/threads.h"
@@ -43,6 +44,7 @@ void robotTurn(Game& game) {
       ++game.moveStep;
       if (game.storeMatches) logMove(game, m.from, m.die);
       if (game.options.soundOn) playCue(game, CuePiece);
+      host::requestRepaint();
     }
     played = true;
   }

@@ -17,15 +17,7 @@
 namespace {
 
 using robot_test::emptyPosition;
-
-std::unique_ptr<Game> makeGame(int skill) {
-  auto g = std::make_unique<Game>();
-  initEvaluator(g->evaluator);
-  g->options.robotSkill = static_cast<std::int16_t>(skill);
-  resetPositionCaches(g->current);
-  resetPositionCaches(g->turnStart);
-  return g;
-}
+using robot_test::makeGame;
 
 // Puts `pos` with the faces a, b on the game as current and turn start.
 void setTurn(Game& g, Position pos, int a, int b) {

@@ -1,11 +1,13 @@
 // Small fixtures shared by the robot's tests.
 #pragma once
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 
 #include "robot/evaluator.h"
+#include "rules/game.h"
 #include "rules/position.h"
 
 namespace robot_test {
@@ -63,6 +65,40 @@ inline Position randomPosition(std::mt19937& rng) {
     }
   }
   return pos;
+}
+
+// A game record with nothing set but the evaluator's constants and the
+// robot skill.
+inline std::unique_ptr<Game> makeGame(int skill) {
+  auto g = std::make_unique<Game>();
+  initEvaluator(g->evaluator);
+  g->options.robotSkill = static_cast<std::int16_t>(skill);
+  resetPositionCaches(g->current);
+  resetPositionCaches(g->turnStart);
+  return g;
+}
+
+// The output bias that makes a unit give exactly p (when some double does).
+inline double biasFor(double p) {
+  if (p <= 0.0) return -800.0;
+  if (p >= 1.0) return 40.0;
+  double lo = -40.0, hi = 40.0;
+  for (int i = 0; i < 200; ++i) {
+    double mid = 0.5 * (lo + hi);
+    (sigmoid(mid) < p ? lo : hi) = mid;
+  }
+  for (double b = lo; b <= std::nextafter(hi, 1e9); b = std::nextafter(b, 1e9))
+    if (sigmoid(b) == p) return b;
+  return hi;
+}
+
+// Both networks answer every position with the five probabilities given
+// (before the corrections): zero weights, outputs set by their biases.
+inline void setFixedOutputs(Evaluator& ev, const double (&probs)[5]) {
+  std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
+  for (int o = 0; o < NetOutputs; ++o) ev.contactNet.outputBias[o] = biasFor(probs[o]);
+  std::memcpy(&ev.raceNet, &ev.contactNet, sizeof ev.raceNet);
+  prepareNets(ev);
 }
 
 }  // namespace robot_test

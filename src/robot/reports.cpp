@@ -1,0 +1,137 @@
+// The Hint and Evaluate reports.
+#include "robot/reports.h"
+
+#include <string>
+
+#include "robot/cube.h"
+#include "robot/evaluator.h"
+#include "robot/robot.h"
+#include "rules/text.h"
+
+namespace {
+
+double freshEquity(Game& game, int side) {
+  EvaluationLock lock(game.evaluator.lock);
+  syncPreparedNets(game.evaluator);
+  return evaluate(game.evaluator, game.current, side);
+}
+
+void showHint(Game& game, const std::string& text) {
+  showGameMessage(game, host::mainWindow(), text, u"Hint");
+}
+
+void hintOnRoll(Game& game) {
+  const int side = game.current.side;
+  const bool advice = decideDouble(game);
+  if (!mayDouble(game)) {
+    showHint(game, "Roll the dice.\n\n");
+    return;
+  }
+  std::string text = advice ? "Double.\n\n" : "No double.\n\n";
+  if (game.matchLength == 0) {
+    text += formatText("Cubeless equity: %.2f", truncHundredths(freshEquity(game, side)));
+    text += formatText("\nDouble point: %.2f", static_cast<double>(game.doublePoint));
+    if (game.options.jacobyRule && game.current.cube == 0)
+      text += "\nToo good: n/a (Jacoby)";
+    else
+      text += formatText("\nToo good: %.2f", static_cast<double>(game.tooGoodPoint));
+  } else if (game.alreadyForMatch) {
+    text += formatText("%s is already playing for the match.",
+                       playerName(game, 1 - side).c_str());
+  } else {
+    text += formatText("Match equities,\nNo double: %.1f%%", truncTenths(game.noDoubleEquity));
+    text += formatText("\nDouble pass: %.1f%%", truncTenths(100.0 - game.passEquity));
+    text += formatText("\nDouble take: %.1f%%", truncTenths(100.0 - game.takeEquity));
+  }
+  showHint(game, text);
+}
+
+void hintDoubled(Game& game) {
+  const int doubler = game.current.side;
+  decideDouble(game);
+  // Which match figures this request computed: the no-double chance is not
+  // worked out when the taker already plays for the match, nor are the
+  // take and pass chances when the taker takes at once (one point needed
+  // against an odd number). Figures left from an earlier request would
+  // belong to another position, so those lines read n/a.
+  const bool noDoubleFresh = game.matchLength >= 2 && !game.alreadyForMatch;
+  const int takerNeed = game.matchLength - game.scores[1 - doubler];
+  const int doublerNeed = game.matchLength - game.scores[doubler];
+  const bool answerFresh = !(takerNeed == 1 && doublerNeed % 2 != 0);
+  const bool advice = decideTake(game);
+  std::string text = advice ? "Take.\n\n" : "Pass.\n\n";
+  if (game.matchLength == 0) {
+    text += formatText("Cubeless equity: %.2f", truncHundredths(-freshEquity(game, doubler)));
+    text += formatText("\nTake point: %.2f", static_cast<double>(game.takePoint * -1.0f));
+  } else {
+    if (noDoubleFresh && game.noDoubleEquity > 0.0)
+      text += formatText("Match equities,\nNo double: %.1f%%",
+                         truncTenths(100.0 - game.noDoubleEquity));
+    else
+      text += "Match equities,\nNo double: n/a";
+    if (answerFresh)
+      text += formatText("\nPass: %.1f%%\nTake: %.1f%%", truncTenths(game.passEquity),
+                         truncTenths(game.takeEquity));
+    else
+      text += "\nPass: n/a\nTake: n/a";
+  }
+  showHint(game, text);
+}
+
+void hintMove(Game& game) {
+  undoMove(game);
+  game.state = StateThinking;
+  setStatusText(game, u"Thinking");
+  host::requestRepaint();
+  startRobotTurn(game);
+}
+
+}  // namespace
+
+void hintReport(Game& game) {
+  switch (game.state) {
+    case StateOnRoll0:
+    case StateOnRoll1:
+      hintOnRoll(game);
+      break;
+    case StateDoubled0:
+    case StateDoubled1:
+      hintDoubled(game);
+      break;
+    case StateMoving0:
+    case StateMoving1:
+      hintMove(game);
+      break;
+    default:
+      break;
+  }
+}
+
+void evaluateReport(Game& game, host::Owner owner) {
+  Evaluator& ev = game.evaluator;
+  const int side = game.current.side;
+  double out[NetOutputs];
+  {
+    // Holding the evaluator's lock makes this wait for a search in
+    // progress, which must not see the noise switched off.
+    EvaluationLock lock(ev.lock);
+    const std::int16_t kept = game.options.robotSkill;
+    game.options.robotSkill = 9;
+    ev.noise = 0;
+    syncPreparedNets(ev);
+    evaluate(ev, game.current, side);
+    game.options.robotSkill = kept;
+    ev.noise = noiseForSkill(kept);
+    for (int o = 0; o < NetOutputs; ++o) out[o] = ev.outputs[o];
+  }
+  const std::string text = formatText(
+      "Estimates for %s:\nWin:   %.1f%%\nGammon:   %.1f%%\nBackgammon:  %.1f%%\n"
+      "Lose:   %.1f%%\nLose gammon:  %.1f%%\nLose backgammon: %.1f%%",
+      playerName(game, side).c_str(), static_cast<double>(truncPercent(out[Win])),
+      static_cast<double>(truncPercent(out[WinGammon])),
+      static_cast<double>(truncPercent(out[WinBackgammon])),
+      static_cast<double>(truncPercent(1.0 - out[Win])),
+      static_cast<double>(truncPercent(out[LoseGammon])),
+      static_cast<double>(truncPercent(out[LoseBackgammon])));
+  showGameMessage(game, owner, text, u"Evaluation");
+}
