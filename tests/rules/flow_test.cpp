@@ -221,10 +221,6 @@ TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
   start.dice[0] = -6;
   start.dice[1] = -1;
   resumeMoving(start);
-  // Play Out starts the robot's worker; holding the game lock keeps it
-  // from playing until the checks are done, and the stop request ends it
-  // before the game goes away.
-  GameLock lock(g);
   applyMove(g.current, 1, -6);
   g.moveStep = 1;
   playOut(g);
@@ -236,7 +232,6 @@ TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
   EXPECT_EQ(g.current.dice[0], -6);
   restoreRobotFlags(g);
   EXPECT_EQ(g.options.robot[1], 0);
-  stopRobotTurn(g);
 }
 
 TEST_F(FlowTest, ScriptedMatchToFivePoints) {
