@@ -216,6 +216,9 @@ TEST_F(FlowTest, UndoAfterTwoMovesOfADoubleRestoresTheRoll) {
 }
 
 TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
+  // Holding the game keeps the robot's worker from handing back before the
+  // checks.
+  GameLock lock(g);
   Position start;
   setStartPosition(start, false);
   start.dice[0] = -6;
