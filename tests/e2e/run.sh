@@ -252,7 +252,21 @@ import -window root "$WORK/before.png"
 COLUMNS="26 68 110 152 194 236 324 366 408 450 492 534"
 START_SIDE1="$(printf '%s\n' 0 -2 0 0 0 0 0 0 0 0 0 0 -5 0 0 0 0 -3 0 -5 0 0 0 0 0 0)"
 side1_of() { for v in $1; do [ "$v" -lt 0 ] && echo "$v" || echo 0; done; }
+# Waits (up to 15 s) until the board stops changing: the robot has played.
+wait_still() {
+  local a="$WORK/still-a.png" b="$WORK/still-b.png" diff
+  import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$a"
+  for _ in $(seq 30); do
+    sleep 0.5
+    import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$b"
+    diff="$(compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1)"
+    [ "${diff%.*}" = 0 ] && return 0
+    mv "$b" "$a"
+  done
+  return 1
+}
 for round in 1 2 3; do
+  wait_still || fail "the robot did not finish its turn"
   close_boxes
   # Roll (or accept a finished move) on the dice, then touch every point.
   click $((X + 450)) $((Y + 310))
@@ -260,9 +274,8 @@ for round in 1 2 3; do
     for col in $COLUMNS; do click $((X + col)) $((Y + row)) 0.08; done
   done
   click $((X + 450)) $((Y + 310))
-  # The robot's reply.
-  sleep 2
 done
+wait_still
 import -window root "$WORK/after.png"
 CHANGED="$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1 | cut -d' ' -f1)"
 [ "${CHANGED%.*}" -gt 1000 ] 2>/dev/null || fail "the board did not change while playing"
