@@ -241,6 +241,8 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
   const int nameFields[2] = {1019, 1018};  // by side
   for (int side = 0; side < 2; ++side) {
     std::u16string name = fieldText(form, nameFields[side]).substr(0, 8);
+    // A character outside the 16-bit range is not cut in half.
+    if (!name.empty() && name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
     if (!name.empty()) setWideText(o.name[side], name);
   }
   const int skill = readNumber(fieldText(form, 1020), 1);

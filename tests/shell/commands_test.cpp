@@ -161,6 +161,8 @@ TEST_F(Commands, PlayersDialog) {
        u"Ann", u"Cy", 5, false},
       {"long name is cut to 8", {type(1018, u"Maximilian"), press(CmdSave)}, u"Maximili",
        u"Bob", 5, false},
+      {"no half of a wide character",
+       {type(1019, u"Abcdefg\U0001F600"), press(CmdSave)}, u"Ann", u"Abcdefg", 5, false},
       {"skill digit", {type(1020, u"3"), press(CmdSave)}, u"Ann", u"Bob", 3, false},
       {"skill not a digit", {type(1020, u"x"), press(CmdSave)}, u"Ann", u"Bob", 5, false},
       {"both robots",
