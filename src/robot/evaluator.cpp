@@ -13,8 +13,11 @@
 #include "robot/evaluator.h"
 
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "host/host.h"
 
@@ -242,19 +245,19 @@ const NibbleTable nibbles;
 // of `bits` (p = 1..24) is own point p.
 inline void writeFlags(double* in, std::uint64_t bits) {
   bits >>= 1;
+#pragma GCC unroll 6
   for (int k = 0; k < 6; ++k) std::memcpy(in + 4 * k, nibbles.value[(bits >> (4 * k)) & 15], 32);
 }
 
-// The result of encoding: which inputs are above 0 (bit j of word j / 64)
-// and whether the sides are still in contact.
-struct Encoded {
-  std::uint64_t active[3];
-  bool contact;
+// The six groups of inputs of the points, bit p for own point p (1..24).
+struct PointMasks {
+  std::uint64_t ownMany, ownOne, ownMade, oppMany, oppOne, oppMade;
 };
 
-// Writes all 156 inputs, each once, and says which are above 0.
+// Any count: writes the inputs of the points that take fractions, one
+// point at a time, and returns the groups.
 template <int viewSide>
-Encoded encodeActiveFor(double* in, const Position& pos) {
+PointMasks pointsOneByOne(double* in, const Position& pos) {
   std::uint64_t acc0 = 0, acc1 = 0, acc2 = 0;
 #pragma GCC unroll 24
   for (int p = 1; p <= 24; ++p) {
@@ -272,13 +275,115 @@ Encoded encodeActiveFor(double* in, const Position& pos) {
     acc2 |= e->bits[2] << p;
   }
   const std::uint64_t low = 0xFFFFFFFFu;
-  const std::uint64_t ownMany = acc0 & low, ownOne = acc0 >> 32;
-  const std::uint64_t ownMade = acc1 & low, oppMany = acc1 >> 32;
-  const std::uint64_t oppOne = acc2 & low, oppMade = acc2 >> 32;
-  writeFlags(in + 28, ownOne);
-  writeFlags(in + 76, oppOne);
-  writeFlags(in + 104, ownMade);
-  writeFlags(in + 128, oppMade);
+  return {acc0 & low, acc0 >> 32, acc1 & low, acc1 >> 32, acc2 & low, acc2 >> 32};
+}
+
+// The values of two neighbouring points by their counts, up to 15 each.
+constexpr int PairRange = 16;
+struct PairTable {
+  alignas(16) double value[PairRange * PairRange][2];
+  PairTable() {
+    for (int a = 0; a < PairRange; ++a)
+      for (int b = 0; b < PairRange; ++b) {
+        value[a * PairRange + b][0] = tables.point[a];
+        value[a * PairRange + b][1] = tables.point[b];
+      }
+  }
+};
+const PairTable pairTable;
+
+// Eight 16-bit lanes in reverse order.
+inline __m128i reversed(__m128i x) {
+  x = _mm_shuffle_epi32(x, 0x4E);
+  x = _mm_shufflelo_epi16(x, 0x1B);
+  return _mm_shufflehi_epi16(x, 0x1B);
+}
+
+// Bit p (1..24) for every lane of the three comparisons (points 1..8,
+// 9..16, 17..24) that holds all ones.
+inline std::uint64_t maskOf(__m128i a, __m128i b, __m128i c) {
+  const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(c, c))) & 0xFFu;
+  return static_cast<std::uint64_t>(low | high << 16) << 1;
+}
+
+// Writes the values of 8 points (2 at a time) by their counts.
+inline void writePairs(double* dst, __m128i counts) {
+  const __m128i index = _mm_madd_epi16(counts, _mm_set1_epi32(PairRange | 1 << 16));
+  std::memcpy(dst, pairTable.value[_mm_extract_epi16(index, 0)], 16);
+  std::memcpy(dst + 2, pairTable.value[_mm_extract_epi16(index, 2)], 16);
+  std::memcpy(dst + 4, pairTable.value[_mm_extract_epi16(index, 4)], 16);
+  std::memcpy(dst + 6, pairTable.value[_mm_extract_epi16(index, 6)], 16);
+}
+
+// The same as pointsOneByOne, eight points at a time; false (having
+// written nothing) when a point holds more than 15 checkers.
+template <int viewSide>
+bool pointsByEights(double* in, const Position& pos, PointMasks& m) {
+  // The position has usually just been copied 16 bytes at a time, and
+  // loads that match those stores get their data at once; the points
+  // 1..24 are then shifted out of them.
+  static_assert(sizeof(Position) >= 64 && offsetof(Position, points) == 0);
+  const auto* words = reinterpret_cast<const __m128i*>(pos.points);
+  const __m128i w0 = _mm_loadu_si128(words), w1 = _mm_loadu_si128(words + 1),
+                w2 = _mm_loadu_si128(words + 2), w3 = _mm_loadu_si128(words + 3);
+  const __m128i a = _mm_or_si128(_mm_srli_si128(w0, 2), _mm_slli_si128(w1, 14));
+  const __m128i b = _mm_or_si128(_mm_srli_si128(w1, 2), _mm_slli_si128(w2, 14));
+  const __m128i c = _mm_or_si128(_mm_srli_si128(w2, 2), _mm_slli_si128(w3, 14));
+  const __m128i zero = _mm_setzero_si128();
+  // Own points 1..8, 9..16 and 17..24, own checkers positive.
+  const __m128i v1 = viewSide == 0 ? a : _mm_sub_epi16(zero, reversed(c));
+  const __m128i v2 = viewSide == 0 ? b : _mm_sub_epi16(zero, reversed(b));
+  const __m128i v3 = viewSide == 0 ? c : _mm_sub_epi16(zero, reversed(a));
+  const __m128i own1 = _mm_max_epi16(v1, zero), own2 = _mm_max_epi16(v2, zero),
+                own3 = _mm_max_epi16(v3, zero);
+  const __m128i opp1 = _mm_max_epi16(_mm_sub_epi16(zero, v1), zero),
+                opp2 = _mm_max_epi16(_mm_sub_epi16(zero, v2), zero),
+                opp3 = _mm_max_epi16(_mm_sub_epi16(zero, v3), zero);
+  const __m128i limit = _mm_set1_epi16(PairRange - 1);
+  const __m128i over = _mm_or_si128(
+      _mm_or_si128(_mm_max_epi16(own1, opp1), _mm_max_epi16(own2, opp2)),
+      _mm_max_epi16(own3, opp3));
+  if (_mm_movemask_epi8(_mm_cmpgt_epi16(over, limit)) != 0) [[unlikely]]
+    return false;
+  const __m128i one = _mm_set1_epi16(1), two = _mm_set1_epi16(2);
+  m.ownMany = maskOf(_mm_cmpgt_epi16(own1, two), _mm_cmpgt_epi16(own2, two),
+                     _mm_cmpgt_epi16(own3, two));
+  m.ownOne = maskOf(_mm_cmpeq_epi16(own1, one), _mm_cmpeq_epi16(own2, one),
+                    _mm_cmpeq_epi16(own3, one));
+  m.ownMade = maskOf(_mm_cmpgt_epi16(own1, one), _mm_cmpgt_epi16(own2, one),
+                     _mm_cmpgt_epi16(own3, one));
+  m.oppMany = maskOf(_mm_cmpgt_epi16(opp1, two), _mm_cmpgt_epi16(opp2, two),
+                     _mm_cmpgt_epi16(opp3, two));
+  m.oppOne = maskOf(_mm_cmpeq_epi16(opp1, one), _mm_cmpeq_epi16(opp2, one),
+                    _mm_cmpeq_epi16(opp3, one));
+  m.oppMade = maskOf(_mm_cmpgt_epi16(opp1, one), _mm_cmpgt_epi16(opp2, one),
+                     _mm_cmpgt_epi16(opp3, one));
+  writePairs(in + 1, own1);
+  writePairs(in + 9, own2);
+  writePairs(in + 17, own3);
+  writePairs(in + 52, opp1);
+  writePairs(in + 60, opp2);
+  writePairs(in + 68, opp3);
+  return true;
+}
+
+// The result of encoding: which inputs are above 0 (bit j of word j / 64)
+// and whether the sides are still in contact.
+struct Encoded {
+  std::uint64_t active[3];
+  bool contact;
+};
+
+// Writes all 156 inputs, each once, and says which are above 0.
+template <int viewSide>
+Encoded encodeActiveFor(double* in, const Position& pos) {
+  PointMasks m;
+  if (!pointsByEights<viewSide>(in, pos, m)) m = pointsOneByOne<viewSide>(in, pos);
+  writeFlags(in + 28, m.ownOne);
+  writeFlags(in + 76, m.oppOne);
+  writeFlags(in + 104, m.ownMade);
+  writeFlags(in + 128, m.oppMade);
 
   constexpr int opp = 1 - viewSide;
   const int ownBar = checkersOf(pos, viewSide, viewSide == 0 ? 25 : 0);
@@ -305,15 +410,15 @@ Encoded encodeActiveFor(double* in, const Position& pos) {
                                  static_cast<std::uint64_t>(oppOff == 1) << 39;
   Encoded out;
   // Input j is bit j: the point groups start at 0, 27, 51, 75, 103 and 127.
-  out.active[0] = singles0 | ownMany | ownOne << 27 | oppMany << 51;
-  out.active[1] = oppMany >> 13 | oppOne << 11 | singles1 | ownMade << 39;
-  out.active[2] = oppMade >> 1;
+  out.active[0] = singles0 | m.ownMany | m.ownOne << 27 | m.oppMany << 51;
+  out.active[1] = m.oppMany >> 13 | m.oppOne << 11 | singles1 | m.ownMade << 39;
+  out.active[2] = m.oppMade >> 1;
 
   // Contact: the rearmost own checker (own point 25 for the bar) stands
   // behind the rearmost opposing checker (own point 0 for its bar). Seen
   // from either side this is the same test as on the board.
-  const std::uint64_t own = ownOne | ownMade | static_cast<std::uint64_t>(ownBar > 0) << 25;
-  const std::uint64_t theirs = oppOne | oppMade | static_cast<std::uint64_t>(oppBar > 0);
+  const std::uint64_t own = m.ownOne | m.ownMade | static_cast<std::uint64_t>(ownBar > 0) << 25;
+  const std::uint64_t theirs = m.oppOne | m.oppMade | static_cast<std::uint64_t>(oppBar > 0);
   const int rearOwn = own != 0 ? 63 - std::countl_zero(own) : 1;
   const int rearTheirs = theirs != 0 ? std::countr_zero(theirs) : 24;
   out.contact = rearOwn > rearTheirs;
