@@ -13,8 +13,8 @@
 #include "robot/evaluator.h"
 
 #include <bit>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include <emmintrin.h>
