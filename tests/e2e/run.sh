@@ -42,20 +42,20 @@ fail() {
 pass() { echo "e2e: ok: $*"; }
 
 # ---- a display of our own ---------------------------------------------------
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if xdotool getdisplaygeometry >/dev/null 2>&1; then break; fi
-  wait "$XVFB_PID" 2>/dev/null
-  XVFB_PID=""
+# Xvfb picks a free display number itself and writes it once it accepts
+# connections, so runs side by side never share or race for a display.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 300); do
+  [ -s "$WORK/display" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || break
+  sleep 0.1
 done
+if [ -s "$WORK/display" ]; then
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+else
+  XVFB_PID=""
+fi
 [ -n "$XVFB_PID" ] || fail "no virtual display could be started"
 
 export XDG_DATA_HOME="$WORK/xdg"
