@@ -80,6 +80,10 @@ void BM_Evaluate(benchmark::State& state) {
     benchmark::DoNotOptimize(evaluate(ev, p, p.side));
   }
   state.SetItemsProcessed(state.iterations());
+  // Which build of the hot loops this processor allows the loader to pick.
+#if defined(__x86_64__)
+  state.SetLabel(__builtin_cpu_supports("x86-64-v3") ? "x86-64-v3" : "x86-64");
+#endif
 }
 BENCHMARK(BM_Evaluate);
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -58,6 +59,99 @@ std::u16string loadString(int id);
 
 // True on the keypad device kind, false on the touch-screen kind.
 bool isKeypadDevice();
+
+// ---- soft-key bar, menus and the main window ------------------------------
+
+// One item of a popup menu: a command with its text, a separator (command 0
+// and no text) or a submenu (command 0, a text and items).
+struct MenuItem {
+  int command = 0;
+  std::u16string text;
+  std::vector<MenuItem> items;
+};
+
+// One button of a soft-key bar: a command, or (command 0) a popup menu.
+struct SoftKey {
+  int command = 0;
+  std::u16string label;
+  std::vector<MenuItem> popup;
+};
+
+// Creates the main window's soft-key bar, left to right; the button with
+// command 40001 is the relabelable left soft key. False when it can't be
+// made. Window's thread only.
+bool createSoftKeyBar(const std::vector<SoftKey>& keys);
+// Height in pixels of the main window's soft-key bar (0 before it exists).
+int softKeyBarHeight();
+
+// Ends the program: the main window is destroyed, which runs the shell's
+// exit handling. Window's thread only.
+void closeMainWindow();
+
+// Runs what other threads have asked of the window's thread and that it
+// must answer before they can go on (a message box asked for by the
+// worker). Called by the window's thread while it waits for a worker; does
+// nothing on other threads or when nothing waits.
+void serviceWindowRequests();
+
+// ---- forms: modal dialogs described by plain data -------------------------
+
+enum class FieldKind {
+  Label,    // static text
+  Check,    // check box
+  Text,     // edit field (or read-only text)
+  Button,   // push button sending `id` as a command
+  Picture,  // image file `text` (a path)
+};
+
+struct FormField {
+  int id = 0;  // control number; commands for buttons
+  FieldKind kind = FieldKind::Label;
+  std::u16string label;  // text of labels, check boxes and buttons
+  bool checked = false;  // check boxes
+  std::u16string text;   // edit fields: contents; pictures: file path
+  int maxChars = 0;      // edit fields: most characters that can be typed
+  bool digitsOnly = false;
+  bool readOnly = false;
+};
+
+struct FormCommand {
+  int command = 0;
+  std::u16string label;
+};
+
+struct Form {
+  int dialogId = 0;
+  std::u16string caption;
+  std::vector<FormField> fields;
+  // The dialog's own soft keys, left to right, and the items of its "Menu"
+  // popup; every one of them sends its command to the form's handler.
+  std::vector<FormCommand> softKeys;
+  std::vector<FormCommand> menu;
+  // The command sent when the dialog is closed from the window frame or
+  // with Escape.
+  int closeCommand = 40016;
+  // On the keypad kind the Back key would leave the dialog; forms with text
+  // entry take it away so that it only edits.
+  bool keepBackKey = true;
+};
+
+// The field `id` of a form, or null (labels without a number have none).
+inline FormField* findField(Form& form, int id) {
+  for (FormField& f : form.fields)
+    if (f.id == id && id != 0) return &f;
+  return nullptr;
+}
+
+// Handles one command of a form on the window's thread: `dialog` owns the
+// message boxes and dialogs opened from here, `form` holds the fields as the
+// user left them. Returns true to close the dialog.
+using FormHandler = std::function<bool(Owner dialog, int command, Form& form)>;
+
+// Shows `form` modally, owned by `owner`, until its handler closes it;
+// `form` then holds the last values of the fields. Returns 0. Window's
+// thread only.
+int runForm(Owner owner, Form& form, const FormHandler& onCommand);
 
 // ---- files and folders ---------------------------------------------------
 

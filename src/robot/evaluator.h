@@ -36,6 +36,7 @@ struct PreparedNet {
 
 struct Evaluator {
   std::int32_t noise;  // hundredths of a point; 0 or less means none
+                       // (changed under `lock`: every evaluation reads it)
   NeuralNet contactNet;
   NeuralNet raceNet;
   double hiddenSum[NetHidden];
@@ -62,7 +63,8 @@ struct Evaluator {
 // Holds the evaluator for one evaluate-and-read-outputs sequence.
 using EvaluationLock = std::lock_guard<std::recursive_mutex>;
 
-// Sets the constants of a fresh evaluator (noise 0, the two scales).
+// Sets the constants of a fresh evaluator (noise 0, the two scales) and
+// marks the fast copies out of date.
 void initEvaluator(Evaluator& ev);
 // Reads race.wt then contact.wt from `folder`; false as soon as a file
 // cannot be opened.

@@ -1,6 +1,7 @@
 // The game lock and the robot worker's life cycle.
 #include "rules/threads.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -46,25 +47,34 @@ void launchWorker(Game& game, void (*body)(Game&)) {
   });
 }
 
-void stopRobotTurn(Game& game) {
-  game.robotStop = 1;
+namespace {
+// Waits until every worker has finished. A worker may be waiting for the
+// window's thread to show it a message box (the end of a game), so the wait
+// is cut into slices between which the host may answer such requests;
+// otherwise the window's thread and the worker would wait for each other.
+void waitForNoWorkers(std::unique_lock<std::mutex>& lock) {
+  while (!workerDone.wait_for(lock, std::chrono::milliseconds(20),
+                              [] { return activeWorkers == 0; }))
+    host::serviceWindowRequests();
+}
+
+void waitForNoWorkers() {
   if (heldLock) {
-    workerDone.wait(*heldLock, [&] { return activeWorkers == 0; });
+    waitForNoWorkers(*heldLock);
   } else {
     std::unique_lock<std::mutex> lock(gameMutex);
-    workerDone.wait(lock, [&] { return activeWorkers == 0; });
+    waitForNoWorkers(lock);
   }
+}
+}  // namespace
+
+void stopRobotTurn(Game& game) {
+  game.robotStop = 1;
+  waitForNoWorkers();
   game.robotStop = 0;
 }
 
-void waitForWorkers(Game&) {
-  if (heldLock) {
-    workerDone.wait(*heldLock, [&] { return activeWorkers == 0; });
-  } else {
-    std::unique_lock<std::mutex> lock(gameMutex);
-    workerDone.wait(lock, [&] { return activeWorkers == 0; });
-  }
-}
+void waitForWorkers(Game&) { waitForNoWorkers(); }
 
 host::Answer showMessage(host::Owner owner, const std::u16string& text,
                          const std::u16string& caption, host::Buttons buttons) {

@@ -2,6 +2,7 @@
 // and the weight files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,73 @@ TEST(EncodeInputs, PointsAreNumberedFromTheViewSide) {
                      {128, 1.0}});
 }
 
+// The inputs written straight from their definition, one point at a time.
+std::vector<double> referenceInputs(const Position& pos, int view) {
+  std::vector<double> in(NetInputs, 0.0);
+  const int opp = 1 - view;
+  auto count = [&](int side, int index) {
+    int c = pos.points[index];
+    return side == 0 ? std::max(c, 0) : std::max(-c, 0);
+  };
+  auto onPoint = [](int n) { return 1.0 - 1.0 / (n - 1); };
+  auto offPoint = [](int n) { return 1.0 - 1.0 / n; };
+  for (int p = 1; p <= 24; ++p) {
+    const int index = view == 0 ? p : 25 - p;
+    const int own = count(view, index), theirs = count(opp, index);
+    if (own >= 2) in[p] = onPoint(own), in[103 + p] = 1.0;
+    if (own == 1) in[27 + p] = 1.0;
+    if (theirs >= 2) in[51 + p] = onPoint(theirs), in[127 + p] = 1.0;
+    if (theirs == 1) in[75 + p] = 1.0;
+  }
+  const int ownBar = count(view, view == 0 ? 25 : 0);
+  const int oppBar = count(opp, opp == 0 ? 25 : 0);
+  const int ownOff = std::max<int>(pos.borneOff[view], 0);
+  const int oppOff = std::max<int>(pos.borneOff[opp], 0);
+  if (oppBar >= 2) in[0] = offPoint(oppBar);
+  if (ownBar >= 2) in[25] = offPoint(ownBar);
+  if (ownOff >= 2) in[26] = offPoint(ownOff);
+  if (oppOff >= 2) in[27] = offPoint(oppOff);
+  in[100] = ownBar == 1, in[101] = oppBar == 1, in[102] = ownOff == 1, in[103] = oppOff == 1;
+  return in;
+}
+
+TEST(EncodeInputs, MatchesTheDefinitionForAnyCounts) {
+  // Real positions, and boards no game reaches: more checkers on a point
+  // than fit the usual tables (15, 16, 31, 32, 40, 300), on the first and
+  // last points of each group of eight, from both views.
+  std::vector<Position> boards;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 200; ++i) boards.push_back(robot_test::randomPosition(rng));
+  const int counts[] = {15, 16, 31, 32, 40, 300};
+  const int points[] = {1, 8, 9, 16, 17, 24};
+  for (int k = 0; k < 6; ++k) {
+    Position pos = robot_test::emptyPosition(k % 2);
+    pos.points[points[k]] = static_cast<std::int16_t>(counts[k]);
+    pos.points[points[5 - k]] = static_cast<std::int16_t>(-counts[5 - k]);
+    pos.points[12] = -3;
+    pos.points[13] = 1;
+    pos.points[25] = static_cast<std::int16_t>(k);
+    pos.borneOff[1] = static_cast<std::int16_t>(counts[k]);
+    boards.push_back(pos);
+  }
+  auto ev = makeEvaluator();
+  for (std::size_t b = 0; b < boards.size(); ++b) {
+    for (int view : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "board " << b << " view " << view);
+      // Leftovers of an earlier evaluation must not survive.
+      std::fill(std::begin(ev->inputs), std::end(ev->inputs), 42.0);
+      encodeInputs(*ev, boards[b], view);
+      const std::vector<double> want = referenceInputs(boards[b], view);
+      for (int j = 0; j < NetInputs; ++j) ASSERT_EQ(ev->inputs[j], want[j]) << "input " << j;
+      // evaluate writes the same inputs and picks the network hasContact
+      // picks.
+      std::fill(std::begin(ev->inputs), std::end(ev->inputs), 42.0);
+      evaluate(*ev, boards[b], view);
+      for (int j = 0; j < NetInputs; ++j) ASSERT_EQ(ev->inputs[j], want[j]) << "input " << j;
+    }
+  }
+}
+
 // A reference forward pass written straight from the definition.
 void referenceForward(const NeuralNet& net, const double* inputs, double* outputs) {
   double hidden[NetHidden];
@@ -148,15 +216,38 @@ TEST(RunNet, HiddenScaleIsTheWidenedSinglePrecisionTenth) {
   EXPECT_EQ(ev->noise, 0);
 }
 
+// Distance from the exact logistic in units in the last place of the
+// exact value (long double is exact enough to judge a double by).
+double ulpsFromLogistic(double x) {
+  const long double exact = 1.0L / (1.0L + std::exp(-static_cast<long double>(x)));
+  const double nearest = static_cast<double>(exact);
+  const double ulp = std::nextafter(nearest, 2.0) - nearest;
+  return static_cast<double>(std::fabs(sigmoid(x) - exact) / ulp);
+}
+
 TEST(Sigmoid, EndsAndMiddle) {
   EXPECT_EQ(sigmoid(0.0), 0.5);
   EXPECT_EQ(sigmoid(-800.0), 0.0);
   EXPECT_EQ(sigmoid(-1e300), 0.0);
   EXPECT_EQ(sigmoid(40.0), 1.0);
   EXPECT_EQ(sigmoid(1e300), 1.0);
-  for (double x = -700.0; x <= 40.0; x += 0.37) {
-    double want = 1.0 / (1.0 + std::exp(-x));
-    EXPECT_NEAR(sigmoid(x), want, want * 4e-16) << x;
+  EXPECT_TRUE(std::isnan(sigmoid(NAN)));
+  // Within 4 units in the last place everywhere the result is a normal
+  // number: the hidden units live in the middle, the outputs anywhere.
+  struct Range {
+    double from, to;
+  };
+  const Range ranges[] = {{-700.0, 40.0}, {-40.0, 40.0}, {-2.0, 2.0}, {-38.0, -35.0}};
+  std::mt19937_64 rng(9);
+  for (const Range& r : ranges) {
+    std::uniform_real_distribution<double> pick(r.from, r.to);
+    double worst = 0.0, worstAt = 0.0;
+    for (int i = 0; i < 20000; ++i) {
+      const double x = pick(rng);
+      const double e = ulpsFromLogistic(x);
+      if (e > worst) worst = e, worstAt = x;
+    }
+    EXPECT_LE(worst, 4.0) << "at " << worstAt;
   }
 }
 

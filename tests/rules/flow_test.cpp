@@ -9,6 +9,12 @@ namespace {
 class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override { freshGame(g); }
+  // A test that hands a turn to the robot must not leave its worker
+  // running into the next test.
+  void TearDown() override {
+    GameLock lock(g);
+    haltGameActivity(g);
+  }
 
   std::string lastMessage() {
     auto m = host::headless::messages();
@@ -210,15 +216,14 @@ TEST_F(FlowTest, UndoAfterTwoMovesOfADoubleRestoresTheRoll) {
 }
 
 TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
+  // Holding the game keeps the robot's worker from handing back before the
+  // checks.
+  GameLock lock(g);
   Position start;
   setStartPosition(start, false);
   start.dice[0] = -6;
   start.dice[1] = -1;
   resumeMoving(start);
-  // Play Out starts the robot's worker; holding the game lock keeps it
-  // from playing until the checks are done, and the stop request ends it
-  // before the game goes away.
-  GameLock lock(g);
   applyMove(g.current, 1, -6);
   g.moveStep = 1;
   playOut(g);
@@ -230,7 +235,6 @@ TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
   EXPECT_EQ(g.current.dice[0], -6);
   restoreRobotFlags(g);
   EXPECT_EQ(g.options.robot[1], 0);
-  stopRobotTurn(g);
 }
 
 TEST_F(FlowTest, ScriptedMatchToFivePoints) {

@@ -45,4 +45,29 @@ void setTickCount(std::uint32_t ticks);
 // whether it ran.
 bool fireTimer();
 
+// The main window's soft-key bar as last created.
+std::vector<SoftKey> softKeyBar();
+// Makes the next createSoftKeyBar fail.
+void failSoftKeyBar(bool fail);
+// Whether closeMainWindow was called.
+bool mainWindowClosed();
+
+// One step of what the user does in a form: tick or clear a check box,
+// type into an edit field (cut to its limit, non-digits dropped from a
+// digits-only field, as the real control does), or press a button, soft
+// key or menu item.
+struct FormStep {
+  enum Kind { Press, Check, Type } kind;
+  int id;
+  bool checked = false;
+  std::u16string text;
+};
+// The steps taken in the next forms, one list per form in the order they
+// open (a form opened from a form's command takes the next list). A form
+// whose steps run out is closed with its close command; a form that its
+// handler still keeps open then is left without a command.
+void scriptForms(const std::vector<std::vector<FormStep>>& forms);
+// Every form shown, as it was when it opened.
+std::vector<Form> shownForms();
+
 }  // namespace host::headless

@@ -22,6 +22,12 @@ struct State {
   bool keypad = false;
   std::uint32_t ticks = 1000;
   std::function<void()> onTick;
+  std::vector<SoftKey> bar;
+  bool barExists = false;
+  bool failBar = false;
+  bool closed = false;
+  std::deque<std::vector<headless::FormStep>> formScripts;
+  std::vector<Form> forms;
 };
 
 std::mutex stateMutex;
@@ -109,7 +115,90 @@ std::uint32_t tickCount() {
   return state.ticks++;
 }
 
+bool createSoftKeyBar(const std::vector<SoftKey>& keys) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  if (state.failBar) return false;
+  state.bar = keys;
+  state.barExists = true;
+  return true;
+}
+
+int softKeyBarHeight() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.barExists ? 26 : 0;
+}
+
+void closeMainWindow() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.closed = true;
+}
+
+void serviceWindowRequests() {}
+
+int runForm(Owner, Form& form, const FormHandler& onCommand) {
+  std::vector<headless::FormStep> steps;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state.forms.push_back(form);
+    if (!state.formScripts.empty()) {
+      steps = std::move(state.formScripts.front());
+      state.formScripts.pop_front();
+    }
+  }
+  // Each form gets an owner of its own, so that message boxes and dialogs
+  // opened from it can be told apart from the main window's.
+  int dialogTag = 0;
+  Owner dialog = &dialogTag;
+  for (const headless::FormStep& step : steps) {
+    if (step.kind == headless::FormStep::Press) {
+      if (onCommand(dialog, step.id, form)) return 0;
+      continue;
+    }
+    FormField* f = findField(form, step.id);
+    if (!f) continue;
+    if (step.kind == headless::FormStep::Check) {
+      if (f->kind == FieldKind::Check) f->checked = step.checked;
+      continue;
+    }
+    if (f->kind != FieldKind::Text || f->readOnly) continue;
+    std::u16string typed;
+    for (char16_t c : step.text) {
+      if (f->digitsOnly && (c < u'0' || c > u'9')) continue;
+      if (f->maxChars > 0 && static_cast<int>(typed.size()) >= f->maxChars) break;
+      typed.push_back(c);
+    }
+    f->text = typed;
+  }
+  onCommand(dialog, form.closeCommand, form);
+  return 0;
+}
+
 namespace headless {
+
+std::vector<SoftKey> softKeyBar() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.bar;
+}
+
+void failSoftKeyBar(bool fail) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.failBar = fail;
+}
+
+bool mainWindowClosed() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.closed;
+}
+
+void scriptForms(const std::vector<std::vector<FormStep>>& forms) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.formScripts.assign(forms.begin(), forms.end());
+}
+
+std::vector<Form> shownForms() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.forms;
+}
 
 void reset() {
   std::lock_guard<std::mutex> lock(stateMutex);

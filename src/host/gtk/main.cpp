@@ -1,0 +1,128 @@
+// nuvra: the game in a GTK window.
+//
+//   nuvra [--device=keypad|touch]
+//
+// The touch-screen kind (the default) plays with the mouse as the stylus and
+// has File, Game and Options on its soft-key bar; the keypad kind has the
+// left soft key and Menu, and is played with the number and arrow keys.
+#include <cstring>
+
+#include "host/gtk/gtk_host.h"
+#include "shell/commands.h"
+#include "shell/window.h"
+
+namespace {
+
+using host::gtk::widgets;
+
+// The board area a new window offers: comfortable on a desktop screen.
+constexpr int BoardWidth = 560;
+constexpr int BoardHeight = 620;
+constexpr int EstimatedBarHeight = 34;
+
+gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
+  onPaint(cr);
+  return TRUE;
+}
+
+void onSizeAllocate(GtkWidget*, GdkRectangle* area, gpointer) {
+  onResize(area->width, area->height);
+}
+
+gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+  // Shortcuts with Control or Alt are the toolkit's, not the board's.
+  if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+  onKeyPressed(host::gtk::virtualKeyOf(event->keyval));
+  return TRUE;
+}
+
+gboolean onButtonPress(GtkWidget* board, GdkEventButton* event, gpointer) {
+  if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
+  gtk_widget_grab_focus(board);
+  onStylusDown(static_cast<int>(event->x), static_cast<int>(event->y));
+  return TRUE;
+}
+
+gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
+  // Closing the window is the Exit command: the game is kept for next time.
+  mainWindowCommand(CmdExit);
+  return TRUE;
+}
+
+void onWindowDestroy(GtkWidget*, gpointer) {
+  onDestroy();
+  widgets() = {};
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void buildWindow(const std::string& title) {
+  auto& w = widgets();
+  w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(w.window), title.c_str());
+  std::string icon = host::programFolder() + "/nuvra.png";
+  gtk_window_set_icon_from_file(GTK_WINDOW(w.window), icon.c_str(), nullptr);
+  gtk_window_set_default_icon_from_file(icon.c_str(), nullptr);
+
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  w.board = gtk_drawing_area_new();
+  gtk_widget_set_can_focus(w.board, TRUE);
+  gtk_widget_add_events(w.board, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
+  gtk_widget_set_size_request(w.board, 160, 160);
+  gtk_box_pack_start(GTK_BOX(column), w.board, TRUE, TRUE, 0);
+  w.bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_box_set_homogeneous(GTK_BOX(w.bar), TRUE);
+  gtk_box_pack_end(GTK_BOX(column), w.bar, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(w.window), column);
+
+  g_signal_connect(w.board, "draw", G_CALLBACK(onDraw), nullptr);
+  g_signal_connect(w.board, "size-allocate", G_CALLBACK(onSizeAllocate), nullptr);
+  g_signal_connect(w.board, "button-press-event", G_CALLBACK(onButtonPress), nullptr);
+  g_signal_connect(w.window, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
+  g_signal_connect(w.window, "delete-event", G_CALLBACK(onDeleteEvent), nullptr);
+  g_signal_connect(w.window, "destroy", G_CALLBACK(onWindowDestroy), nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool keypad = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--device=keypad") == 0) keypad = true;
+    else if (std::strcmp(argv[i], "--device=touch") == 0) keypad = false;
+    else if (std::strcmp(argv[i], "--help") == 0) {
+      g_print("usage: nuvra [--device=keypad|touch]\n");
+      return 0;
+    } else if (std::strncmp(argv[i], "--", 2) == 0 && std::strncmp(argv[i], "--g", 3) != 0) {
+      g_printerr("nuvra: unknown option %s\n", argv[i]);
+    }
+  }
+  if (!gtk_init_check(&argc, &argv)) {
+    g_printerr("nuvra: cannot open the display\n");
+    return 1;
+  }
+  host::gtk::markWindowThread();
+  host::gtk::setKeypad(keypad);
+
+  const std::string title = host::toUtf8(host::loadString(103)).substr(0, 19);
+  if (title.empty()) return 0;
+  // A second copy brings the first to the front and ends.
+  if (host::gtk::claimSingleInstance(host::dataFolder()) != 1) return 0;
+
+  buildWindow(title);
+  // The board's area is laid out from the window's client size before the
+  // window is shown, and again whenever it changes.
+  // (The bar's height is known once onCreate has made it; the first size
+  // allocation corrects the estimate.)
+  if (onCreate(BoardWidth, BoardHeight + EstimatedBarHeight) != 0 || !widgets().window) {
+    if (widgets().window) gtk_widget_destroy(widgets().window);
+    host::gtk::releaseSingleInstance();
+    return 0;
+  }
+  const int barHeight = host::softKeyBarHeight();
+  gtk_window_set_default_size(GTK_WINDOW(widgets().window), BoardWidth, BoardHeight + barHeight);
+  gtk_widget_show_all(widgets().window);
+  gtk_widget_grab_focus(widgets().board);
+  gtk_main();
+  host::gtk::releaseSingleInstance();
+  return 0;
+}

@@ -1,0 +1,545 @@
+// Commands of the menus and soft keys, the button-list dialogs and the
+// option dialogs.
+#include "shell/commands.h"
+
+#include <cstring>
+#include <string>
+
+#include "board/colours.h"
+#include "board/layout.h"
+#include "board/paint.h"
+#include "files/game_file.h"
+#include "files/options.h"
+#include "files/position_export.h"
+#include "interaction/input.h"
+#include "interaction/prompts.h"
+#include "robot/evaluator.h"
+#include "robot/reports.h"
+#include "rules/game.h"
+#include "rules/game_end.h"
+#include "rules/text.h"
+#include "rules/threads.h"
+
+namespace {
+
+using host::FieldKind;
+using host::Form;
+using host::FormCommand;
+using host::FormField;
+
+constexpr const char16_t* DialogCaption = u"Nuvra";
+
+const char16_t* const AboutText =
+    u"Nuvra 1.01\n"
+    u"Backgammon against the computer or a friend.\n"
+    u"The user guide is in the docs folder of the program.\n"
+    u"Copyright (c) 2026 the Nuvra developers.";
+
+const char16_t* const GeneralHelp =
+    u"\"Clockwise\" = P1 moves clockwise.\n\"Vertical\" rotates the board.\n"
+    u"\"Dice spots\" draws dice with spots rather than numbers.\n"
+    u"\"Overlap\" allows the board to overflow the screen slightly.\n"
+    u"\"Show Caret\" displays the current piece indicator.\n"
+    u"\"Save matches\" stores games in .mat files.";
+const char16_t* const SpeedUpsHelp =
+    u"\"Auto-roll\" rolls the dice automatically when no double is allowed.\n"
+    u"\"Robot resigns\" makes robot players resign appropriately.";
+const char16_t* const RulesHelp =
+    u"\"Doubling cube\" sets whether the doubling cube is in use.\n"
+    u"\"Crawford Rule\" = when a player reaches 1 point less than the match "
+    u"target, the doubling cube is not used for the next game.\n"
+    u"\"Jacoby Rule\" = gammons do not count unless the doubling cube has "
+    u"been turned.  The Jacoby Rule does not apply to matches.\n"
+    u"\"Nackgammon\" uses a different starting position.";
+const char16_t* const PlayersHelp =
+    u"Set player names and computer opponents (robots).\n"
+    u"\"Robot skill\" is from 0 (weakest) to 9 (strongest).";
+const char16_t* const NewMatchHelp =
+    u"Enter the match target. Go to \"Rules\" to set Doubling Cube usage.";
+
+FormField label(const char16_t* text) {
+  FormField f;
+  f.kind = FieldKind::Label;
+  f.label = text;
+  return f;
+}
+
+FormField check(int id, const char16_t* text, bool on) {
+  FormField f;
+  f.id = id;
+  f.kind = FieldKind::Check;
+  f.label = text;
+  f.checked = on;
+  return f;
+}
+
+FormField edit(int id, std::u16string text, int maxChars, bool digits) {
+  FormField f;
+  f.id = id;
+  f.kind = FieldKind::Text;
+  f.text = std::move(text);
+  f.maxChars = maxChars;
+  f.digitsOnly = digits;
+  return f;
+}
+
+FormField button(int id, const char16_t* text) {
+  FormField f;
+  f.id = id;
+  f.kind = FieldKind::Button;
+  f.label = text;
+  return f;
+}
+
+// The soft keys and menu of the option dialogs: Save, and Help and Cancel
+// under Menu.
+void optionKeys(Form& form) {
+  form.softKeys = {{CmdSave, host::loadString(40022)}};
+  form.menu = {{CmdDialogHelp, u"Help"}, {CmdCancel, u"Cancel"}};
+}
+
+bool ticked(Form& form, int id) {
+  FormField* f = host::findField(form, id);
+  return f && f->checked;
+}
+
+std::u16string fieldText(Form& form, int id) {
+  FormField* f = host::findField(form, id);
+  return f ? f->text : std::u16string();
+}
+
+// A decimal number of at most `maxDigits` digits, or -1.
+int readNumber(const std::u16string& text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return -1;
+  int n = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return -1;
+    n = n * 10 + (c - u'0');
+  }
+  return n;
+}
+
+std::u16string decimal(int n) { return host::toWide(std::to_string(n)); }
+
+void showHelpBox(host::Owner owner, const char16_t* text) {
+  showMessage(owner, text, u"Help", host::Buttons::Ok);
+}
+
+// The check boxes of the General, Speed-Ups and Rules dialogs and the
+// option each one stands for.
+struct OptionBox {
+  int id;
+  const char16_t* text;
+  std::uint8_t* (*option)();
+};
+
+std::uint8_t* optClockwise() { return &viewOptions.clockwise; }
+std::uint8_t* optVertical() { return &viewOptions.vertical; }
+std::uint8_t* optLeftHanded() { return &viewOptions.leftHanded; }
+std::uint8_t* optDiceSpots() { return &viewOptions.diceSpots; }
+std::uint8_t* optOverlap() { return &viewOptions.overlap; }
+std::uint8_t* optShowCaret() { return &viewOptions.showCaret; }
+std::uint8_t* optSoundOn() { return &game.options.soundOn; }
+std::uint8_t* optStoreMatches() { return &game.storeMatches; }
+std::uint8_t* optFastAnimation() { return &game.options.fastAnimation; }
+std::uint8_t* optAutoRoll() { return &game.options.autoRoll; }
+std::uint8_t* optRobotResigns() { return &game.options.robotResigns; }
+std::uint8_t* optCubeInUse() { return &game.options.cubeInUse; }
+std::uint8_t* optCrawford() { return &game.options.crawfordRule; }
+std::uint8_t* optJacoby() { return &game.options.jacobyRule; }
+std::uint8_t* optNackgammon() { return &game.options.nackgammon; }
+
+const OptionBox generalBoxes[] = {
+    {1010, u"Clockwise", optClockwise},     {1011, u"Vertical", optVertical},
+    {1012, u"Lefthanded", optLeftHanded},   {1013, u"Dice spots", optDiceSpots},
+    {1014, u"Overlap", optOverlap},         {1016, u"Show caret", optShowCaret},
+    {1040, u"Sound on", optSoundOn},        {1039, u"Store matches", optStoreMatches},
+};
+const OptionBox speedUpBoxes[] = {
+    {1027, u"Fast Animation", optFastAnimation},
+    {1028, u"Auto-roll", optAutoRoll},
+    {1029, u"Robot resigns", optRobotResigns},
+};
+const OptionBox ruleBoxes[] = {
+    {1030, u"Doubling cube", optCubeInUse},
+    {1031, u"Crawford Rule", optCrawford},
+    {1032, u"Jacoby Rule", optJacoby},
+    {1033, u"Nackgammon", optNackgammon},
+};
+
+template <std::size_t N>
+void addBoxes(Form& form, const OptionBox (&boxes)[N]) {
+  for (const OptionBox& b : boxes) form.fields.push_back(check(b.id, b.text, *b.option() != 0));
+}
+
+template <std::size_t N>
+void storeBoxes(Form& form, const OptionBox (&boxes)[N]) {
+  for (const OptionBox& b : boxes) *b.option() = ticked(form, b.id) ? 1 : 0;
+}
+
+// Save, Cancel and Help of the dialogs made of check boxes only. Returns
+// true to close.
+template <std::size_t N>
+bool checkBoxDialog(host::Owner dialog, int command, Form& form,
+                    const OptionBox (&boxes)[N], const char16_t* help,
+                    void (*afterSave)()) {
+  switch (command) {
+    case CmdOk:
+    case CmdSave:
+      storeBoxes(form, boxes);
+      if (afterSave) afterSave();
+      saveOptions();
+      return true;
+    case CmdCancel:
+      return true;
+    case CmdDialogHelp:
+      showHelpBox(dialog, help);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void afterGeneralSave() {
+  selectBoardFont();
+  rebuildBoardView();
+  // The board's orientation or look may have changed under the dialog.
+  host::requestRepaint();
+}
+
+bool generalDialog(host::Owner dialog, int command, Form& form) {
+  return checkBoxDialog(dialog, command, form, generalBoxes, GeneralHelp, afterGeneralSave);
+}
+
+bool speedUpsDialog(host::Owner dialog, int command, Form& form) {
+  return checkBoxDialog(dialog, command, form, speedUpBoxes, SpeedUpsHelp, nullptr);
+}
+
+bool rulesDialog(host::Owner dialog, int command, Form& form) {
+  return checkBoxDialog(dialog, command, form, ruleBoxes, RulesHelp, nullptr);
+}
+
+// Players: the robot flags are indexed by side, and P1 is side 1.
+bool playersDialog(host::Owner dialog, int command, Form& form) {
+  if (command == CmdCancel) return true;
+  if (command == CmdDialogHelp) {
+    showHelpBox(dialog, PlayersHelp);
+    return false;
+  }
+  if (command != CmdOk && command != CmdSave) return false;
+
+  GameOptions& o = game.options;
+  const bool wasHuman[2] = {o.robot[0] == 0, o.robot[1] == 0};
+  const bool p1Robot = ticked(form, 1017), p2Robot = ticked(form, 1021);
+  if (p1Robot && p2Robot) {
+    showMessage(dialog, u"Can't make both players robots.", u"Error", host::Buttons::Ok);
+    return false;
+  }
+  o.robot[1] = p1Robot ? 1 : 0;
+  o.robot[0] = p2Robot ? 1 : 0;
+
+  const int nameFields[2] = {1019, 1018};  // by side
+  for (int side = 0; side < 2; ++side) {
+    std::u16string name = fieldText(form, nameFields[side]).substr(0, 8);
+    // A character outside the 16-bit range is not cut in half.
+    if (!name.empty() && name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
+    if (!name.empty()) setWideText(o.name[side], name);
+  }
+  const int skill = readNumber(fieldText(form, 1020), 1);
+  if (skill >= 0 && skill <= 9) {
+    o.robotSkill = static_cast<std::int16_t>(skill);
+    game.evaluator.noise = noiseForSkill(skill);
+  }
+  saveOptions();
+
+  // A human who hands the side to move to the robot hands over the whole
+  // roll: a partial move is taken back and the robot plays from the start.
+  // Only the states where the human holds the turn are re-entered; in a
+  // pause or a robot turn the flow reads the new flags when it goes on.
+  const int side = game.current.side;
+  const int state = game.state;
+  if (wasHuman[side] && o.robot[side] && state >= StateOnRoll0 && state <= StateDoubled1) {
+    haltGameActivity(game);
+    if (state == StateMoving0 || state == StateMoving1) undoMove(game);
+    game.state = StateReenter;
+    enterState(game, state);
+  }
+  return true;
+}
+
+bool newMatchDialog(host::Owner dialog, int command, Form& form) {
+  if (command == CmdCancel) return true;
+  if (command == CmdDialogHelp) {
+    showHelpBox(dialog, NewMatchHelp);
+    return false;
+  }
+  if (command != CmdOk && command != CmdSave) return false;
+  const int length = readNumber(fieldText(form, 1038), 2);
+  if (length < 0 || length > 99) return true;
+  const int previous = game.newMatchLength;
+  game.newMatchLength = static_cast<std::int16_t>(length);
+  haltGameActivity(game);
+  startNewMatch(game, dialog, length);
+  if (previous != length) saveOptions();
+  return true;
+}
+
+bool buttonListDialog(host::Owner dialog, int command, Form&) {
+  if (command == CmdOk || command == CmdCancel) return true;
+  // A command that opens a dialog of its own has closed it by the time it
+  // returns; the list closes after any command it handled.
+  return handleCommand(dialog, command);
+}
+
+bool aboutDialog(host::Owner, int command, Form&) {
+  return command == CmdOk || command == CmdCancel;
+}
+
+bool startupDialog(host::Owner dialog, int command, Form&) {
+  switch (command) {
+    case CmdOk:
+    case CmdResume:
+      if (!loadGameFile(game, currentGamePath())) startNewGame(game);
+      return true;
+    case CmdNewGame:
+      haltGameActivity(game);
+      startNewMatch(game, dialog, 0);
+      return true;
+    case CmdNewMatch: {
+      Form f = optionsForm(DialogNewMatch);
+      host::runForm(dialog, f, newMatchDialog);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void runOptionsDialog(host::Owner owner, int dialogId) {
+  Form form = optionsForm(dialogId);
+  switch (dialogId) {
+    case DialogGeneral: host::runForm(owner, form, generalDialog); break;
+    case DialogPlayers: host::runForm(owner, form, playersDialog); break;
+    case DialogSpeedUps: host::runForm(owner, form, speedUpsDialog); break;
+    case DialogRules: host::runForm(owner, form, rulesDialog); break;
+    case DialogNewMatch: host::runForm(owner, form, newMatchDialog); break;
+    default: break;
+  }
+}
+
+void runButtonList(host::Owner owner, int dialogId) {
+  Form form = buttonListForm(dialogId);
+  if (form.fields.empty()) return;
+  host::runForm(owner, form, buttonListDialog);
+}
+
+void runAbout(host::Owner owner) {
+  Form form = aboutForm(false);
+  host::runForm(owner, form, aboutDialog);
+}
+
+bool gameInProgress() {
+  return game.state != StateNone && game.state != StateNoGame;
+}
+
+void resignCommand(host::Owner owner) {
+  // There is nothing to concede before the first game has begun.
+  if (!gameInProgress()) return;
+  const int points = pointsWon(game, 1 - game.current.side, false, true);
+  const std::string question =
+      points == 1 ? std::string("Concede 1 point?") : formatText("Concede %d points?", points);
+  if (showMessage(owner, host::toWide(question), u"Resign", host::Buttons::YesNo) !=
+      host::Answer::Yes)
+    return;
+  haltGameActivity(game);
+  resign(game, owner);
+}
+
+void playOutCommand() {
+  setLeftSoftKey(game, LabelStop);
+  // A robot turn, a cube flight or a pause in progress just goes on: the
+  // flow reads the new robot flags when it hands back.
+  if (game.state != StateThinking && game.state != StateAnimating) haltGameActivity(game);
+  playOut(game);
+}
+
+}  // namespace
+
+Form buttonListForm(int dialogId) {
+  Form form;
+  form.dialogId = dialogId;
+  form.caption = DialogCaption;
+  form.softKeys = {{CmdCancel, host::loadString(40015)}};
+  switch (dialogId) {
+    case DialogGame:
+      form.fields = {button(1000, u"Scores"), button(1001, u"Pip Count"),
+                     button(1002, u"Evaluate"), button(1003, u"Resign"),
+                     button(1004, u"Play Out")};
+      break;
+    case DialogSettings:
+      form.fields = {button(1005, u"General"), button(1006, u"Players"),
+                     button(1007, u"Colours"), button(1008, u"Speed-Ups"),
+                     button(1009, u"Rules")};
+      break;
+    case DialogColours:
+      form.fields = {button(1022, u"Classic"), button(1023, u"Contemporary"),
+                     button(1024, u"Wood"), button(1025, u"Blues"), button(1026, u"Pinks")};
+      break;
+    case DialogFile:
+      form.fields = {button(1034, u"New Game"), button(1035, u"New Match"),
+                     button(1036, u"Save Game"), button(1037, u"Load Game"),
+                     button(1046, u"Export Position")};
+      break;
+    default:
+      break;
+  }
+  return form;
+}
+
+Form aboutForm(bool startup) {
+  Form form;
+  form.dialogId = DialogAbout;
+  form.caption = DialogCaption;
+  FormField picture;
+  picture.id = 1041;
+  picture.kind = FieldKind::Picture;
+  picture.text = host::toWide(host::programFolder() + "\\about.png");
+  form.fields.push_back(picture);
+  FormField text = label(AboutText);
+  text.id = 1042;
+  form.fields.push_back(text);
+  if (startup) {
+    form.softKeys = {{CmdResume, host::loadString(40034)}};
+    form.menu = {{CmdNewGame, u"New game"}, {CmdNewMatch, u"New match"}};
+    // Closing the window frame is the dialog's OK, as on the handheld.
+    form.closeCommand = CmdOk;
+  } else {
+    form.softKeys = {{CmdCancel, host::loadString(40015)}};
+  }
+  return form;
+}
+
+Form optionsForm(int dialogId) {
+  Form form;
+  form.dialogId = dialogId;
+  form.caption = DialogCaption;
+  optionKeys(form);
+  switch (dialogId) {
+    case DialogGeneral: {
+      addBoxes(form, generalBoxes);
+      form.fields.push_back(label(u"Data folder:"));
+      FormField folder = edit(1048, host::toWide(host::dataFolder()), 0, false);
+      folder.readOnly = true;
+      form.fields.push_back(folder);
+      break;
+    }
+    case DialogSpeedUps:
+      addBoxes(form, speedUpBoxes);
+      break;
+    case DialogRules:
+      addBoxes(form, ruleBoxes);
+      break;
+    case DialogPlayers: {
+      const GameOptions& o = game.options;
+      form.keepBackKey = false;
+      form.fields = {label(u"Robots"),
+                     check(1017, u"P1 robot", o.robot[1] != 0),
+                     check(1021, u"P2 robot", o.robot[0] != 0),
+                     label(u"P1 name:"),
+                     edit(1018, o.name[1], 8, false),
+                     label(u"P2 name:"),
+                     edit(1019, o.name[0], 8, false),
+                     label(u"Robot skill:"),
+                     edit(1020, decimal(o.robotSkill), 1, true)};
+      break;
+    }
+    case DialogNewMatch:
+      form.keepBackKey = false;
+      form.softKeys = {{CmdSave, host::loadString(40023).substr(0, 16)}};
+      form.fields = {label(u"Match to:"), edit(1038, decimal(game.newMatchLength), 2, true)};
+      break;
+    default:
+      break;
+  }
+  return form;
+}
+
+void runStartupDialog() {
+  Form form = aboutForm(true);
+  host::runForm(host::mainWindow(), form, startupDialog);
+}
+
+bool handleCommand(host::Owner owner, int command) {
+  GameLock lock(game);
+  restoreRobotFlags(game);
+  switch (command) {
+    case CmdScores: showScores(game, owner); break;
+    case CmdPipCount: showPipCount(game, owner); break;
+    case CmdEvaluate: evaluateReport(game, owner); break;
+    case CmdResign: resignCommand(owner); break;
+    case CmdPlayOut: playOutCommand(); break;
+    case CmdGeneral: runOptionsDialog(owner, DialogGeneral); break;
+    case CmdPlayers: runOptionsDialog(owner, DialogPlayers); break;
+    case CmdColours: runButtonList(owner, DialogColours); break;
+    case CmdSpeedUps: runOptionsDialog(owner, DialogSpeedUps); break;
+    case CmdRules: runOptionsDialog(owner, DialogRules); break;
+    case 1022: case 1023: case 1024: case 1025: case 1026:
+      viewOptions.colourScheme = static_cast<std::uint16_t>(command);
+      applyColourScheme(command);
+      rebuildBoardView();
+      saveOptions();
+      host::requestRepaint();
+      break;
+    case CmdNewGame:
+      haltGameActivity(game);
+      startNewMatch(game, owner, 0);
+      break;
+    case CmdNewMatch: runOptionsDialog(owner, DialogNewMatch); break;
+    case CmdSaveGame: saveGameCommand(game, owner); break;
+    // A game file is checked before it replaces the game, and loading stops
+    // the robot itself, so a cancelled or bad choice leaves the game running.
+    case CmdLoadGame: loadGameCommand(game, owner); break;
+    case CmdExportPosition: exportPosition(game, owner); break;
+    default: return false;
+  }
+  return true;
+}
+
+bool mainWindowCommand(int command) {
+  GameLock lock(game);
+  switch (command) {
+    case CmdOk:
+    case CmdExit:
+      host::closeMainWindow();
+      return true;
+    case CmdLeftSoftKey:
+      onLeftSoftKey(game);
+      return true;
+    case CmdHelp:
+      restoreRobotFlags(game);
+      showHelp(game);
+      return true;
+    case CmdSettings:
+      restoreRobotFlags(game);
+      runButtonList(host::mainWindow(), DialogSettings);
+      return true;
+    case CmdFile:
+      restoreRobotFlags(game);
+      runButtonList(host::mainWindow(), DialogFile);
+      return true;
+    case CmdGame:
+      restoreRobotFlags(game);
+      runButtonList(host::mainWindow(), DialogGame);
+      return true;
+    case CmdHint:
+      restoreRobotFlags(game);
+      hintReport(game);
+      return true;
+    case CmdAbout:
+      restoreRobotFlags(game);
+      runAbout(host::mainWindow());
+      return true;
+    default:
+      return handleCommand(host::mainWindow(), command);
+  }
+}

@@ -1,0 +1,438 @@
+// Commands, menus and the option dialogs, answered through scripted forms.
+#include <cstring>
+
+#include "board/layout.h"
+#include "files/options.h"
+#include "fixture.h"
+#include "interaction/prompts.h"
+#include "shell/commands.h"
+
+using namespace shelltest;
+
+namespace {
+
+class Commands : public Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+    humansOnly();
+    host::headless::reset();
+  }
+
+  // Runs a command of the main window with the steps of the forms it opens.
+  bool command(int id, const std::vector<std::vector<FormStep>>& forms = {}) {
+    host::headless::scriptForms(forms);
+    bool handled = mainWindowCommand(id);
+    waitForWorkers(game);
+    return handled;
+  }
+
+  // The options as the file holds them, read back into the game.
+  void reloadOptions() {
+    GameLock lock(game);
+    loadOptions();
+  }
+
+  // Side `side` on roll in the starting position, both players human.
+  void onRoll(int side) {
+    GameLock lock(game);
+    setStartPosition(game.current, false);
+    setSideToMove(game.current, side);
+    game.openingRoll = 0;
+    game.state = StateNoGame;
+    enterState(game, side == 0 ? StateOnRoll0 : StateOnRoll1);
+  }
+};
+
+TEST_F(Commands, UnknownCommandsAreLeftToTheWindow) {
+  EXPECT_FALSE(command(4242));
+  EXPECT_FALSE(handleCommand(host::mainWindow(), 40001));
+}
+
+TEST_F(Commands, PlayOutLastsUntilTheNextMenuCommand) {
+  struct Case {
+    const char* what;
+    int command;
+  };
+  const Case cases[] = {
+      {"Scores", CmdScores}, {"Help", CmdHelp}, {"Game list", CmdGame}, {"Rules", CmdRules},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      GameLock lock(game);
+      game.options.robot[0] = 1;  // P2 the robot, P1 the human
+      game.options.robot[1] = 0;
+      // No game running, so that no robot starts to play it out.
+      game.state = StateNoGame;
+    }
+    host::headless::reset();
+    ASSERT_TRUE(command(CmdPlayOut));
+    EXPECT_TRUE(game.options.robot[0] && game.options.robot[1]);
+    EXPECT_EQ(host::headless::leftSoftKeyLabel(), u"Stop");
+    command(c.command);
+    EXPECT_EQ(game.options.robot[0], 1);
+    EXPECT_EQ(game.options.robot[1], 0);
+  }
+}
+
+TEST_F(Commands, ResignAsksForThePointsAtStake) {
+  struct Case {
+    const char* what;
+    int cube;
+    bool jacoby;
+    bool gammonThreat;
+    const char16_t* question;
+    int points;
+  };
+  const Case cases[] = {
+      {"centred cube, Jacoby", 0, true, true, u"Concede 1 point?", 1},
+      {"cube at 2", 2, false, false, u"Concede 2 points?", 2},
+      {"cube at 4 owned by the resigner", -4, false, false, u"Concede 4 points?", 4},
+  };
+  for (const Case& c : cases) {
+    for (host::Answer answer : {host::Answer::No, host::Answer::Yes}) {
+      SCOPED_TRACE(std::string(c.what) + (answer == host::Answer::Yes ? ", yes" : ", no"));
+      onRoll(1);
+      {
+        GameLock lock(game);
+        game.matchLength = 0;
+        game.options.cubeInUse = 1;
+        game.options.jacobyRule = c.jacoby;
+        game.current.cube = c.cube;
+        if (!c.gammonThreat) {
+          // Side 1 (to move, resigning) has borne a checker off.
+          game.current.points[19] += 1;
+          game.current.borneOff[1] = 1;
+        }
+        game.scores[0] = game.scores[1] = 0;
+      }
+      host::headless::reset();
+      host::headless::scriptAnswers({answer});
+      ASSERT_TRUE(command(CmdResign));
+      auto msgs = messages();
+      ASSERT_FALSE(msgs.empty());
+      EXPECT_EQ(msgs[0].text, c.question);
+      EXPECT_EQ(msgs[0].caption, u"Resign");
+      EXPECT_EQ(msgs[0].buttons, host::Buttons::YesNo);
+      EXPECT_EQ(game.scores[0], answer == host::Answer::Yes ? c.points : 0);
+      EXPECT_EQ(game.scores[1], 0);
+    }
+  }
+}
+
+TEST_F(Commands, ResignWithoutAGameAsksNothing) {
+  {
+    GameLock lock(game);
+    game.state = StateNoGame;
+  }
+  ASSERT_TRUE(command(CmdResign));
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(game.scores[0] + game.scores[1], 0);
+}
+
+TEST_F(Commands, PlayersDialog) {
+  {
+    GameLock lock(game);
+    setWideText(game.options.name[1], u"Ann");
+    setWideText(game.options.name[0], u"Bob");
+    game.options.robotSkill = 5;
+  }
+  ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
+  auto form = host::headless::shownForms().at(0);
+  EXPECT_EQ(form.dialogId, DialogPlayers);
+  EXPECT_FALSE(form.keepBackKey);
+  EXPECT_EQ(host::findField(form, 1018)->text, u"Ann");
+  EXPECT_EQ(host::findField(form, 1019)->text, u"Bob");
+  EXPECT_EQ(host::findField(form, 1020)->text, u"5");
+  EXPECT_EQ(host::findField(form, 1018)->maxChars, 8);
+
+  struct Case {
+    const char* what;
+    std::vector<FormStep> steps;
+    const char16_t* p1;
+    const char16_t* p2;
+    int skill;
+    bool error;
+  };
+  const Case cases[] = {
+      {"empty name keeps the old one", {type(1018, u""), type(1019, u"Cy"), press(CmdSave)},
+       u"Ann", u"Cy", 5, false},
+      {"long name is cut to 8", {type(1018, u"Maximilian"), press(CmdSave)}, u"Maximili",
+       u"Bob", 5, false},
+      {"no half of a wide character",
+       {type(1019, u"Abcdefg\U0001F600"), press(CmdSave)}, u"Ann", u"Abcdefg", 5, false},
+      {"skill digit", {type(1020, u"3"), press(CmdSave)}, u"Ann", u"Bob", 3, false},
+      {"skill not a digit", {type(1020, u"x"), press(CmdSave)}, u"Ann", u"Bob", 5, false},
+      {"both robots",
+       {tick(1017, true), tick(1021, true), type(1018, u"Zed"), press(CmdSave), press(CmdCancel)},
+       u"Ann", u"Bob", 5, true},
+      {"cancel", {type(1018, u"Zed"), press(CmdCancel)}, u"Ann", u"Bob", 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      GameLock lock(game);
+      setWideText(game.options.name[1], u"Ann");
+      setWideText(game.options.name[0], u"Bob");
+      game.options.robotSkill = 5;
+      game.evaluator.noise = noiseForSkill(5);
+      game.options.robot[0] = game.options.robot[1] = 0;
+    }
+    host::headless::reset();
+    ASSERT_TRUE(command(CmdPlayers, {c.steps}));
+    EXPECT_EQ(std::u16string(game.options.name[1]), c.p1);
+    EXPECT_EQ(std::u16string(game.options.name[0]), c.p2);
+    EXPECT_EQ(game.options.robotSkill, c.skill);
+    EXPECT_EQ(game.evaluator.noise, noiseForSkill(c.skill));
+    EXPECT_EQ(shown(u"Can't make both players robots."), c.error);
+    if (c.error) {
+      EXPECT_EQ(game.options.robot[0] + game.options.robot[1], 0);
+    }
+  }
+
+  // What was saved survives a restart.
+  {
+    GameLock lock(game);
+    setWideText(game.options.name[1], u"Nobody");
+  }
+  reloadOptions();
+  EXPECT_EQ(std::u16string(game.options.name[1]), u"Ann");
+}
+
+TEST_F(Commands, HandingTheMoverToTheRobotTakesBackItsPartialMove) {
+  for (int side : {0, 1}) {
+    SCOPED_TRACE(side);
+    onRoll(side);
+    Position original;
+    {
+      GameLock lock(game);
+      enterState(game, side == 0 ? StateMoving0 : StateMoving1);
+      original = game.current;
+      // Play the first checker that can move.
+      for (int from = 0; from <= 25 && game.moveStep == 0; ++from) {
+        if (isLegalMove(game.current, from, game.current.dice[0])) {
+          applyMove(game.current, from, game.current.dice[0]);
+          game.moveStep = 1;
+        }
+      }
+      ASSERT_EQ(game.moveStep, 1);
+    }
+    const int box = side == 1 ? 1017 : 1021;
+    host::headless::scriptForms({{tick(box, true), press(CmdSave)}});
+    {
+      // Holding the game keeps the robot from playing while we look.
+      GameLock lock(game);
+      ASSERT_TRUE(mainWindowCommand(CmdPlayers));
+      EXPECT_EQ(game.state, StateThinking);
+      EXPECT_EQ(std::memcmp(game.turnStart.points, original.points, sizeof original.points), 0);
+      EXPECT_EQ(game.current.dice[0], original.dice[0]);
+      EXPECT_EQ(game.current.dice[1], original.dice[1]);
+    }
+    waitForWorkers(game);
+    GameLock lock(game);
+    game.options.robot[side] = 0;
+  }
+}
+
+TEST_F(Commands, NewMatchDialog) {
+  struct Case {
+    const char* what;
+    std::vector<FormStep> steps;
+    bool started;
+    int length;
+  };
+  const Case cases[] = {
+      {"money play", {type(1038, u"0"), press(CmdSave)}, true, 0},
+      {"seven points", {type(1038, u"7"), press(CmdSave)}, true, 7},
+      {"three digits can't be typed", {type(1038, u"123"), press(CmdSave)}, true, 12},
+      {"empty", {type(1038, u""), press(CmdSave)}, false, 0},
+      {"help then cancel", {press(CmdDialogHelp), type(1038, u"9"), press(CmdCancel)}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      GameLock lock(game);
+      game.newMatchLength = 5;
+      game.matchLength = 3;
+      game.state = StateNoGame;
+    }
+    host::headless::reset();
+    ASSERT_TRUE(command(CmdNewMatch, {c.steps}));
+    auto form = host::headless::shownForms().at(0);
+    EXPECT_EQ(host::findField(form, 1038)->text, u"5");
+    EXPECT_EQ(form.softKeys.at(0).label, u"Begin");
+    EXPECT_EQ(game.state != StateNoGame, c.started);
+    if (c.started) {
+      EXPECT_EQ(game.matchLength, c.length);
+      EXPECT_EQ(game.newMatchLength, c.length);
+      EXPECT_EQ(game.scores[0] + game.scores[1], 0);
+      // The length offered next time is kept in the options file.
+      {
+        GameLock lock(game);
+        game.newMatchLength = 1;
+      }
+      reloadOptions();
+      EXPECT_EQ(game.newMatchLength, c.length);
+    } else {
+      EXPECT_EQ(game.matchLength, 3);
+    }
+  }
+  EXPECT_TRUE(shown(u"Enter the match target. Go to \"Rules\" to set Doubling Cube usage."));
+}
+
+TEST_F(Commands, CheckBoxDialogsSaveCancelAndHelp) {
+  struct Case {
+    const char* what;
+    int command;
+    std::vector<int> boxes;
+    std::uint8_t* (*option)();  // the option behind the first box
+    const char16_t* helpStart;
+  };
+  const Case cases[] = {
+      {"General", CmdGeneral, {1010, 1011, 1012, 1013, 1014, 1016, 1040, 1039},
+       [] { return &viewOptions.vertical; }, u"\"Clockwise\" = P1 moves clockwise."},
+      {"Speed-Ups", CmdSpeedUps, {1027, 1028, 1029}, [] { return &game.options.autoRoll; },
+       u"\"Auto-roll\" rolls the dice"},
+      {"Rules", CmdRules, {1030, 1031, 1032, 1033}, [] { return &game.options.nackgammon; },
+       u"\"Doubling cube\" sets whether"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FormStep> clearAll, setAll;
+    for (int id : c.boxes) {
+      clearAll.push_back(tick(id, false));
+      setAll.push_back(tick(id, true));
+    }
+    clearAll.push_back(press(CmdSave));
+    setAll.push_back(press(CmdDialogHelp));
+    setAll.push_back(press(CmdSave));
+
+    ASSERT_TRUE(command(c.command, {clearAll}));
+    EXPECT_EQ(*c.option(), 0);
+
+    // Cancel keeps what was there.
+    std::vector<FormStep> cancelled = setAll;
+    cancelled.back() = press(CmdCancel);
+    host::headless::reset();
+    ASSERT_TRUE(command(c.command, {cancelled}));
+    EXPECT_EQ(*c.option(), 0);
+    // Help explains and leaves the dialog open.
+    auto msgs = messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].caption, u"Help");
+    EXPECT_EQ(msgs[0].text.rfind(c.helpStart, 0), 0u);
+
+    ASSERT_TRUE(command(c.command, {setAll}));
+    EXPECT_EQ(*c.option(), 1);
+    auto form = host::headless::shownForms().back();
+    for (int id : c.boxes) EXPECT_FALSE(host::findField(form, id)->checked) << id;
+
+    // Saved to the options file.
+    *c.option() = 0;
+    reloadOptions();
+    EXPECT_EQ(*c.option(), 1);
+  }
+}
+
+TEST_F(Commands, GeneralShowsTheDataFolder) {
+  ASSERT_TRUE(command(CmdGeneral, {{press(CmdCancel)}}));
+  auto form = host::headless::shownForms().at(0);
+  auto* folder = host::findField(form, 1048);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_TRUE(folder->readOnly);
+  EXPECT_EQ(folder->text, host::toWide(dataFolder_));
+}
+
+TEST_F(Commands, ColourSchemeIsShownAtOnceAndKept) {
+  for (int scheme : {1024, 1026, 1022}) {
+    SCOPED_TRACE(scheme);
+    host::headless::reset();
+    ASSERT_TRUE(command(scheme));
+    EXPECT_EQ(viewOptions.colourScheme, scheme);
+    EXPECT_GT(host::headless::repaintCount(), 0);
+    viewOptions.colourScheme = 1023;
+    reloadOptions();
+    EXPECT_EQ(viewOptions.colourScheme, scheme);
+  }
+}
+
+TEST_F(Commands, ButtonListsCloseAfterTheirCommand) {
+  // Settings -> General -> Save: the list closes when General does.
+  ASSERT_TRUE(command(CmdSettings, {{press(CmdGeneral)}, {press(CmdSave)}}));
+  auto forms = host::headless::shownForms();
+  ASSERT_EQ(forms.size(), 2u);
+  EXPECT_EQ(forms[0].dialogId, DialogSettings);
+  EXPECT_EQ(forms[1].dialogId, DialogGeneral);
+
+  // Game -> Pip Count: the report, then the list is gone.
+  host::headless::reset();
+  ASSERT_TRUE(command(CmdGame, {{press(CmdPipCount), press(CmdScores)}}));
+  auto msgs = messages();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].caption, u"Pip Count");
+
+  // Each list has its five buttons in order.
+  struct Case {
+    int dialog;
+    int first;
+    const char16_t* last;
+  };
+  const Case lists[] = {{DialogGame, 1000, u"Play Out"},
+                        {DialogSettings, 1005, u"Rules"},
+                        {DialogColours, 1022, u"Pinks"},
+                        {DialogFile, 1034, u"Export Position"}};
+  for (const Case& c : lists) {
+    SCOPED_TRACE(c.dialog);
+    auto f = buttonListForm(c.dialog);
+    ASSERT_EQ(f.fields.size(), 5u);
+    EXPECT_EQ(f.fields[0].id, c.first);
+    EXPECT_EQ(f.fields[4].label, c.last);
+    EXPECT_EQ(f.softKeys.at(0).command, CmdCancel);
+  }
+}
+
+TEST_F(Commands, SaveAndLoadGame) {
+  onRoll(0);
+  {
+    GameLock lock(game);
+    // One of side 0's back checkers has moved up.
+    game.current.points[24] = 1;
+    game.current.points[21] = 1;
+  }
+  const Position saved = game.current;
+  const std::string path = root_ + "/mine.nvr";
+
+  host::headless::scriptFileDialogs({""});
+  ASSERT_TRUE(command(CmdSaveGame));
+  EXPECT_TRUE(readFile(path).empty());
+
+  host::headless::scriptFileDialogs({path});
+  ASSERT_TRUE(command(CmdSaveGame));
+  EXPECT_EQ(readFile(path).size(), 96u);
+
+  onRoll(1);
+  host::headless::scriptFileDialogs({""});
+  ASSERT_TRUE(command(CmdLoadGame));
+  EXPECT_EQ(game.current.side, 1);  // cancelled: nothing replaced
+
+  host::headless::scriptFileDialogs({path});
+  ASSERT_TRUE(command(CmdLoadGame));
+  EXPECT_EQ(game.state, StateOnRoll0);
+  EXPECT_EQ(std::memcmp(game.current.points, saved.points, sizeof saved.points), 0);
+}
+
+TEST_F(Commands, AboutShowsPictureAndText) {
+  ASSERT_TRUE(command(CmdAbout, {{press(CmdCancel)}}));
+  auto form = host::headless::shownForms().at(0);
+  EXPECT_EQ(form.dialogId, DialogAbout);
+  auto* picture = host::findField(form, 1041);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->kind, host::FieldKind::Picture);
+  auto* text = host::findField(form, 1042);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->label.find(u"1.01"), std::u16string::npos);
+}
+
+}  // namespace

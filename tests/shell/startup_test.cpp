@@ -1,0 +1,252 @@
+// The start-up sequence, the start-up dialog and the exit.
+#include <cstring>
+
+#include "board/board_view.h"
+#include "board/layout.h"
+#include "files/game_file.h"
+#include "fixture.h"
+#include "shell/commands.h"
+#include "shell/globals.h"
+
+using namespace shelltest;
+
+namespace {
+
+bool gameStarted() { return game.state != StateNone && game.state != StateNoGame; }
+
+TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndResumeStartsANewGame) {
+  ASSERT_EQ(start({{press(CmdResume)}}), 0);
+
+  auto msgs = messages();
+  ASSERT_FALSE(msgs.empty());
+  EXPECT_EQ(msgs[0].text, u"Failed to load neural network weights");
+  EXPECT_EQ(msgs[0].caption, u"File not found");
+  EXPECT_EQ(msgs[0].buttons, host::Buttons::Ok);
+
+  // Defaults were written, the robot's thresholds set, and with no saved
+  // game Resume began a new one.
+  EXPECT_EQ(readFile(data("Nuvra.set")).size(), 55u);
+  EXPECT_FLOAT_EQ(game.tooGoodPoint, 1.0f);
+  EXPECT_FLOAT_EQ(game.takePoint, 0.5f);
+  EXPECT_TRUE(gameStarted());
+
+  auto forms = host::headless::shownForms();
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].dialogId, DialogAbout);
+  ASSERT_EQ(forms[0].softKeys.size(), 1u);
+  EXPECT_EQ(forms[0].softKeys[0].label, u"Resume");
+  ASSERT_EQ(forms[0].menu.size(), 2u);
+  EXPECT_EQ(forms[0].menu[0].label, u"New game");
+  EXPECT_EQ(forms[0].menu[1].label, u"New match");
+}
+
+TEST_F(Shell, WeightFilesPresentStartQuietly) {
+  writeFile(programFolder_ + "/race.wt", "");
+  writeFile(programFolder_ + "/contact.wt", "");
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  EXPECT_FALSE(shown(u"Failed to load neural network weights"));
+  EXPECT_TRUE(gameStarted());
+}
+
+TEST_F(Shell, DataFolderProblemsEndStartUp) {
+  struct Case {
+    const char* what;
+    std::string folder;
+    int check;
+  };
+  const std::string file = root_ + "/plain-file";
+  writeFile(file, "x");
+  const Case cases[] = {
+      {"usable", dataFolder_, DataFolderExisted},
+      {"under a file", file + "/Nuvra", DataFolderMissing},
+      {"longest that fits", "/tmp/" + std::string(254, 'n'), DataFolderMissing},
+      {"too long", "/tmp/" + std::string(255, 'n'), DataFolderTooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(checkDataFolder(c.folder), c.check);
+  }
+
+  // The host can't make a folder under a plain file: start-up stops with
+  // the message, closes the window and leaves nothing to save.
+  host::overrideFolders(programFolder_, file + "/Nuvra");
+  EXPECT_EQ(start({}), -1);
+  EXPECT_TRUE(shown(u"Could not create data folder."));
+  EXPECT_EQ(messages().back().caption, u"Error");
+  EXPECT_TRUE(host::headless::mainWindowClosed());
+  EXPECT_FALSE(gameIsSetUp());
+  EXPECT_TRUE(host::headless::shownForms().empty());
+}
+
+TEST_F(Shell, NoSoftKeyBarNoWindow) {
+  host::headless::failSoftKeyBar(true);
+  EXPECT_EQ(start({}), -1);
+  EXPECT_TRUE(host::headless::shownForms().empty());
+}
+
+TEST_F(Shell, BarsAndBoardAreaFollowTheDeviceKind) {
+  for (bool keypad : {false, true}) {
+    SCOPED_TRACE(keypad ? "keypad" : "touch");
+    host::headless::reset();
+    host::headless::setKeypadDevice(keypad);
+    ASSERT_EQ(start({{press(CmdNewGame)}}, 500, 600), 0);
+    EXPECT_EQ(isSmartphone, keypad);
+    auto bar = host::headless::softKeyBar();
+    EXPECT_EQ(menuBarHeight, host::softKeyBarHeight());
+    EXPECT_EQ(clientRect.right, 500);
+    EXPECT_EQ(clientRect.bottom, 600 - menuBarHeight);
+    if (keypad) {
+      ASSERT_EQ(bar.size(), 2u);
+      EXPECT_EQ(bar[0].command, CmdLeftSoftKey);
+      EXPECT_EQ(bar[1].label, u"Menu");
+      ASSERT_EQ(bar[1].popup.size(), 7u);
+      EXPECT_EQ(bar[1].popup[0].command, CmdHint);
+      EXPECT_EQ(bar[1].popup[6].command, CmdExit);
+    } else {
+      ASSERT_EQ(bar.size(), 4u);
+      EXPECT_EQ(bar[0].label, u"File");
+      EXPECT_EQ(bar[1].label, u"Game");
+      EXPECT_EQ(bar[2].label, u"Options");
+      EXPECT_EQ(bar[3].command, CmdLeftSoftKey);
+      // Options holds the colour schemes in a submenu.
+      const auto& colours = bar[2].popup[2];
+      ASSERT_EQ(colours.items.size(), 5u);
+      EXPECT_EQ(colours.items[0].command, 1022);
+      EXPECT_EQ(colours.items[4].text, u"Pinks");
+    }
+    onDestroy();
+  }
+}
+
+TEST_F(Shell, ExitSavesTheGameAndTheNextStartResumesIt) {
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  humansOnly();
+  {
+    GameLock lock(game);
+    // A position of our own (one of side 1's back checkers has moved up),
+    // with side 1 on roll.
+    game.current.points[1] = -1;
+    game.current.points[4] = -1;
+    game.openingRoll = 0;
+    game.state = StateNoGame;
+    enterState(game, StateOnRoll1);
+  }
+  Position before = game.current;
+  EXPECT_TRUE(mainWindowCommand(CmdExit));
+  EXPECT_TRUE(host::headless::mainWindowClosed());
+  onDestroy();
+  EXPECT_EQ(readFile(data("current.nv")).size(), GameFileSize);
+  EXPECT_EQ(game.logFile, host::InvalidFile);
+
+  std::memset(&game.current, 0, sizeof game.current);
+  host::headless::reset();
+  ASSERT_EQ(start({{press(CmdResume)}}), 0);
+  EXPECT_EQ(game.state, StateOnRoll1);
+  EXPECT_EQ(std::memcmp(game.current.points, before.points, sizeof before.points), 0);
+}
+
+TEST_F(Shell, ClosingTheStartUpDialogIsResume) {
+  // No steps: the frame's close button sends OK.
+  ASSERT_EQ(start({}), 0);
+  EXPECT_TRUE(gameStarted());
+}
+
+TEST_F(Shell, NewMatchFromStartUp) {
+  struct Case {
+    const char* what;
+    std::vector<FormStep> matchSteps;
+    bool started;
+    int length;
+  };
+  const Case cases[] = {
+      {"begin 7", {type(1038, u"7"), press(CmdSave)}, true, 7},
+      {"cancel", {press(CmdCancel)}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::headless::reset();
+    initGame(game);
+    ASSERT_EQ(start({{press(CmdNewMatch)}, c.matchSteps}), 0);
+    EXPECT_EQ(gameStarted(), c.started);
+    if (c.started) {
+      EXPECT_EQ(game.matchLength, c.length);
+    }
+    // The start-up dialog closed either way: only it and New Match opened.
+    EXPECT_EQ(host::headless::shownForms().size(), 2u);
+    onDestroy();
+  }
+}
+
+TEST_F(Shell, ResizeLaysTheBoardOutAgain) {
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  const int cellBefore = boardView.cell;
+  const int repaints = host::headless::repaintCount();
+  onResize(960, 1000);
+  EXPECT_EQ(clientRect.right, 960);
+  EXPECT_EQ(clientRect.bottom, 1000);
+  EXPECT_GT(boardView.cell, cellBefore);
+  EXPECT_GT(host::headless::repaintCount(), repaints);
+  // A zero size (a window being unmapped) keeps the last layout.
+  onResize(0, 0);
+  EXPECT_EQ(clientRect.right, 960);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a touch lands on the dice band, found through the layout itself.
+bool diceBandPixel(int& x, int& y) {
+  for (y = 0; y < clientRect.bottom; y += 2)
+    for (x = 0; x < clientRect.right; x += 2) {
+      BoardTarget t = hitTest(x, y);
+      if (t.point == 99 && t.zone == 99) return true;
+    }
+  return false;
+}
+
+TEST_F(Shell, WindowEventsReachTheGame) {
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  humansOnly();
+  struct Case {
+    const char* what;
+    void (*event)();
+  };
+  const Case cases[] = {
+      {"action key", [] { onKeyPressed(0x0D); }},
+      {"stylus on the dice", [] {
+         int x, y;
+         ASSERT_TRUE(diceBandPixel(x, y));
+         onStylusDown(x, y);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int side : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (side ? ", side 1" : ", side 0"));
+      {
+        GameLock lock(game);
+        setStartPosition(game.current, false);
+        game.openingRoll = 0;
+        game.state = StateNoGame;
+        enterState(game, side == 0 ? StateOnRoll0 : StateOnRoll1);
+      }
+      c.event();
+      EXPECT_EQ(game.state, side == 0 ? StateMoving0 : StateMoving1);
+      EXPECT_NE(game.current.dice[0], 0);
+    }
+  }
+
+  // A tick of the window timer ends the pause after "Can't move".
+  {
+    GameLock lock(game);
+    game.afterAnimState = StateOnRoll1;
+    game.state = StateAnimating;
+    game.animActive = 1;
+    game.animProgress = 1.1;
+    host::startTimer(1000);
+  }
+  EXPECT_TRUE(host::headless::fireTimer());
+  EXPECT_EQ(game.state, StateOnRoll1);
+}
+
+}  // namespace
