@@ -22,13 +22,6 @@
 #include "rules/game.h"
 #include "shell/globals.h"
 
-// Fontconfig keeps its configuration for the life of the process where the
-// leak checker cannot see it, and Pango loads it on a thread of its own,
-// synchronised by GLib in ways the race checker does not see. Neither is a
-// fault of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __tsan_default_suppressions() { return "race:libfontconfig.so\n"; }
-
 namespace {
 
 Game painted;  // the game these tests paint, apart from the program's own

@@ -190,7 +190,7 @@ void referenceForward(const NeuralNet& net, const double* inputs, double* output
 
 TEST(RunNet, MatchesTheDefinitionAndSkipsZeroInputs) {
   auto ev = makeEvaluator();
-  robot_test::fillRandomWeights(ev->contactNet, 7);
+  fillRandomWeights(ev->contactNet, 7);
   // Inputs 152..155 are never set: a poisoned weight there must not leak.
   for (int h = 0; h < NetHidden; ++h) ev->contactNet.hiddenWeights[h][153] = NAN;
   Position pos;
@@ -253,8 +253,8 @@ TEST(Sigmoid, EndsAndMiddle) {
 
 TEST(Evaluate, FastPathEqualsRunNetOnBothNetworks) {
   auto ev = makeEvaluator();
-  robot_test::fillRandomWeights(ev->contactNet, 11);
-  robot_test::fillRandomWeights(ev->raceNet, 12);
+  fillRandomWeights(ev->contactNet, 11);
+  fillRandomWeights(ev->raceNet, 12);
   prepareNets(*ev);
   std::mt19937 rng(5);
   for (int trial = 0; trial < 200; ++trial) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "common/nets.h"
 #include "robot/evaluator.h"
 #include "rules/game.h"
 #include "rules/position.h"
@@ -26,17 +27,6 @@ inline Position emptyPosition(int side) {
   resetPositionCaches(pos);
   setSideToMove(pos, side);
   return pos;
-}
-
-inline void fillRandomWeights(NeuralNet& net, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> w(-1.0, 1.0);
-  for (auto& row : net.hiddenWeights)
-    for (double& x : row) x = w(rng);
-  for (double& x : net.hiddenBias) x = w(rng);
-  for (auto& row : net.outputWeights)
-    for (double& x : row) x = w(rng);
-  for (double& x : net.outputBias) x = w(rng);
 }
 
 // Fifteen checkers a side spread at random over the board, the bars and
