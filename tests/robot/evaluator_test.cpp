@@ -20,7 +20,6 @@
 namespace {
 
 using robot_test::makeEvaluator;
-using robot_test::emptyPosition;
 
 struct InputValue {
   int index;
@@ -144,7 +143,7 @@ TEST(EncodeInputs, MatchesTheDefinitionForAnyCounts) {
   const int counts[] = {15, 16, 31, 32, 40, 300};
   const int points[] = {1, 8, 9, 16, 17, 24};
   for (int k = 0; k < 6; ++k) {
-    Position pos = robot_test::emptyPosition(k % 2);
+    Position pos = emptyPosition(k % 2);
     pos.points[points[k]] = static_cast<std::int16_t>(counts[k]);
     pos.points[points[5 - k]] = static_cast<std::int16_t>(-counts[5 - k]);
     pos.points[12] = -3;

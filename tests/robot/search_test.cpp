@@ -16,7 +16,6 @@
 
 namespace {
 
-using robot_test::emptyPosition;
 using robot_test::makeGame;
 
 // Puts `pos` with the faces a, b on the game as current and turn start.

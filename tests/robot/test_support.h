@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "common/fixtures.h"
 #include "common/nets.h"
 #include "robot/evaluator.h"
 #include "rules/game.h"
@@ -18,15 +19,6 @@ inline std::unique_ptr<Evaluator> makeEvaluator() {
   auto ev = std::make_unique<Evaluator>();
   initEvaluator(*ev);
   return ev;
-}
-
-// No checkers anywhere; `side` to move.
-inline Position emptyPosition(int side) {
-  Position pos;
-  std::memset(&pos, 0, sizeof pos);
-  resetPositionCaches(pos);
-  setSideToMove(pos, side);
-  return pos;
 }
 
 // Fifteen checkers a side spread at random over the board, the bars and
