@@ -80,6 +80,9 @@ inline void freshGame(Game& g, unsigned seed, bool keypadDevice = false) {
 
 inline std::string utf8(const std::u16string& s) { return host::toUtf8(s); }
 
+inline std::string softKey() { return utf8(host::headless::leftSoftKeyLabel()); }
+inline std::string statusOf(const Game& g) { return utf8(std::u16string(g.statusText)); }
+
 // The text and caption of the last message box shown, or "" when none was.
 inline std::string lastMessage() {
   auto m = host::headless::messages();

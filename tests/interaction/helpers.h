@@ -26,9 +26,6 @@ inline void moving(Game& g, const Position& pos) {
   placeCaret(g);
 }
 
-inline std::string softKey() { return utf8(host::headless::leftSoftKeyLabel()); }
-inline std::string statusOf(const Game& g) { return utf8(std::u16string(g.statusText)); }
-
 inline int pieceSounds() {
   int n = 0;
   for (const std::string& w : host::headless::playedWaves())

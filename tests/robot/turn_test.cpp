@@ -37,7 +37,6 @@ class RobotFlowTest : public ::testing::Test {
     skipAnimations = false;
   }
 
-
   // The start position with `side` to move and the faces a, b rolled, in
   // that side's moving state as a loaded game enters it.
   void resumeMoving(int side, int a, int b) {

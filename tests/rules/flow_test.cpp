@@ -16,9 +16,6 @@ class FlowTest : public ::testing::Test {
     haltGameActivity(g);
   }
 
-  std::string softKey() { return utf8(host::headless::leftSoftKeyLabel()); }
-  std::string status() { return utf8(std::u16string(g.statusText)); }
-
   // Puts `pos` on the board with its dice already rolled and enters the
   // moving state as a loaded game does.
   void resumeMoving(const Position& pos) {
@@ -154,7 +151,7 @@ TEST_F(FlowTest, CannotMoveHumanWaitsRobotPausesOneSecond) {
                                  1, 3, 5);
   resumeMoving(closed);
   EXPECT_EQ(g.state, StateMoving1);
-  EXPECT_EQ(status(), "Can't move");
+  EXPECT_EQ(statusOf(g), "Can't move");
   EXPECT_TRUE(host::headless::timerStarts().empty());
   endTurn(g);
   EXPECT_EQ(g.state, StateOnRoll0);
@@ -164,7 +161,7 @@ TEST_F(FlowTest, CannotMoveHumanWaitsRobotPausesOneSecond) {
   resumeMoving(closed);
   EXPECT_EQ(g.state, StateAnimating);
   EXPECT_EQ(g.afterAnimState, StateOnRoll0);
-  EXPECT_EQ(status(), "Can't move");
+  EXPECT_EQ(statusOf(g), "Can't move");
   EXPECT_EQ(host::headless::timerStarts(), std::vector<int>{1000});
   EXPECT_EQ(g.animActive, 1);
 }
