@@ -4,16 +4,8 @@
 # time. Usage: bench/ladder.sh [N] [path/to/nuvra-engine]
 set -eu
 games=${1:-5000}
-root=$(dirname "$0")/..
 engine=${2:-}
-if [ -z "$engine" ]; then
-  for e in "$root/build/play/nuvra-engine" "$root/build/nuvra-engine"; do
-    [ -x "$e" ] && { engine=$e; break; }
-  done
-fi
-[ -n "$engine" ] && [ -x "$engine" ] || { echo "no engine at $engine (build first or pass its path)" >&2; exit 1; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/engine.sh"
 run() {
   printf 'set seed %s\nmatch robot:%s pubeval %s\n' "$((1000 + $1))" "$1" "$games" |
     "$engine" | tail -n 1 > "$out/$1"

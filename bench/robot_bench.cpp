@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "common/nets.h"
 #include "robot/evaluator.h"
 #include "robot/robot.h"
 #include "rules/game.h"
@@ -17,14 +18,7 @@
 namespace {
 
 void fillWeights(NeuralNet& net, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> w(0.0, 0.5);
-  for (auto& row : net.hiddenWeights)
-    for (double& x : row) x = w(rng);
-  for (double& x : net.hiddenBias) x = w(rng);
-  for (auto& row : net.outputWeights)
-    for (double& x : row) x = w(rng);
-  for (double& x : net.outputBias) x = w(rng);
+  fillRandomWeights(net, seed, std::normal_distribution<double>(0.0, 0.5));
 }
 
 Evaluator& benchEvaluator() {

@@ -5,16 +5,8 @@
 # Usage: bench/strength.sh [N] [path/to/nuvra-engine]
 set -eu
 games=${1:-20000}
-root=$(dirname "$0")/..
 engine=${2:-}
-if [ -z "$engine" ]; then
-  for e in "$root/build/play/nuvra-engine" "$root/build/nuvra-engine"; do
-    [ -x "$e" ] && { engine=$e; break; }
-  done
-fi
-[ -n "$engine" ] && [ -x "$engine" ] || { echo "no engine at $engine (build first or pass its path)" >&2; exit 1; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+. "$(dirname "$0")/engine.sh"
 part=$(( (games + 2) / 3 ))
 for k in 1 2 3; do
   printf 'set seed %s\nmatch robot:9 pubeval %s\n' "$((77 + k))" "$part" | "$engine" | tail -n 1 > "$out/$k" &

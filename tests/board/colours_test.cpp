@@ -10,28 +10,11 @@
 #include "board/pixels.h"
 #include "host/host.h"
 #include "shell/globals.h"
+#include "small_board.h"
 
 namespace {
 
-class BoardImagesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    savedRect_ = clientRect;
-    savedOptions_ = viewOptions;
-    clientRect = {0, 0, 240, 268};
-    viewOptions = {1, 0, 0, 0, 0, 1, SchemeClassic};
-    applyColourScheme(SchemeClassic);
-  }
-  void TearDown() override {
-    releaseBoardView();
-    clientRect = savedRect_;
-    viewOptions = savedOptions_;
-  }
-
- private:
-  ClientRect savedRect_;
-  ViewOptions savedOptions_;
-};
+using BoardImagesTest = SmallBoardTest;
 
 struct SchemeCase {
   int scheme;

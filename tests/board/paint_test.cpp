@@ -21,26 +21,16 @@
 #include "host/host.h"
 #include "rules/game.h"
 #include "shell/globals.h"
-
-// Fontconfig keeps its configuration for the life of the process where the
-// leak checker cannot see it, and Pango loads it on a thread of its own,
-// synchronised by GLib in ways the race checker does not see. Neither is a
-// fault of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __tsan_default_suppressions() { return "race:libfontconfig.so\n"; }
+#include "small_board.h"
 
 namespace {
 
 Game painted;  // the game these tests paint, apart from the program's own
 
-class PaintTest : public ::testing::Test {
+class PaintTest : public SmallBoardTest {
  protected:
   void SetUp() override {
-    savedRect_ = clientRect;
-    savedOptions_ = viewOptions;
-    clientRect = {0, 0, 240, 268};
-    viewOptions = {1, 0, 0, 0, 0, 1, SchemeClassic};
-    applyColourScheme(SchemeClassic);
+    SmallBoardTest::SetUp();
     rebuildBoardView();
     Game& g = painted;
     g.current = Position{};
@@ -58,12 +48,6 @@ class PaintTest : public ::testing::Test {
     g.markerOn = 0;
     cubeMovingX = cubeMovingY = 0;
   }
-  void TearDown() override {
-    releaseBoardView();
-    clientRect = savedRect_;
-    viewOptions = savedOptions_;
-  }
-
   // Rebuilds after a change of the view options.
   static void view(bool vertical, bool leftHanded) {
     viewOptions.vertical = vertical;
@@ -118,10 +102,6 @@ class PaintTest : public ::testing::Test {
       for (int x = 0; x < imageWidth(t); ++x) shades.insert(pixelAt(t, x, y));
     return shades.count(frame(a.x, a.y - c * 2 / 3)) > 0;
   }
-
- private:
-  ClientRect savedRect_;
-  ViewOptions savedOptions_;
 };
 
 Box squareAt(Anchor a, int half) { return {a.x - half, a.y - half, a.x + half, a.y + half}; }

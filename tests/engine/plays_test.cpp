@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixtures.h"
 #include "engine/fast_board.h"
 #include "engine/legal_plays.h"
 #include "engine/position_id.h"
@@ -21,24 +22,6 @@ struct Checkers {
   int index;
   int count;  // positive: side 0, negative: side 1
 };
-
-// Side 0 to move with dice d1, d2; unlisted checkers are borne off.
-Position build(const std::vector<Checkers>& cs, int d1, int d2) {
-  Position pos;
-  std::memset(&pos, 0, sizeof pos);
-  int on[2] = {0, 0};
-  for (const Checkers& c : cs) {
-    pos.points[c.index] = static_cast<std::int16_t>(c.count);
-    on[c.count > 0 ? 0 : 1] += c.count > 0 ? c.count : -c.count;
-  }
-  pos.borneOff[0] = static_cast<std::int16_t>(15 - on[0]);
-  pos.borneOff[1] = static_cast<std::int16_t>(15 - on[1]);
-  setSideToMove(pos, 0);
-  resetPositionCaches(pos);
-  pos.dice[0] = d1;
-  pos.dice[1] = d2;
-  return pos;
-}
 
 std::set<std::string> idsOf(const Position* ps, int n) {
   std::set<std::string> ids;
@@ -82,7 +65,7 @@ TEST(Plays, HandCountedPositions) {
       {"no play at all", {{25, 1}, {19, -2}, {20, -2}, {21, -2}, {22, -2}, {23, -2}, {24, -2}, {1, -3}}, 6, 3, {}},
   };
   for (const PlaysCase& c : cases) {
-    Position pos = build(c.checkers, c.d1, c.d2);
+    Position pos = makePosition(c.checkers, 0, c.d1, c.d2);
     std::set<std::string> want;
     for (const auto& play : c.plays) {
       Position after = pos;

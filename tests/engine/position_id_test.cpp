@@ -6,30 +6,14 @@
 #include <random>
 #include <string>
 
+#include "common/fixtures.h"
 #include "engine/position_id.h"
 #include "rules/position.h"
 
 namespace {
 
-// Side 0 on roll: own point p is index p, the opponent's own point q is
-// index 25 - q.
-Position sideZeroPosition() {
-  Position pos;
-  std::memset(&pos, 0, sizeof pos);
-  setSideToMove(pos, 0);
-  resetPositionCaches(pos);
-  return pos;
-}
-
-Position startForSide(int side) {
-  Position pos;
-  setStartPosition(pos, false);
-  setSideToMove(pos, side);
-  return pos;
-}
-
 TEST(PositionId, PublishedVectors) {
-  Position start = startForSide(0);
+  Position start = startPosition(0);
   EXPECT_EQ(positionIdOf(start), "4HPwATDgc/ABMA");
 
   Position played = start;
@@ -41,12 +25,14 @@ TEST(PositionId, PublishedVectors) {
   // roll sixteen checkers (own points 1, 6 (5), 8 (3), 13 (5), 24 and the
   // bar) and puts its point 1 on the other player's point 24; it needs 81
   // bits and is no position at all, so it is refused.
-  Position p = sideZeroPosition();
+  Position p = emptyPosition(0);
   Position before = p;
   EXPECT_FALSE(parsePositionId("wefgA6DA5+ADYA", p));
   EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0);
 
-  // The same without the checker on its point 1: fifteen checkers.
+  // The same without the checker on its point 1: fifteen checkers. Side 0
+  // is on roll: own point p is index p, the opponent's own point q is index
+  // 25 - q.
   p.points[6] = 5;
   p.points[8] = 3;
   p.points[13] = 5;
@@ -56,7 +42,7 @@ TEST(PositionId, PublishedVectors) {
   p.points[25 - 8] = -3;
   p.points[25 - 13] = -5;
   p.points[0] = -1;
-  Position parsed = sideZeroPosition();
+  Position parsed = emptyPosition(0);
   ASSERT_TRUE(parsePositionId(positionIdOf(p), parsed));
   EXPECT_EQ(std::memcmp(parsed.points, p.points, sizeof p.points), 0);
   EXPECT_EQ(parsed.borneOff[0], 0);
@@ -69,7 +55,7 @@ TEST(PositionId, PlayerOnRollIsTheCallersSide) {
     Position pos;
     pos.side = side;
     ASSERT_TRUE(parsePositionId("4HPwATDgc/ABMA", pos));
-    Position start = startForSide(side);
+    Position start = startPosition(side);
     EXPECT_EQ(std::memcmp(pos.points, start.points, sizeof pos.points), 0) << "side " << side;
     EXPECT_EQ(pos.side, side);
     EXPECT_EQ(pos.sign, side == 0 ? 1 : -1);
@@ -82,7 +68,7 @@ TEST(PositionId, PlayerOnRollIsTheCallersSide) {
 TEST(PositionId, RandomPositionsSurviveTheRoundTripFromBothSides) {
   std::mt19937 rng(7);
   for (int trial = 0; trial < 500; ++trial) {
-    Position pos = sideZeroPosition();
+    Position pos = emptyPosition(0);
     setSideToMove(pos, trial % 2);
     // Scatter up to 15 checkers a side; a point holds only one side.
     for (int s = 0; s < 2; ++s) {
@@ -123,7 +109,7 @@ TEST(PositionId, InvalidIdsAreRefusedAndLeaveThePosition) {
       "__PwATDgc/ABMA",   // URL-safe alphabet is not this one
   };
   for (const char* id : bad) {
-    Position pos = startForSide(0);
+    Position pos = startPosition(0);
     pos.dice[0] = 3;
     Position before = pos;
     bool ok = parsePositionId(id, pos);
@@ -162,7 +148,7 @@ TEST(PositionId, InvalidIdsAreRefusedAndLeaveThePosition) {
     }
   }
   id += alphabet[(acc << (6 - have)) & 63];
-  Position pos = startForSide(0);
+  Position pos = startPosition(0);
   EXPECT_FALSE(parsePositionId(id, pos)) << id;
 }
 

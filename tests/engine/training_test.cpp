@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/nets.h"
 #include "engine/bearoff.h"
 #include "engine/commands.h"
 #include "engine/fast_board.h"
@@ -23,15 +24,9 @@
 
 namespace {
 
+// Random nets for these tests: uniform weights in [-1.5, 1.5].
 void randomNet(NeuralNet& net, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> w(-1.5, 1.5);
-  for (auto& row : net.hiddenWeights)
-    for (double& x : row) x = w(rng);
-  for (double& x : net.hiddenBias) x = w(rng);
-  for (auto& row : net.outputWeights)
-    for (double& x : row) x = w(rng);
-  for (double& x : net.outputBias) x = w(rng);
+  fillRandomWeights(net, seed, std::uniform_real_distribution<double>(-1.5, 1.5));
 }
 
 // Positions from random games, with either side to move.

@@ -3,16 +3,12 @@
 #pragma once
 
 #include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "host/host_control.h"
@@ -21,14 +17,13 @@
 class TempFolder {
  public:
   TempFolder() {
-    char pattern[] = "/tmp/nuvra-files-XXXXXX";
-    path_ = mkdtemp(pattern);
+    path_ = makeTempFolder("/tmp/nuvra-files-");
     host::overrideFolders("", path_);
     host::headless::reset();
   }
   ~TempFolder() {
     host::overrideFolders("", "");
-    removeAll(path_);
+    removeTree(path_);
   }
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
@@ -45,39 +40,12 @@ class TempFolder {
   }
 
  private:
-  static void removeAll(const std::string& p) {
-    struct stat st;
-    if (lstat(p.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-      chmod(p.c_str(), 0755);
-      if (DIR* d = opendir(p.c_str())) {
-        while (dirent* e = readdir(d)) {
-          std::string n = e->d_name;
-          if (n != "." && n != "..") removeAll(p + "/" + n);
-        }
-        closedir(d);
-      }
-      rmdir(p.c_str());
-    } else {
-      unlink(p.c_str());
-    }
-  }
   std::string path_;
 };
-
-inline std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 inline std::vector<std::uint8_t> readBytesOf(const std::string& path) {
   std::string s = readWhole(path);
   return std::vector<std::uint8_t>(s.begin(), s.end());
-}
-
-inline void writeWhole(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
 }
 
 inline std::vector<host::headless::MessageRecord> errorMessages() {

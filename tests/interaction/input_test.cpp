@@ -29,7 +29,7 @@ class InputTest : public ::testing::Test {
 // ---- whole turns ----------------------------------------------------------
 
 TEST_F(InputTest, BothSidesPlayATurnWithTheKeys) {
-  moving(g, startOf(1, 3, 1));
+  moving(g, startPosition(1, 3, 1));
   g.caret = 17;
   onKey(g, Key5);
   EXPECT_EQ(g.current.points[20], -1);
@@ -67,7 +67,7 @@ TEST_F(InputTest, BothSidesPlayATurnWithTheKeys) {
 }
 
 TEST_F(InputTest, BothSidesPlayATurnWithTouches) {
-  moving(g, startOf(1, 3, 1));
+  moving(g, startPosition(1, 3, 1));
   onTouch(g, {2, 1});  // no checker of the mover there
   EXPECT_EQ(g.moveStep, 0);
   EXPECT_EQ(g.current.points[2], 0);
@@ -95,7 +95,7 @@ TEST_F(InputTest, BothSidesPlayATurnWithTouches) {
 
 TEST_F(InputTest, NoSoundForAMoveWhenTheSoundIsOff) {
   g.options.soundOn = 0;
-  moving(g, startOf(1, 3, 1));
+  moving(g, startPosition(1, 3, 1));
   g.caret = 17;
   onKey(g, Key5);
   EXPECT_EQ(g.current.points[20], -1);
@@ -124,48 +124,48 @@ struct MoveCase {
 TEST_F(InputTest, ActionKeysMoveTheCheckerUnderTheCaret) {
   // Side 1's checker on 1 is blocked for the 6 by side 0's point 7.
   const Position sixBlocked =
-      boardOf({{1, -2}, {20, -13}, {7, 2}, {13, 13}}, 1, 6, 1);
+      makePosition({{1, -2}, {20, -13}, {7, 2}, {13, 13}}, 1, 6, 1);
   // Side 0 on the bar; side 1 holds 19, so the 6 cannot enter.
   const Position barSixBlocked =
-      boardOf({{25, 1}, {6, 14}, {19, -2}, {1, -13}}, 0, 6, 3);
+      makePosition({{25, 1}, {6, 14}, {19, -2}, {1, -13}}, 0, 6, 3);
   const MoveCase cases[] = {
       {"5 takes the second die when the first is blocked", sixBlocked,
        {{1, Key5}}, {{1, -1}, {2, -1}}, 2, 1, "", 1, 1},
       {"the same key at the second move says No", sixBlocked,
        {{1, Key5}, {1, Key5}}, {{1, -1}, {2, -1}, {7, 2}}, 1, 1, "No", 1, 1},
-      {"7 plays the second die and keeps the caret", startOf(1, 3, 1),
+      {"7 plays the second die and keeps the caret", startPosition(1, 3, 1),
        {{17, Key7}}, {{17, -2}, {18, -1}, {20, 0}}, 17, 1, "", 1, 1},
-      {"1 plays the first die and keeps the caret", startOf(1, 3, 1),
+      {"1 plays the first die and keeps the caret", startPosition(1, 3, 1),
        {{17, Key1}}, {{17, -2}, {18, 0}, {20, -1}}, 17, 3, "", 1, 1},
-      {"1 twice moves two checkers from one point", startOf(1, 3, 1),
+      {"1 twice moves two checkers from one point", startPosition(1, 3, 1),
        {{17, Key1}, {-1, Key1}}, {{17, -1}, {18, -1}, {20, -1}}, 17, 3, "",
        MoveStepDone, 2},
-      {"9 plays the second die and the caret follows", startOf(1, 3, 1),
+      {"9 plays the second die and the caret follows", startPosition(1, 3, 1),
        {{17, Key9}}, {{17, -2}, {18, -1}}, 18, 1, "", 1, 1},
-      {"3 acts like 5", startOf(1, 3, 1), {{17, Key3}}, {{20, -1}}, 20, 3, "",
+      {"3 acts like 5", startPosition(1, 3, 1), {{17, Key3}}, {{20, -1}}, 20, 3, "",
        1, 1},
-      {"Enter acts like 5", startOf(1, 3, 1), {{17, KeyEnter}}, {{20, -1}}, 20,
+      {"Enter acts like 5", startPosition(1, 3, 1), {{17, KeyEnter}}, {{20, -1}}, 20,
        3, "", 1, 1},
-      {"a checker blocked for both dice: No, dice as rolled", startOf(1, 5, 6),
+      {"a checker blocked for both dice: No, dice as rolled", startPosition(1, 5, 6),
        {{19, Key5}}, {{19, -5}, {24, 2}}, 19, 5, "No", 0, 0},
-      {"a point without the mover's checker: No", startOf(1, 3, 1),
+      {"a point without the mover's checker: No", startPosition(1, 3, 1),
        {{2, Key5}}, {{2, 0}}, 2, 3, "No", 0, 0},
-      {"a caret off the board: No", startOf(1, 3, 1), {{30, Key5}},
+      {"a caret off the board: No", startPosition(1, 3, 1), {{30, Key5}},
        {{1, -2}}, 30, 3, "No", 0, 0},
       {"the bar checker enters with the other die", barSixBlocked,
        {{0, Key5}}, {{25, 0}, {22, 1}, {19, -2}}, 22, 3, "", 1, 1},
       {"a refused entry from the bar shows nothing", barSixBlocked,
        {{0, Key5}, {0, Key5}}, {{25, 0}, {22, 1}}, 0, 3, "", 1, 1},
       {"bearing off leaves the caret on point 1",
-       boardOf({{6, 1}, {3, 14}, {24, -15}}, 0, 6, 5), {{6, Key5}},
+       makePosition({{6, 1}, {3, 14}, {24, -15}}, 0, 6, 5), {{6, Key5}},
        {{6, 0}}, 1, 6, "", 1, 1},
       {"side 1 bearing off leaves the caret on point 24",
-       boardOf({{19, -1}, {22, -14}, {1, 15}}, 1, 6, 5), {{19, Key5}},
+       makePosition({{19, -1}, {22, -14}, {1, 15}}, 1, 6, 5), {{19, Key5}},
        {{19, 0}, {24, 0}}, 24, 6, "", 1, 1},
-      {"a double is played as four moves", startOf(1, 1, 1),
+      {"a double is played as four moves", startPosition(1, 1, 1),
        {{1, Key5}, {-1, Key5}, {-1, Key5}, {-1, Key5}},
        {{1, -1}, {5, -1}}, 5, 1, "", MoveStepDone, 4},
-      {"the second die completes the roll", startOf(1, 3, 1),
+      {"the second die completes the roll", startPosition(1, 3, 1),
        {{17, Key5}, {19, Key5}}, {{20, -2}}, 20, 3, "", MoveStepDone, 2},
   };
   for (const MoveCase& c : cases) {
@@ -190,7 +190,7 @@ TEST_F(InputTest, ActionKeysMoveTheCheckerUnderTheCaret) {
 
 TEST_F(InputTest, ActionKeyAcknowledgesCantMove) {
   // Side 1 on the bar with every entry point held.
-  Position pos = boardOf({{0, -1}, {19, -14}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
+  Position pos = makePosition({{0, -1}, {19, -14}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
                           {5, 2}, {6, 2}, {24, 3}},
                          1, 3, 4);
   moving(g, pos);
@@ -212,34 +212,34 @@ TEST_F(InputTest, ActionKeyRollsTakesAndHandsOn) {
     std::function<void(Game&)> check;
   };
   const Case cases[] = {
-      {"state 1 rolls", [](Game& g) { onRoll(g, startOf(0, 0, 0)); },
+      {"state 1 rolls", [](Game& g) { onRoll(g, startPosition(0, 0, 0)); },
        StateMoving0,
        [](Game& g) { EXPECT_NE(g.current.dice[0], 0); }},
-      {"state 4 rolls", [](Game& g) { onRoll(g, startOf(1, 0, 0)); },
+      {"state 4 rolls", [](Game& g) { onRoll(g, startPosition(1, 0, 0)); },
        StateMoving1,
        [](Game& g) { EXPECT_LT(g.current.dice[0], 0); }},
       {"state 3: side 1 takes",
        [](Game& g) {
-         onRoll(g, startOf(0, 0, 0));
+         onRoll(g, startPosition(0, 0, 0));
          offerDouble(g);
        },
        StateMoving0, [](Game& g) { EXPECT_EQ(g.current.cube, -2); }},
       {"state 6: side 0 takes",
        [](Game& g) {
-         onRoll(g, startOf(1, 0, 0));
+         onRoll(g, startPosition(1, 0, 0));
          offerDouble(g);
        },
        StateMoving1, [](Game& g) { EXPECT_EQ(g.current.cube, 2); }},
       {"state 8: the next side is on roll",
        [](Game& g) {
-         g.current = startOf(1, 3, 1);
+         g.current = startPosition(1, 3, 1);
          g.state = StateRobotDone;
          g.openingRoll = 1;
        },
        StateOnRoll0, [](Game& g) { EXPECT_EQ(g.openingRoll, 0); }},
       {"state 8 with fifteen off ends the game",
        [](Game& g) {
-         g.current = boardOf({{3, 15}}, 1, 3, 1);
+         g.current = makePosition({{3, 15}}, 1, 3, 1);
          g.state = StateRobotDone;
        },
        -1,
@@ -263,7 +263,7 @@ TEST_F(InputTest, ActionKeyRollsTakesAndHandsOn) {
 }
 
 TEST_F(InputTest, OtherKeysOnlyClearTheStatus) {
-  moving(g, startOf(1, 3, 1));
+  moving(g, startPosition(1, 3, 1));
   setStatusText(g, u"No");
   const Position before = g.current;
   const int caret = g.caret;
@@ -279,7 +279,7 @@ TEST_F(InputTest, OtherKeysOnlyClearTheStatus) {
 TEST_F(InputTest, CaretKeysFollowTheBoardsOrientation) {
   // Side 1 with 6-5: movable checkers on 3, 5, 9 (lower row) and 18 (upper
   // row); the checkers on 24 cannot move.
-  const Position pos = boardOf(
+  const Position pos = makePosition(
       {{3, -2}, {5, -2}, {9, -2}, {18, -2}, {24, -7}, {2, 15}}, 1, 6, 5);
   struct Case {
     bool vertical, leftHanded, clockwise;
@@ -331,13 +331,13 @@ TEST_F(InputTest, CaretKeysGoToTheBarOrStayWhenNothingMoves) {
   };
   const Case cases[] = {
       {"a checker on the bar takes the caret along the row",
-       boardOf({{0, -1}, {5, -14}, {20, 15}}, 1, 6, 5), 5, KeyLeft, 0},
+       makePosition({{0, -1}, {5, -14}, {20, 15}}, 1, 6, 5), 5, KeyLeft, 0},
       {"a checker on the bar takes the caret across the rows",
-       boardOf({{0, -1}, {5, -14}, {20, 15}}, 1, 6, 5), 5, KeyUp, 0},
+       makePosition({{0, -1}, {5, -14}, {20, 15}}, 1, 6, 5), 5, KeyUp, 0},
       {"nothing movable along the row",
-       boardOf({{3, -15}, {8, 2}, {9, 2}}, 1, 6, 5), 3, KeyLeft, 3},
+       makePosition({{3, -15}, {8, 2}, {9, 2}}, 1, 6, 5), 3, KeyLeft, 3},
       {"nothing movable across the rows",
-       boardOf({{3, -15}, {8, 2}, {9, 2}}, 1, 6, 5), 3, KeyDown, 3},
+       makePosition({{3, -15}, {8, 2}, {9, 2}}, 1, 6, 5), 3, KeyDown, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +350,7 @@ TEST_F(InputTest, CaretKeysGoToTheBarOrStayWhenNothingMoves) {
 }
 
 TEST_F(InputTest, CaretKeysWorkBeforeTheRoll) {
-  onRoll(g, startOf(1, 0, 0));
+  onRoll(g, startPosition(1, 0, 0));
   ASSERT_EQ(g.state, StateOnRoll1);
   // Without dice every checker counts as movable.
   g.caret = 12;
@@ -362,7 +362,7 @@ TEST_F(InputTest, CaretKeysWorkBeforeTheRoll) {
 // ---- Switch ---------------------------------------------------------------
 
 TEST_F(InputTest, SwitchExchangesTheDiceOnlyBeforeTheFirstChecker) {
-  moving(g, startOf(1, 3, 1));
+  moving(g, startPosition(1, 3, 1));
   setStatusText(g, u"No");
   swapDice(g);
   EXPECT_EQ(face(0), 1);
@@ -396,10 +396,10 @@ TEST_F(InputTest, TouchesOfTheBarAndTheDice) {
     std::function<void(Game&)> check;
   };
   const Position sideZeroOnBar =
-      boardOf({{25, 1}, {6, 14}, {19, -2}, {1, -13}}, 0, 6, 3);
+      makePosition({{25, 1}, {6, 14}, {19, -2}, {1, -13}}, 0, 6, 3);
   const Case cases[] = {
       {"the bar before the roll doubles",
-       [](Game& g) { onRoll(g, startOf(0, 0, 0)); }, {99, 1},
+       [](Game& g) { onRoll(g, startPosition(0, 0, 0)); }, {99, 1},
        [](Game& g) {
          EXPECT_EQ(g.state, StateDoubled0);
          EXPECT_EQ(softKey(), "Pass");
@@ -407,7 +407,7 @@ TEST_F(InputTest, TouchesOfTheBarAndTheDice) {
       {"the bar before the roll without the cube does nothing",
        [](Game& g) {
          g.options.cubeInUse = 0;
-         onRoll(g, startOf(1, 0, 0));
+         onRoll(g, startPosition(1, 0, 0));
        },
        {99, 1}, [](Game& g) { EXPECT_EQ(g.state, StateOnRoll1); }},
       {"the bar enters side 0's checker",
@@ -418,17 +418,17 @@ TEST_F(InputTest, TouchesOfTheBarAndTheDice) {
          EXPECT_EQ(g.caret, 22);
        }},
       {"the bar without a checker on it does nothing",
-       [](Game& g) { moving(g, startOf(1, 3, 1)); }, {99, 1},
+       [](Game& g) { moving(g, startPosition(1, 3, 1)); }, {99, 1},
        [](Game& g) {
          EXPECT_EQ(g.moveStep, 0);
          EXPECT_EQ(statusOf(g), "");
        }},
       {"the dice before the roll roll",
-       [](Game& g) { onRoll(g, startOf(1, 0, 0)); }, {99, 99},
+       [](Game& g) { onRoll(g, startPosition(1, 0, 0)); }, {99, 99},
        [](Game& g) { EXPECT_EQ(g.state, StateMoving1); }},
       {"the dice take a double",
        [](Game& g) {
-         onRoll(g, startOf(1, 0, 0));
+         onRoll(g, startPosition(1, 0, 0));
          offerDouble(g);
        },
        {99, 99},
@@ -438,7 +438,7 @@ TEST_F(InputTest, TouchesOfTheBarAndTheDice) {
        }},
       {"the dice acknowledge Can't move",
        [](Game& g) {
-         moving(g, boardOf({{0, -1}, {19, -14}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
+         moving(g, makePosition({{0, -1}, {19, -14}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
                             {5, 2}, {6, 2}, {24, 3}},
                            1, 3, 4));
        },
@@ -447,7 +447,7 @@ TEST_F(InputTest, TouchesOfTheBarAndTheDice) {
        [](Game& g) { g.state = StateNoGame; }, {99, 99},
        [](Game& g) { EXPECT_EQ(g.state, StateNoGame); }},
       {"a touch off the board does nothing",
-       [](Game& g) { moving(g, startOf(1, 3, 1)); }, {0, 0},
+       [](Game& g) { moving(g, startPosition(1, 3, 1)); }, {0, 0},
        [](Game& g) {
          EXPECT_EQ(g.moveStep, 0);
          EXPECT_EQ(g.current.dice[0], -3);
@@ -473,7 +473,7 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
   const Case cases[] = {
       {"state 1: Double",
        [](Game& g) {
-         onRoll(g, startOf(0, 0, 0));
+         onRoll(g, startPosition(0, 0, 0));
          ASSERT_EQ(softKey(), "Double");
        },
        [](Game& g) {
@@ -482,27 +482,27 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        }},
       {"state 4: Double",
        [](Game& g) {
-         onRoll(g, startOf(1, 0, 0));
+         onRoll(g, startPosition(1, 0, 0));
          ASSERT_EQ(softKey(), "Double");
        },
        [](Game& g) { EXPECT_EQ(g.state, StateDoubled1); }},
       {"state 4 when the opponent owns the cube: nothing",
        [](Game& g) {
-         Position pos = startOf(1, 0, 0);
+         Position pos = startPosition(1, 0, 0);
          pos.cube = 2;
          onRoll(g, pos);
          ASSERT_EQ(softKey(), "        ");
        },
        [](Game& g) { EXPECT_EQ(g.state, StateOnRoll1); }},
       {"state 2 before a move: Switch",
-       [](Game& g) { moving(g, startOf(0, 6, 4)); },
+       [](Game& g) { moving(g, startPosition(0, 6, 4)); },
        [](Game& g) {
          EXPECT_EQ(g.current.dice[0], 4);
          EXPECT_EQ(g.current.dice[1], 6);
        }},
       {"state 5 after a move: Undo",
        [](Game& g) {
-         moving(g, startOf(1, 3, 1));
+         moving(g, startPosition(1, 3, 1));
          g.caret = 17;
          onKey(g, Key9);  // switches to 1-3 and plays the 1
          ASSERT_EQ(softKey(), "Undo");
@@ -516,7 +516,7 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        }},
       {"Undo of a finished double",
        [](Game& g) {
-         moving(g, startOf(0, 2, 2));
+         moving(g, startPosition(0, 2, 2));
          for (int i = 0; i < 4; ++i) {
            g.caret = 13;
            onKey(g, Key1);
@@ -531,7 +531,7 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        }},
       {"state 3: Pass",
        [](Game& g) {
-         onRoll(g, startOf(0, 0, 0));
+         onRoll(g, startPosition(0, 0, 0));
          offerDouble(g);
        },
        [](Game& g) {
@@ -539,11 +539,11 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
          EXPECT_EQ(g.scores[1], 0);
          auto m = host::headless::messages();
          ASSERT_EQ(m.size(), 1u);
-         EXPECT_EQ(narrow(m[0].text).rfind("Nuvra wins 1 point.", 0), 0u);
+         EXPECT_EQ(utf8(m[0].text).rfind("Nuvra wins 1 point.", 0), 0u);
        }},
       {"state 6: Pass",
        [](Game& g) {
-         onRoll(g, startOf(1, 0, 0));
+         onRoll(g, startPosition(1, 0, 0));
          offerDouble(g);
        },
        [](Game& g) {
@@ -552,7 +552,7 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        }},
       {"Play Out: Stop",
        [](Game& g) {
-         onRoll(g, startOf(1, 0, 0));
+         onRoll(g, startPosition(1, 0, 0));
          g.options.savedRobot[0] = 1;
          g.options.savedRobot[1] = 0;
          g.options.robot[0] = g.options.robot[1] = 1;
@@ -564,7 +564,7 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        }},
       {"the robot's move done: nothing",
        [](Game& g) {
-         g.current = startOf(1, 3, 1);
+         g.current = startPosition(1, 3, 1);
          g.state = StateRobotDone;
        },
        [](Game& g) {
@@ -596,7 +596,7 @@ TEST_F(InputTest, KeysAndTouchesAreIgnoredWhileTheRobotOrAnAnimationRuns) {
   for (int state : {StateThinking, StateAnimating}) {
     SCOPED_TRACE(state);
     freshHumanGame(g);
-    moving(g, startOf(1, 3, 1));
+    moving(g, startPosition(1, 3, 1));
     g.state = state;
     g.caret = 5;  // no checker there: any key acting would move the caret
     setStatusText(g, u"Thinking");
@@ -616,7 +616,7 @@ TEST_F(InputTest, KeysAndTouchesAreIgnoredWhileTheRobotOrAnAnimationRuns) {
 // The handlers take the game lock themselves, and a handler that calls
 // another does not deadlock on it.
 TEST_F(InputTest, HandlersRunUnderTheGameLock) {
-  moving(g, startOf(1, 3, 1));
+  moving(g, startPosition(1, 3, 1));
   EXPECT_FALSE(holdsGameLock());
   {
     GameLock lock(g);

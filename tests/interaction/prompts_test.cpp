@@ -24,7 +24,7 @@ void put(Game& g, int state, int side) {
 
 // Side 1 on the bar with every entry point held: it cannot move.
 Position side1Stuck() {
-  return boardOf({{0, -1}, {19, -14}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2},
+  return makePosition({{0, -1}, {19, -14}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2},
                   {6, 2}, {24, 3}},
                  1, 3, 4);
 }
@@ -56,48 +56,48 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
        },
        "Nuvra is on roll.\nPress <5> to start the game."},
       {"on roll with the cube", true,
-       [](Game& g) { onRoll(g, startOf(1, 0, 0)); },
+       [](Game& g) { onRoll(g, startPosition(1, 0, 0)); },
        "User is on roll.\nPress <5> to roll the dice.\n\"Double\" offers to "
        "double.\n\"Hint\" suggests whether to double."},
       {"on roll with the cube, touch screen", false,
-       [](Game& g) { onRoll(g, startOf(0, 0, 0)); },
+       [](Game& g) { onRoll(g, startPosition(0, 0, 0)); },
        "Nuvra is on roll.\nTouch the screen to roll the dice.\n\"Double\" "
        "offers to double.\n\"Hint\" suggests whether to double."},
       {"on roll without the cube", false,
        [](Game& g) {
          g.options.cubeInUse = 0;
-         onRoll(g, startOf(0, 0, 0));
+         onRoll(g, startPosition(0, 0, 0));
        },
        "Nuvra is on roll.\nTouch the screen to roll the dice."},
       {"side 1 moving, first checker, keypad", true,
-       [](Game& g) { moving(g, startOf(1, 3, 1)); },
+       [](Game& g) { moving(g, startPosition(1, 3, 1)); },
        std::string("User is moving.\n") + keypadFirstMove},
       {"side 1 moving, second checker, keypad", true,
        [](Game& g) {
-         moving(g, startOf(1, 3, 1));
+         moving(g, startPosition(1, 3, 1));
          g.caret = 17;
          onKey(g, Key5);
        },
        std::string("User is moving.\n") + keypadLaterMove},
       {"side 0 moving, first checker, touch screen", false,
-       [](Game& g) { moving(g, startOf(0, 6, 4)); },
+       [](Game& g) { moving(g, startPosition(0, 6, 4)); },
        std::string("Nuvra is moving.\n") + touchFirstMove},
       {"side 0 moving, second checker, touch screen", false,
        [](Game& g) {
-         moving(g, startOf(0, 6, 4));
+         moving(g, startPosition(0, 6, 4));
          onTouch(g, {24, 1});
        },
        std::string("Nuvra is moving.\n") + touchLaterMove},
       {"move complete, keypad", true,
        [](Game& g) {
-         moving(g, startOf(1, 3, 1));
+         moving(g, startPosition(1, 3, 1));
          g.moveStep = MoveStepDone;
        },
        "User is moving.\nPress <5> to accept the move.\n\"Undo\" takes back "
        "the move."},
       {"move complete, touch screen", false,
        [](Game& g) {
-         moving(g, startOf(0, 6, 4));
+         moving(g, startPosition(0, 6, 4));
          g.moveStep = MoveStepDone;
        },
        "Nuvra is moving.\nTouch the screen to accept the move.\n\"Undo\" "
@@ -109,14 +109,14 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
        "User is moving.\nTouch the screen to continue."},
       {"side 0 doubled, keypad", true,
        [](Game& g) {
-         onRoll(g, startOf(0, 0, 0));
+         onRoll(g, startPosition(0, 0, 0));
          offerDouble(g);
        },
        "Nuvra is doubling.\nPress <5> to play on for double points.\n\"Pass\" "
        "concedes the game.\n\"Hint\" suggests whether to play on."},
       {"side 1 doubled, touch screen", false,
        [](Game& g) {
-         onRoll(g, startOf(1, 0, 0));
+         onRoll(g, startPosition(1, 0, 0));
          offerDouble(g);
        },
        "User is doubling.\nTouch the screen to play on for double points.\n"
@@ -141,13 +141,13 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
     freshHumanGame(g);
     host::headless::setKeypadDevice(c.keypad);
     c.setUp(g);
-    EXPECT_EQ(narrow(helpText(g)), c.text);
+    EXPECT_EQ(utf8(helpText(g)), c.text);
   }
 }
 
 TEST_F(PromptsTest, HelpIsShownCaptionedHelpAndKeptAsTheMessageText) {
-  nameSide(g, 1, u"Zoë");  // beyond 8-bit text
-  moving(g, startOf(1, 3, 1));
+  setName(g, 1, u"Zoë");  // beyond 8-bit text
+  moving(g, startPosition(1, 3, 1));
   showHelp(g);
   auto m = host::headless::messages();
   ASSERT_EQ(m.size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(PromptsTest, LeftSoftKeyLabelsFollowTheGame) {
   };
   const Step steps[] = {
       {"side 1 on roll may double",
-       [](Game& g) { onRoll(g, startOf(1, 0, 0)); }, "Double"},
+       [](Game& g) { onRoll(g, startPosition(1, 0, 0)); }, "Double"},
       // An empty label below: "Switch" when the random roll differs.
       {"rolled", [](Game& g) { onKey(g, Key5); }, ""},
       {"the first checker moved",
@@ -182,7 +182,7 @@ TEST_F(PromptsTest, LeftSoftKeyLabelsFollowTheGame) {
       {"the move taken back", [](Game& g) { onLeftSoftKey(g); }, "Switch"},
       {"side 1 doubles", [](Game& g) {
          g.state = StateNoGame;
-         onRoll(g, startOf(1, 0, 0));
+         onRoll(g, startPosition(1, 0, 0));
          onLeftSoftKey(g);
        },
        "Pass"},
@@ -212,7 +212,7 @@ TEST_F(PromptsTest, PlayOutKeepsStopUntilItEnds) {
   // Both sides on the bar against closed boards: neither can ever move, so
   // the robots' turns are the one-second pauses of the window timer and no
   // robot search runs.
-  Position pos = boardOf({{25, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2},
+  Position pos = makePosition({{25, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2},
                           {6, 2}, {7, 2}, {0, -1}, {19, -2}, {20, -2},
                           {21, -2}, {22, -2}, {23, -2}, {24, -2}, {18, -2}},
                          1, 0, 0);

@@ -20,7 +20,6 @@
 namespace {
 
 using robot_test::makeEvaluator;
-using robot_test::emptyPosition;
 
 struct InputValue {
   int index;
@@ -144,7 +143,7 @@ TEST(EncodeInputs, MatchesTheDefinitionForAnyCounts) {
   const int counts[] = {15, 16, 31, 32, 40, 300};
   const int points[] = {1, 8, 9, 16, 17, 24};
   for (int k = 0; k < 6; ++k) {
-    Position pos = robot_test::emptyPosition(k % 2);
+    Position pos = emptyPosition(k % 2);
     pos.points[points[k]] = static_cast<std::int16_t>(counts[k]);
     pos.points[points[5 - k]] = static_cast<std::int16_t>(-counts[5 - k]);
     pos.points[12] = -3;
@@ -190,7 +189,7 @@ void referenceForward(const NeuralNet& net, const double* inputs, double* output
 
 TEST(RunNet, MatchesTheDefinitionAndSkipsZeroInputs) {
   auto ev = makeEvaluator();
-  robot_test::fillRandomWeights(ev->contactNet, 7);
+  fillRandomWeights(ev->contactNet, 7);
   // Inputs 152..155 are never set: a poisoned weight there must not leak.
   for (int h = 0; h < NetHidden; ++h) ev->contactNet.hiddenWeights[h][153] = NAN;
   Position pos;
@@ -253,8 +252,8 @@ TEST(Sigmoid, EndsAndMiddle) {
 
 TEST(Evaluate, FastPathEqualsRunNetOnBothNetworks) {
   auto ev = makeEvaluator();
-  robot_test::fillRandomWeights(ev->contactNet, 11);
-  robot_test::fillRandomWeights(ev->raceNet, 12);
+  fillRandomWeights(ev->contactNet, 11);
+  fillRandomWeights(ev->raceNet, 12);
   prepareNets(*ev);
   std::mt19937 rng(5);
   for (int trial = 0; trial < 200; ++trial) {

@@ -16,7 +16,6 @@
 
 namespace {
 
-using robot_test::emptyPosition;
 using robot_test::makeGame;
 
 // Puts `pos` with the faces a, b on the game as current and turn start.
@@ -259,8 +258,8 @@ std::vector<Fixture> randomTurns(int count, unsigned seed, bool doublesOnly) {
 
 TEST(Search, FindsTheBestCompletePlay) {
   auto g = makeGame(9);
-  robot_test::fillRandomWeights(g->evaluator.contactNet, 21);
-  robot_test::fillRandomWeights(g->evaluator.raceNet, 22);
+  fillRandomWeights(g->evaluator.contactNet, 21);
+  fillRandomWeights(g->evaluator.raceNet, 22);
   prepareNets(g->evaluator);
   for (const Fixture& f : randomTurns(150, 3, false)) {
     setTurn(*g, f.pos, f.a, f.b);
@@ -287,8 +286,8 @@ TEST(Search, FindsTheBestCompletePlay) {
 
 TEST(Search, DoublesBySkill) {
   auto g = makeGame(9);
-  robot_test::fillRandomWeights(g->evaluator.contactNet, 31);
-  robot_test::fillRandomWeights(g->evaluator.raceNet, 32);
+  fillRandomWeights(g->evaluator.contactNet, 31);
+  fillRandomWeights(g->evaluator.raceNet, 32);
   prepareNets(g->evaluator);
   int restrictedWorse = 0;
   for (const Fixture& f : randomTurns(60, 4, true)) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <random>
 
+#include "common/fixtures.h"
+#include "common/nets.h"
 #include "robot/evaluator.h"
 #include "rules/game.h"
 #include "rules/position.h"
@@ -17,26 +19,6 @@ inline std::unique_ptr<Evaluator> makeEvaluator() {
   auto ev = std::make_unique<Evaluator>();
   initEvaluator(*ev);
   return ev;
-}
-
-// No checkers anywhere; `side` to move.
-inline Position emptyPosition(int side) {
-  Position pos;
-  std::memset(&pos, 0, sizeof pos);
-  resetPositionCaches(pos);
-  setSideToMove(pos, side);
-  return pos;
-}
-
-inline void fillRandomWeights(NeuralNet& net, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> w(-1.0, 1.0);
-  for (auto& row : net.hiddenWeights)
-    for (double& x : row) x = w(rng);
-  for (double& x : net.hiddenBias) x = w(rng);
-  for (auto& row : net.outputWeights)
-    for (double& x : row) x = w(rng);
-  for (double& x : net.outputBias) x = w(rng);
 }
 
 // Fifteen checkers a side spread at random over the board, the bars and

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "board/animation.h"
+#include "common/fixtures.h"
 #include "host/headless/headless.h"
 #include "interaction/prompts.h"
 #include "robot/cube.h"
@@ -22,40 +23,18 @@ namespace {
 
 using robot_test::setFixedOutputs;
 
-std::string utf8(const std::u16string& s) { return host::toUtf8(s); }
-
 class RobotFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::headless::reset();
-    host::resetRandom(99);
     skipAnimations = true;
     g = std::make_unique<Game>();
-    initGame(*g);
+    freshGame(*g, 99);
     initCubeThresholds(*g);
-    setName(0, u"Nuvra");
-    setName(1, u"User");
-    g->options.cubeInUse = 1;
     g->options.robotSkill = 9;
   }
   void TearDown() override {
     waitForWorkers(*g);
     skipAnimations = false;
-  }
-
-  void setName(int side, const char16_t* name) {
-    int i = 0;
-    for (; name[i]; ++i) g->options.name[side][i] = name[i];
-    g->options.name[side][i] = 0;
-  }
-
-  std::string lastMessage() {
-    auto m = host::headless::messages();
-    return m.empty() ? "" : utf8(m.back().text);
-  }
-  std::string lastCaption() {
-    auto m = host::headless::messages();
-    return m.empty() ? "" : utf8(m.back().caption);
   }
 
   // The start position with `side` to move and the faces a, b rolled, in
@@ -83,7 +62,7 @@ class RobotFlowTest : public ::testing::Test {
 };
 
 TEST_F(RobotFlowTest, RobotPlaysItsRollAndHandsTheTurnOver) {
-  robot_test::fillRandomWeights(g->evaluator.contactNet, 5);
+  fillRandomWeights(g->evaluator.contactNet, 5);
   prepareNets(g->evaluator);
   g->options.robot[0] = 1;
   g->options.soundOn = 1;

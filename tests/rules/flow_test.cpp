@@ -8,24 +8,13 @@ namespace {
 
 class FlowTest : public ::testing::Test {
  protected:
-  void SetUp() override { freshGame(g); }
+  void SetUp() override { freshRulesGame(g); }
   // A test that hands a turn to the robot must not leave its worker
   // running into the next test.
   void TearDown() override {
     GameLock lock(g);
     haltGameActivity(g);
   }
-
-  std::string lastMessage() {
-    auto m = host::headless::messages();
-    return m.empty() ? "" : utf8(m.back().text);
-  }
-  std::string lastCaption() {
-    auto m = host::headless::messages();
-    return m.empty() ? "" : utf8(m.back().caption);
-  }
-  std::string softKey() { return utf8(host::headless::leftSoftKeyLabel()); }
-  std::string status() { return utf8(std::u16string(g.statusText)); }
 
   // Puts `pos` on the board with its dice already rolled and enters the
   // moving state as a loaded game does.
@@ -36,13 +25,6 @@ class FlowTest : public ::testing::Test {
     enterState(g, pos.side == 0 ? StateMoving0 : StateMoving1);
   }
 
-  // Puts the side of `pos` on roll (no opening roll).
-  void onRoll(const Position& pos) {
-    g.current = pos;
-    g.openingRoll = 0;
-    g.state = StateNoGame;
-    enterState(g, pos.side == 0 ? StateOnRoll0 : StateOnRoll1);
-  }
 
   // Plays the dice as a human would with the keys: first legal checker for
   // the die in use, switching the dice when only the second can start.
@@ -88,7 +70,7 @@ TEST_F(FlowTest, HumanOnRollWithCubeSeesDoubleAndAutoRollRollsWithout) {
   Position start;
   setStartPosition(start, false);
   setSideToMove(start, 0);
-  onRoll(start);
+  onRoll(g, start);
   EXPECT_EQ(g.state, StateOnRoll0);
   EXPECT_EQ(softKey(), "Double");
   EXPECT_EQ(g.current.dice[0], 0);
@@ -96,7 +78,7 @@ TEST_F(FlowTest, HumanOnRollWithCubeSeesDoubleAndAutoRollRollsWithout) {
   // The opponent owns the cube: with auto-roll the dice are rolled at once.
   g.options.autoRoll = 1;
   start.cube = -2;
-  onRoll(start);
+  onRoll(g, start);
   EXPECT_EQ(g.state, StateMoving0);
   EXPECT_GT(g.current.dice[0], 0);
   EXPECT_EQ(softKey() == "Switch", g.current.dice[0] != g.current.dice[1]);
@@ -104,7 +86,7 @@ TEST_F(FlowTest, HumanOnRollWithCubeSeesDoubleAndAutoRollRollsWithout) {
   // The cube is off: auto-roll rolls too.
   g.options.cubeInUse = 0;
   start.cube = 0;
-  onRoll(start);
+  onRoll(g, start);
   EXPECT_EQ(g.state, StateMoving0);
 }
 
@@ -143,7 +125,7 @@ TEST_F(FlowTest, HumanTakeDoublesTheCubeAndTheDoublerRolls) {
   Position start;
   setStartPosition(start, false);
   setSideToMove(start, 0);
-  onRoll(start);
+  onRoll(g, start);
   offerDouble(g);
   EXPECT_EQ(g.state, StateDoubled0);
   EXPECT_EQ(softKey(), "Pass");
@@ -156,7 +138,7 @@ TEST_F(FlowTest, HumanTakeDoublesTheCubeAndTheDoublerRolls) {
   // Side 1 redoubles to 4, owned by side 0.
   Position next = g.current;
   setSideToMove(next, 1);
-  onRoll(next);
+  onRoll(g, next);
   offerDouble(g);
   acceptDouble(g);
   EXPECT_EQ(g.current.cube, 4);
@@ -169,7 +151,7 @@ TEST_F(FlowTest, CannotMoveHumanWaitsRobotPausesOneSecond) {
                                  1, 3, 5);
   resumeMoving(closed);
   EXPECT_EQ(g.state, StateMoving1);
-  EXPECT_EQ(status(), "Can't move");
+  EXPECT_EQ(statusOf(g), "Can't move");
   EXPECT_TRUE(host::headless::timerStarts().empty());
   endTurn(g);
   EXPECT_EQ(g.state, StateOnRoll0);
@@ -179,7 +161,7 @@ TEST_F(FlowTest, CannotMoveHumanWaitsRobotPausesOneSecond) {
   resumeMoving(closed);
   EXPECT_EQ(g.state, StateAnimating);
   EXPECT_EQ(g.afterAnimState, StateOnRoll0);
-  EXPECT_EQ(status(), "Can't move");
+  EXPECT_EQ(statusOf(g), "Can't move");
   EXPECT_EQ(host::headless::timerStarts(), std::vector<int>{1000});
   EXPECT_EQ(g.animActive, 1);
 }
@@ -244,7 +226,7 @@ TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   // Game 1: User (side 1) doubles and Nuvra passes.
   Position start;
   setStartPosition(start, false);
-  onRoll(start);
+  onRoll(g, start);
   ASSERT_EQ(g.state, StateOnRoll1);
   offerDouble(g);
   ASSERT_EQ(g.state, StateDoubled1);
@@ -273,7 +255,7 @@ TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   // Game 4, the Crawford game: nobody may double.
   // User has borne off ten checkers: a single game.
   Position crawford = makePosition({{1, 1}, {20, -5}}, 0, 6, 5);
-  onRoll(crawford);
+  onRoll(g, crawford);
   EXPECT_FALSE(mayDouble(g));
   EXPECT_NE(softKey(), "Double");
   resumeMoving(crawford);

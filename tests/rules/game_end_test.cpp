@@ -7,15 +7,7 @@ namespace {
 
 class GameEndTest : public ::testing::Test {
  protected:
-  void SetUp() override { freshGame(g); }
-  std::string lastMessage() {
-    auto m = host::headless::messages();
-    return m.empty() ? "" : utf8(m.back().text);
-  }
-  std::string lastCaption() {
-    auto m = host::headless::messages();
-    return m.empty() ? "" : utf8(m.back().caption);
-  }
+  void SetUp() override { freshRulesGame(g); }
   Game g;
 };
 
@@ -84,7 +76,7 @@ TEST_F(GameEndTest, BothAtMatchPointMeansNoCrawfordGame) {
   EXPECT_EQ(lastMessage(), "User wins 1 point.\nUser: 4  Nuvra: 4\nMatch to 5 points.");
 
   // Without the cube the Crawford game is still decided but not announced.
-  freshGame(g);
+  freshRulesGame(g);
   g.options.cubeInUse = 0;
   g.matchLength = 5;
   g.scores[1] = 3;

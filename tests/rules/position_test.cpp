@@ -111,7 +111,7 @@ TEST(HasContact, StartAndRace) {
 
 class CannotMoveTest : public ::testing::Test {
  protected:
-  void SetUp() override { freshGame(g); }
+  void SetUp() override { freshRulesGame(g); }
   // Plays moves on the current position, counting the steps as a human's
   // key moves do.
   void play(int from, int die) {

@@ -406,11 +406,11 @@ TEST_F(Commands, SaveAndLoadGame) {
 
   host::headless::scriptFileDialogs({""});
   ASSERT_TRUE(command(CmdSaveGame));
-  EXPECT_TRUE(readFile(path).empty());
+  EXPECT_TRUE(readWhole(path).empty());
 
   host::headless::scriptFileDialogs({path});
   ASSERT_TRUE(command(CmdSaveGame));
-  EXPECT_EQ(readFile(path).size(), 96u);
+  EXPECT_EQ(readWhole(path).size(), 96u);
 
   onRoll(1);
   host::headless::scriptFileDialogs({""});

@@ -2,18 +2,15 @@
 // the headless host, and the start-up sequence run as the window would.
 #pragma once
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "board/animation.h"
+#include "common/temp_folder.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "host/host_control.h"
@@ -32,42 +29,10 @@ inline FormStep type(int id, std::u16string text) {
   return {FormStep::Type, id, false, std::move(text)};
 }
 
-inline void removeAll(const std::string& p) {
-  struct stat st;
-  if (lstat(p.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    chmod(p.c_str(), 0755);
-    if (DIR* d = opendir(p.c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") removeAll(p + "/" + n);
-      }
-      closedir(d);
-    }
-    rmdir(p.c_str());
-  } else {
-    unlink(p.c_str());
-  }
-}
-
-inline std::string makeTemp() {
-  char pattern[] = "/tmp/nuvra-shell-XXXXXX";
-  return mkdtemp(pattern);
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = makeTemp();
+    root_ = makeTempFolder("/tmp/nuvra-shell-");
     programFolder_ = root_ + "/program";
     dataFolder_ = root_ + "/data";
     mkdir(programFolder_.c_str(), 0755);
@@ -81,7 +46,7 @@ class Shell : public ::testing::Test {
     waitForWorkers(game);
     if (gameIsSetUp()) onDestroy();
     host::overrideFolders("", "");
-    removeAll(root_);
+    removeTree(root_);
   }
 
   // Runs the start-up sequence with the steps of the forms it opens.

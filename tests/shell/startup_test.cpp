@@ -25,7 +25,7 @@ TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndResumeStartsANewGame) {
 
   // Defaults were written, the robot's thresholds set, and with no saved
   // game Resume began a new one.
-  EXPECT_EQ(readFile(data("Nuvra.set")).size(), 55u);
+  EXPECT_EQ(readWhole(data("Nuvra.set")).size(), 55u);
   EXPECT_FLOAT_EQ(game.tooGoodPoint, 1.0f);
   EXPECT_FLOAT_EQ(game.takePoint, 0.5f);
   EXPECT_TRUE(gameStarted());
@@ -41,8 +41,8 @@ TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndResumeStartsANewGame) {
 }
 
 TEST_F(Shell, WeightFilesPresentStartQuietly) {
-  writeFile(programFolder_ + "/race.wt", "");
-  writeFile(programFolder_ + "/contact.wt", "");
+  writeWhole(programFolder_ + "/race.wt", "");
+  writeWhole(programFolder_ + "/contact.wt", "");
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   EXPECT_FALSE(shown(u"Failed to load neural network weights"));
   EXPECT_TRUE(gameStarted());
@@ -55,7 +55,7 @@ TEST_F(Shell, DataFolderProblemsEndStartUp) {
     int check;
   };
   const std::string file = root_ + "/plain-file";
-  writeFile(file, "x");
+  writeWhole(file, "x");
   const Case cases[] = {
       {"usable", dataFolder_, DataFolderExisted},
       {"under a file", file + "/Nuvra", DataFolderMissing},
@@ -135,7 +135,7 @@ TEST_F(Shell, ExitSavesTheGameAndTheNextStartResumesIt) {
   EXPECT_TRUE(mainWindowCommand(CmdExit));
   EXPECT_TRUE(host::headless::mainWindowClosed());
   onDestroy();
-  EXPECT_EQ(readFile(data("current.nv")).size(), GameFileSize);
+  EXPECT_EQ(readWhole(data("current.nv")).size(), GameFileSize);
   EXPECT_EQ(game.logFile, host::InvalidFile);
 
   std::memset(&game.current, 0, sizeof game.current);
