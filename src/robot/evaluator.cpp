@@ -444,8 +444,7 @@ void forwardPrepared(Evaluator& ev, const PreparedNet& net, const std::uint64_t 
     for (std::uint64_t bits = active[word]; bits != 0; bits &= bits - 1) {
       const int j = 64 * word + std::countr_zero(bits);
       const V2 x = splat(inputs[j]);
-      const double* row = static_cast<const double*>(
-          __builtin_assume_aligned(net.hiddenWeights[j], 16));
+      const double* row = net.hiddenWeights[j];
 #pragma GCC unroll 16
       for (int i = 0; i < Pairs; ++i) acc[i] = loadV2(row + 2 * i) * x + acc[i];
     }
