@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "robot/evaluator.h"
+#include "robot/play_walk.h"
 #include "robot/robot.h"
 #include "rules/position.h"
 
@@ -21,18 +22,17 @@ void clearPath(Game& game) {
   for (SingleMove& m : game.searchPath) m = NoMove;
 }
 
-void search(Search& s, int depth, Position& pos) {
-  Game& game = s.game;
-  if (game.robotStop) {
-    game.playFound = 0;
-    return;
+// Evaluates every complete play the walk reaches and keeps the best; a stop
+// request ends the search with nothing found.
+struct BestPlay {
+  Search& s;
+  bool stopped() {
+    if (!s.game.robotStop) return false;
+    s.game.playFound = 0;
+    return true;
   }
-  // The depth doubles as the number of checkers moved so far, which is what
-  // the end-of-turn test needs; the game's own move step is left alone.
-  const bool leaf = depth == game.searchLimit || depth >= 4 ||
-                    game.searchDice[depth] == 0 || cannotMoveAt(s.turnStart, pos, depth);
-  if (leaf) {
-    if (depth == 0) return;  // making no move at all is never a play
+  void leaf(int depth, const Position& pos) {
+    Game& game = s.game;
     const int mover = game.searchDice[0] > 0 ? 0 : 1;
     // The other side is about to roll; its equity negated is the mover's.
     const double e = -evaluate(s.ev, pos, 1 - mover);
@@ -40,26 +40,14 @@ void search(Search& s, int depth, Position& pos) {
     game.bestEquity = e;
     for (int k = 0; k < 4; ++k) game.bestPlay[k] = k < depth ? game.searchPath[k] : NoMove;
     game.playFound = 1;
-    return;
   }
-  const int die = game.searchDice[depth];
-  Position& next = game.depthPositions[depth];
-  if (ownCount(pos, pos.barIndex) > 0) {
-    // Only entering is possible.
-    if (!isLegalMove(pos, pos.barIndex, die)) return;
-    game.searchPath[depth] = {pos.barIndex, die};
-    copyPositionForSide(next, pos);
-    applyMove(next, pos.barIndex, die);
-    search(s, depth + 1, next);
-    return;
-  }
-  for (int i = 1; i <= 24; ++i) {
-    if (!isLegalMove(pos, i, die)) continue;
-    game.searchPath[depth] = {i, die};
-    copyPositionForSide(next, pos);
-    applyMove(next, i, die);
-    search(s, depth + 1, next);
-  }
+};
+
+void search(Search& s, int depth, Position& pos) {
+  Game& game = s.game;
+  BestPlay best{s};
+  walkPlays(best, s.turnStart, game.searchDice, game.searchLimit, depth, pos,
+            game.depthPositions, game.searchPath);
 }
 
 // Board index of the mover's own point k (k points from its home edge).
