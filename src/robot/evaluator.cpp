@@ -1,32 +1,54 @@
 // The position evaluator: input encoding, the forward pass of the two
 // networks, the output corrections, the equity and the skill noise.
 //
-// Every sum is taken in the same order as the plain definition (bias first,
-// then the inputs in increasing index, skipping zeros), one product and one
-// addition at a time, so the fast path and runNet give identical doubles on
-// every machine. Fused multiply-adds would round differently, hence:
+// runNet is the plain forward pass: every sum in its defined order, bias
+// first, then the inputs in increasing index, skipping zeros. evaluate
+// reaches the same numbers by a faster road (see forwardPrepared): its sums
+// are grouped differently, so its outputs may differ from runNet's in the
+// last bits (far below 1e-12). Both builds of the hot loops round every
+// operation alike, so a processor with or without AVX2 gives the same
+// doubles; fused multiply-adds would round differently, hence:
 #pragma GCC optimize("fp-contract=off")
-// The four-wide helpers below are always inlined, so the ABI of passing
-// them around never matters.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+// The vector helpers below are always inlined, so the ABI of passing them
+// around never matters.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "robot/evaluator.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include "host/host.h"
 
 namespace {
 
-// Two doubles side by side. The target processors split wider vectors into
-// 128-bit halves anyway, and 26 hidden units are exactly 13 pairs.
+// Two and four doubles side by side, and integers of the same width.
 typedef double V2 __attribute__((vector_size(16)));
+typedef double V4 __attribute__((vector_size(32)));
 typedef long long I2 __attribute__((vector_size(16)));
+typedef long long I4 __attribute__((vector_size(32)));
+template <class V>
+struct IntsOf;
+template <>
+struct IntsOf<V2> {
+  using type = I2;
+};
+template <>
+struct IntsOf<V4> {
+  using type = I4;
+};
+template <class V>
+constexpr int lanesOf = static_cast<int>(sizeof(V) / sizeof(double));
 
 #define NUVRA_INLINE inline __attribute__((always_inline))
 
@@ -34,22 +56,30 @@ typedef long long I2 __attribute__((vector_size(16)));
 // and the loader picks one. Both builds round every operation alike (no
 // fused multiply-adds), so they give identical results. Thread-sanitizer
 // builds cannot run the loader's chooser (it would run before the
-// sanitizer is set up), so they get the plain build only.
+// sanitizer is set up), so they get the plain build only; so do other
+// processors.
 #if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
 #define NUVRA_CLONES
 #else
 #define NUVRA_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
 #endif
 
-NUVRA_INLINE V2 splat(double x) { return V2{x, x}; }
+template <class V>
+NUVRA_INLINE V splat(double x) {
+  return V{} + x;
+}
 
-NUVRA_INLINE V2 loadV2(const double* p) {
-  V2 v;
+template <class V>
+NUVRA_INLINE V load(const double* p) {
+  V v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-NUVRA_INLINE void storeV2(double* p, V2 v) { std::memcpy(p, &v, sizeof v); }
+template <class V>
+NUVRA_INLINE void store(double* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 // The bits of 2^(j/256) for j = 0..255, each the double nearest the true
 // value.
@@ -120,51 +150,49 @@ alignas(64) constexpr std::uint64_t powersOfTwo[256] = {
     0x3fffa7c1819e90d8, 0x3fffbdba3692d514, 0x3fffd3c22b8f71f1, 0x3fffe9d96b2a23d9,
 };
 
-// 1 / (1 + e^t) for two values. With t = (256 m + j) ln2/256 + r and
-// |r| <= ln2/512, e^t = 2^m * 2^(j/256) * e^r, where e^r - 1 comes from its
-// Taylor series to the 4th power (the next term is below 2^-54) and 2^m is
-// added straight into the exponent of the table value. t is kept inside
-// [-50, 709], where neither e^t nor 2^m leaves the normal range; beyond
-// -50 the sum 1 + e^t is 1 anyway, and above 709.78 the true e^t overflows
-// and the unit gives exactly 0. Each lane depends on its own value only,
-// so any grouping of the units gives the same results. Within 4 units in
-// the last place of the exact logistic (the worst seen is 3.3, where e^t
-// is near 2^53 and the result near 2^-53).
-NUVRA_INLINE V2 logisticOfNegated(V2 t) {
-  const V2 magic = splat(6755399441055744.0);  // 1.5 * 2^52: rounds to integer
-  const I2 overflow = t > splat(709.782712893384);
-  // With t second, a NaN goes through.
-  t = __builtin_ia32_minpd(splat(709.0), t);
-  t = __builtin_ia32_maxpd(splat(-50.0), t);
-  const V2 k = t * splat(256.0 * 1.4426950408889634) + magic;
-  const V2 n = k - magic;
+// 1 / (1 + e^t) for two or four values. With t = (256 m + j) ln2/256 + r
+// and |r| <= ln2/512, e^t = 2^m * 2^(j/256) * e^r, where e^r - 1 comes from
+// its Taylor series to the 4th power (the next term is below 2^-54) and 2^m
+// is added straight into the exponent of the table value. t is kept inside
+// [-50, 709], where neither e^t nor 2^m leaves the normal range; beyond -50
+// the sum 1 + e^t is 1 anyway, and above 709.78 the true e^t overflows and
+// the unit gives exactly 0. Each lane depends on its own value only, so any
+// grouping of the units gives the same results. Within 4 units in the last
+// place of the exact logistic (the worst seen is 3.3, where e^t is near
+// 2^53 and the result near 2^-53).
+template <class V>
+NUVRA_INLINE V logisticOfNegated(V t) {
+  using I = typename IntsOf<V>::type;
+  const V magic = splat<V>(6755399441055744.0);  // 1.5 * 2^52: rounds to integer
+  const I overflow = t > 709.782712893384;
+  // A NaN fails both tests and goes through.
+  t = t > 709.0 ? splat<V>(709.0) : t;
+  t = t < -50.0 ? splat<V>(-50.0) : t;
+  const V k = t * (256.0 * 1.4426950408889634) + magic;
+  const V n = k - magic;
   // ln2/256 in two parts; the first has few enough bits that n times it is
   // exact.
-  const V2 r = (t - n * splat(6.93147180369123816490e-01 / 256.0)) -
-               n * splat(1.90821492927058770002e-10 / 256.0);
+  const V r = (t - n * (6.93147180369123816490e-01 / 256.0)) -
+              n * (1.90821492927058770002e-10 / 256.0);
   // e^r - 1 = r + r^2 (1/2 + r/6) + r^4/24, in an order with short chains.
-  const V2 r2 = r * r;
-  const V2 q = (r + r2 * (r * splat(1.0 / 6.0) + splat(0.5))) + (r2 * r2) * splat(1.0 / 24.0);
+  const V r2 = r * r;
+  const V q = (r + r2 * (r * (1.0 / 6.0) + 0.5)) + (r2 * r2) * (1.0 / 24.0);
   // The low bits of k hold n = 256 m + j; moved up by 44 they give m in
   // the exponent field, the bits of the magic constant falling off the top.
-  const I2 kb = (I2)k;
-  const I2 j = kb & 255;
-  const I2 table = {static_cast<long long>(powersOfTwo[j[0]]),
-                    static_cast<long long>(powersOfTwo[j[1]])};
-  const V2 scaled = (V2)(table + ((kb - j) << 44));
-  const V2 e = scaled + scaled * q;
-  const V2 s = splat(1.0) / (splat(1.0) + e);
-  return overflow ? splat(0.0) : s;
+  const I kb = (I)k;
+  const I j = kb & 255;
+  I table;
+  for (int i = 0; i < lanesOf<V>; ++i) table[i] = static_cast<long long>(powersOfTwo[j[i]]);
+  const V scaled = (V)(table + ((kb - j) << 44));
+  const V e = scaled + scaled * q;
+  const V s = splat<V>(1.0) / (splat<V>(1.0) + e);
+  return overflow ? splat<V>(0.0) : s;
 }
 
 // The logistic of x * scale; -(x * scale) is x * -scale exactly.
-NUVRA_INLINE V2 logistic(V2 x, double scale) { return logisticOfNegated(x * splat(-scale)); }
-
-// The logistic unit over 2 N doubles of `in`, scaled first.
-template <int N>
-NUVRA_INLINE void logisticArray(const double* in, double scale, double* out) {
-#pragma GCC unroll 16
-  for (int i = 0; i < N; ++i) storeV2(out + 2 * i, logistic(loadV2(in + 2 * i), scale));
+template <class V>
+NUVRA_INLINE V logistic(V x, double scale) {
+  return logisticOfNegated(x * -scale);
 }
 
 // Value of an input for n checkers: on a point 1 - 1/(n - 1), on the bar
@@ -191,6 +219,47 @@ inline double countValue(int n) {
   return 1.0 - 1.0 / static_cast<double>(n);
 }
 
+// The inputs above 0 that one point, bar or borne-off count sets, in
+// increasing index; never more than two.
+struct InputList {
+  int count = 0;
+  int index[2];
+  double value[2];
+  void add(int j, double v) {
+    if (!(v > 0.0)) return;
+    index[count] = j;
+    value[count] = v;
+    ++count;
+  }
+};
+
+// Own point p (1..24) holding c checkers, the view side's positive.
+InputList pointInputs(int p, int c) {
+  InputList l;
+  const int own = c > 0 ? c : 0, opp = c < 0 ? -c : 0;
+  if (own == 1) l.add(27 + p, 1.0);
+  if (own >= 2) {
+    l.add(p, pointValue(own));
+    l.add(103 + p, 1.0);
+  }
+  if (opp == 1) l.add(75 + p, 1.0);
+  if (opp >= 2) {
+    l.add(51 + p, pointValue(opp));
+    l.add(127 + p, 1.0);
+  }
+  return l;
+}
+
+// n >= 0 checkers on a bar or borne off; `kind` is a CountRow.
+InputList countInputs(int kind, int n) {
+  static constexpr int many[4] = {25, 0, 26, 27};
+  static constexpr int one[4] = {100, 101, 102, 103};
+  InputList l;
+  if (n == 1) l.add(one[kind], 1.0);
+  if (n >= 2) l.add(many[kind], countValue(n));
+  return l;
+}
+
 // Checkers of `side` on board index i (a positive count or 0).
 inline int checkersOf(const Position& pos, int side, int i) {
   int c = pos.points[i];
@@ -200,280 +269,245 @@ inline int checkersOf(const Position& pos, int side, int i) {
 // Board index of the view side's own point p.
 inline int indexOfOwn(int viewSide, int p) { return viewSide == 0 ? p : 25 - p; }
 
-// What one point contributes, by the signed count of checkers on it (own
-// checkers positive): the two inputs of the point that take fractions, and
-// the bits that say which of its six inputs are above 0, two groups to a
-// word at bits 0 and 32.
-struct PointEntry {
-  double ownMany, oppMany;
-  std::uint64_t bits[3];
-};
-constexpr int EntryRange = 31;
-
-PointEntry pointEntry(int c) {
-  const int own = c > 0 ? c : 0;
-  const int opp = c < 0 ? -c : 0;
-  PointEntry e;
-  e.ownMany = pointValue(own);
-  e.oppMany = pointValue(opp);
-  auto bit = [](bool b, int shift) { return static_cast<std::uint64_t>(b) << shift; };
-  e.bits[0] = bit(own >= 3, 0) | bit(own == 1, 32);
-  e.bits[1] = bit(own >= 2, 0) | bit(opp >= 3, 32);
-  e.bits[2] = bit(opp == 1, 0) | bit(opp >= 2, 32);
-  return e;
+// The checkers the view side sees on its own point p, its own positive.
+inline int signedCount(const Position& pos, int viewSide, int p) {
+  return viewSide == 0 ? pos.points[p] : -pos.points[25 - p];
 }
 
-struct PointTable {
-  PointEntry entry[2 * EntryRange + 1];
-  PointTable() {
-    for (int c = -EntryRange; c <= EntryRange; ++c) entry[c + EntryRange] = pointEntry(c);
-  }
+// Checkers on a bar or borne off, by CountRow, seen from `viewSide`.
+struct Counts {
+  int n[4];
 };
-const PointTable pointTable;
-
-// Four inputs that are 0 or 1, by the four bits that say which are 1.
-struct NibbleTable {
-  alignas(32) double value[16][4];
-  NibbleTable() {
-    for (int b = 0; b < 16; ++b)
-      for (int i = 0; i < 4; ++i) value[b][i] = (b >> i & 1) ? 1.0 : 0.0;
-  }
-};
-const NibbleTable nibbles;
-
-// Writes the 24 inputs of one point group whose values are 0 or 1; bit p
-// of `bits` (p = 1..24) is own point p.
-inline void writeFlags(double* in, std::uint64_t bits) {
-  bits >>= 1;
-#pragma GCC unroll 6
-  for (int k = 0; k < 6; ++k) std::memcpy(in + 4 * k, nibbles.value[(bits >> (4 * k)) & 15], 32);
+inline Counts countsOf(const Position& pos, int viewSide) {
+  auto positive = [](int c) { return c > 0 ? c : 0; };
+  const int side0Bar = positive(pos.points[25]), side1Bar = positive(-pos.points[0]);
+  Counts c;
+  c.n[OwnBarRow] = viewSide == 0 ? side0Bar : side1Bar;
+  c.n[OppBarRow] = viewSide == 0 ? side1Bar : side0Bar;
+  c.n[OwnOffRow] = positive(pos.borneOff[viewSide]);
+  c.n[OppOffRow] = positive(pos.borneOff[1 - viewSide]);
+  return c;
 }
 
-// The six groups of inputs of the points, bit p for own point p (1..24).
-struct PointMasks {
-  std::uint64_t ownMany, ownOne, ownMade, oppMany, oppOne, oppMade;
+// Adds what the listed inputs give each hidden unit, input by input.
+void addInputs(const NeuralNet& net, const InputList& l, double* row) {
+  for (int h = 0; h < NetHidden; ++h)
+    for (int k = 0; k < l.count; ++k) row[h] = net.hiddenWeights[h][l.index[k]] * l.value[k] + row[h];
+}
+
+// Which board indices hold checkers of side 0 (bit i of `side0`) and of
+// side 1.
+struct Occupancy {
+  std::uint32_t side0, side1;
+  bool small;  // no point, bar or borne-off count beyond RowMaxCount
 };
 
-// Any count: writes the inputs of the points that take fractions, one
-// point at a time, and returns the groups.
-template <int viewSide>
-PointMasks pointsOneByOne(double* in, const Position& pos) {
-  std::uint64_t acc0 = 0, acc1 = 0, acc2 = 0;
-#pragma GCC unroll 24
-  for (int p = 1; p <= 24; ++p) {
-    const int c = viewSide == 0 ? pos.points[p] : -pos.points[25 - p];
-    PointEntry odd;
-    const PointEntry* e = &odd;
-    if (c >= -EntryRange && c <= EntryRange) [[likely]]
-      e = &pointTable.entry[c + EntryRange];
-    else
-      odd = pointEntry(c);
-    in[p] = e->ownMany;
-    in[51 + p] = e->oppMany;
-    acc0 |= e->bits[0] << p;
-    acc1 |= e->bits[1] << p;
-    acc2 |= e->bits[2] << p;
-  }
-  const std::uint64_t low = 0xFFFFFFFFu;
-  return {acc0 & low, acc0 >> 32, acc1 & low, acc1 >> 32, acc2 & low, acc2 >> 32};
-}
-
-// The values of two neighbouring points by their counts, up to 15 each.
-constexpr int PairRange = 16;
-struct PairTable {
-  alignas(16) double value[PairRange * PairRange][2];
-  PairTable() {
-    for (int a = 0; a < PairRange; ++a)
-      for (int b = 0; b < PairRange; ++b) {
-        value[a * PairRange + b][0] = tables.point[a];
-        value[a * PairRange + b][1] = tables.point[b];
-      }
-  }
-};
-const PairTable pairTable;
-
-// Eight 16-bit lanes in reverse order.
-inline __m128i reversed(__m128i x) {
-  x = _mm_shuffle_epi32(x, 0x4E);
-  x = _mm_shufflelo_epi16(x, 0x1B);
-  return _mm_shufflehi_epi16(x, 0x1B);
-}
-
-// Bit p (1..24) for every lane of the three comparisons (points 1..8,
-// 9..16, 17..24) that holds all ones.
-inline std::uint64_t maskOf(__m128i a, __m128i b, __m128i c) {
-  const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
-  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(c, c))) & 0xFFu;
-  return static_cast<std::uint64_t>(low | high << 16) << 1;
-}
-
-// Writes the values of 8 points (2 at a time) by their counts.
-inline void writePairs(double* dst, __m128i counts) {
-  const __m128i index = _mm_madd_epi16(counts, _mm_set1_epi32(PairRange | 1 << 16));
-  std::memcpy(dst, pairTable.value[_mm_extract_epi16(index, 0)], 16);
-  std::memcpy(dst + 2, pairTable.value[_mm_extract_epi16(index, 2)], 16);
-  std::memcpy(dst + 4, pairTable.value[_mm_extract_epi16(index, 4)], 16);
-  std::memcpy(dst + 6, pairTable.value[_mm_extract_epi16(index, 6)], 16);
-}
-
-// The same as pointsOneByOne, eight points at a time; false (having
-// written nothing) when a point holds more than 15 checkers.
-template <int viewSide>
-bool pointsByEights(double* in, const Position& pos, PointMasks& m) {
-  // The position has usually just been copied 16 bytes at a time, and
-  // loads that match those stores get their data at once; the points
-  // 1..24 are then shifted out of them.
+inline Occupancy occupancy(const Position& pos) {
+  constexpr std::uint32_t board = (1u << 26) - 1;
+#if defined(__SSE2__)
+  // Points 0..31: the 26 of the board, then what follows them in the
+  // record, masked off below.
   static_assert(sizeof(Position) >= 64 && offsetof(Position, points) == 0);
   const auto* words = reinterpret_cast<const __m128i*>(pos.points);
-  const __m128i w0 = _mm_loadu_si128(words), w1 = _mm_loadu_si128(words + 1),
-                w2 = _mm_loadu_si128(words + 2), w3 = _mm_loadu_si128(words + 3);
-  const __m128i a = _mm_or_si128(_mm_srli_si128(w0, 2), _mm_slli_si128(w1, 14));
-  const __m128i b = _mm_or_si128(_mm_srli_si128(w1, 2), _mm_slli_si128(w2, 14));
-  const __m128i c = _mm_or_si128(_mm_srli_si128(w2, 2), _mm_slli_si128(w3, 14));
+  const __m128i a = _mm_loadu_si128(words), b = _mm_loadu_si128(words + 1),
+                c = _mm_loadu_si128(words + 2), d = _mm_loadu_si128(words + 3);
   const __m128i zero = _mm_setzero_si128();
-  // Own points 1..8, 9..16 and 17..24, own checkers positive.
-  const __m128i v1 = viewSide == 0 ? a : _mm_sub_epi16(zero, reversed(c));
-  const __m128i v2 = viewSide == 0 ? b : _mm_sub_epi16(zero, reversed(b));
-  const __m128i v3 = viewSide == 0 ? c : _mm_sub_epi16(zero, reversed(a));
-  const __m128i own1 = _mm_max_epi16(v1, zero), own2 = _mm_max_epi16(v2, zero),
-                own3 = _mm_max_epi16(v3, zero);
-  const __m128i opp1 = _mm_max_epi16(_mm_sub_epi16(zero, v1), zero),
-                opp2 = _mm_max_epi16(_mm_sub_epi16(zero, v2), zero),
-                opp3 = _mm_max_epi16(_mm_sub_epi16(zero, v3), zero);
-  const __m128i limit = _mm_set1_epi16(PairRange - 1);
-  const __m128i over = _mm_or_si128(
-      _mm_or_si128(_mm_max_epi16(own1, opp1), _mm_max_epi16(own2, opp2)),
-      _mm_max_epi16(own3, opp3));
-  if (_mm_movemask_epi8(_mm_cmpgt_epi16(over, limit)) != 0) [[unlikely]]
-    return false;
-  const __m128i one = _mm_set1_epi16(1), two = _mm_set1_epi16(2);
-  m.ownMany = maskOf(_mm_cmpgt_epi16(own1, two), _mm_cmpgt_epi16(own2, two),
-                     _mm_cmpgt_epi16(own3, two));
-  m.ownOne = maskOf(_mm_cmpeq_epi16(own1, one), _mm_cmpeq_epi16(own2, one),
-                    _mm_cmpeq_epi16(own3, one));
-  m.ownMade = maskOf(_mm_cmpgt_epi16(own1, one), _mm_cmpgt_epi16(own2, one),
-                     _mm_cmpgt_epi16(own3, one));
-  m.oppMany = maskOf(_mm_cmpgt_epi16(opp1, two), _mm_cmpgt_epi16(opp2, two),
-                     _mm_cmpgt_epi16(opp3, two));
-  m.oppOne = maskOf(_mm_cmpeq_epi16(opp1, one), _mm_cmpeq_epi16(opp2, one),
-                    _mm_cmpeq_epi16(opp3, one));
-  m.oppMade = maskOf(_mm_cmpgt_epi16(opp1, one), _mm_cmpgt_epi16(opp2, one),
-                     _mm_cmpgt_epi16(opp3, one));
-  writePairs(in + 1, own1);
-  writePairs(in + 9, own2);
-  writePairs(in + 17, own3);
-  writePairs(in + 52, opp1);
-  writePairs(in + 60, opp2);
-  writePairs(in + 68, opp3);
-  return true;
+  auto bits = [](__m128i w, __m128i x) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(w, x)));
+  };
+  const std::uint32_t side0 =
+      bits(_mm_cmpgt_epi16(a, zero), _mm_cmpgt_epi16(b, zero)) |
+      bits(_mm_cmpgt_epi16(c, zero), _mm_cmpgt_epi16(d, zero)) << 16;
+  const std::uint32_t side1 =
+      bits(_mm_cmplt_epi16(a, zero), _mm_cmplt_epi16(b, zero)) |
+      bits(_mm_cmplt_epi16(c, zero), _mm_cmplt_epi16(d, zero)) << 16;
+  // Lanes 26 and 27 are the borne-off counts.
+  const __m128i high = _mm_set1_epi16(RowMaxCount), low = _mm_set1_epi16(-RowMaxCount);
+  auto outside = [&](__m128i w) {
+    return _mm_or_si128(_mm_cmpgt_epi16(w, high), _mm_cmplt_epi16(w, low));
+  };
+  const std::uint32_t large =
+      bits(outside(a), outside(b)) | bits(outside(c), outside(d)) << 16;
+  return {side0 & board, side1 & board, (large & ((1u << 28) - 1)) == 0};
+#else
+  std::uint32_t side0 = 0, side1 = 0;
+  bool small = pos.borneOff[0] <= RowMaxCount && pos.borneOff[1] <= RowMaxCount;
+  for (int i = 0; i < 26; ++i) {
+    side0 |= static_cast<std::uint32_t>(pos.points[i] > 0) << i;
+    side1 |= static_cast<std::uint32_t>(pos.points[i] < 0) << i;
+    small = small && pos.points[i] >= -RowMaxCount && pos.points[i] <= RowMaxCount;
+  }
+  return {side0 & board, side1 & board, small};
+#endif
 }
 
-// The result of encoding: which inputs are above 0 (bit j of word j / 64)
-// and whether the sides are still in contact.
-struct Encoded {
-  std::uint64_t active[3];
-  bool contact;
+// The contact test of the rules on the occupancy: side 0's rearmost
+// checker (its bar is 25) stands behind side 1's rearmost (its bar is 0).
+inline bool contactOf(Occupancy o) {
+  const std::uint32_t side0 = o.side0 & ~1u;               // indices 1..25
+  const std::uint32_t side1 = o.side1 & ((1u << 25) - 1);  // indices 0..24
+  const int high0 = side0 != 0 ? 31 - std::countl_zero(side0) : 1;
+  const int low1 = side1 != 0 ? std::countr_zero(side1) : 24;
+  return high0 > low1;
+}
+
+constexpr int HiddenVectors = NetHiddenPadded / 4;
+static_assert(NetHiddenPadded % 4 == 0 && NetHiddenPadded >= NetHidden);
+
+// The 28 padded hidden sums as seven separate values, so that the
+// compiler keeps them in registers while rows are added.
+struct HiddenSums {
+  V4 s0, s1, s2, s3, s4, s5, s6;
+};
+static_assert(HiddenVectors == 7);
+
+NUVRA_INLINE HiddenSums loadRow(const double* row) {
+  return {load<V4>(row), load<V4>(row + 4), load<V4>(row + 8), load<V4>(row + 12),
+          load<V4>(row + 16), load<V4>(row + 20), load<V4>(row + 24)};
+}
+
+NUVRA_INLINE void addRow(HiddenSums& a, const double* row) {
+  a.s0 = a.s0 + load<V4>(row);
+  a.s1 = a.s1 + load<V4>(row + 4);
+  a.s2 = a.s2 + load<V4>(row + 8);
+  a.s3 = a.s3 + load<V4>(row + 12);
+  a.s4 = a.s4 + load<V4>(row + 16);
+  a.s5 = a.s5 + load<V4>(row + 20);
+  a.s6 = a.s6 + load<V4>(row + 24);
+}
+
+NUVRA_INLINE void storeRow(double* row, const HiddenSums& a) {
+  store(row, a.s0);
+  store(row + 4, a.s1);
+  store(row + 8, a.s2);
+  store(row + 12, a.s3);
+  store(row + 16, a.s4);
+  store(row + 20, a.s5);
+  store(row + 24, a.s6);
+}
+
+// A row for a count beyond the tables, worked out from the weights.
+struct OddRow {
+  alignas(32) double value[NetHiddenPadded];
 };
 
-// Writes all 156 inputs, each once, and says which are above 0.
-template <int viewSide>
-Encoded encodeActiveFor(double* in, const Position& pos) {
-  PointMasks m;
-  if (!pointsByEights<viewSide>(in, pos, m)) m = pointsOneByOne<viewSide>(in, pos);
-  writeFlags(in + 28, m.ownOne);
-  writeFlags(in + 76, m.oppOne);
-  writeFlags(in + 104, m.ownMade);
-  writeFlags(in + 128, m.oppMade);
-
-  constexpr int opp = 1 - viewSide;
-  const int ownBar = checkersOf(pos, viewSide, viewSide == 0 ? 25 : 0);
-  const int oppBar = checkersOf(pos, opp, opp == 0 ? 25 : 0);
-  const int ownOff = pos.borneOff[viewSide] > 0 ? pos.borneOff[viewSide] : 0;
-  const int oppOff = pos.borneOff[opp] > 0 ? pos.borneOff[opp] : 0;
-  in[0] = countValue(oppBar);
-  in[25] = countValue(ownBar);
-  in[26] = countValue(ownOff);
-  in[27] = countValue(oppOff);
-  in[100] = ownBar == 1 ? 1.0 : 0.0;
-  in[101] = oppBar == 1 ? 1.0 : 0.0;
-  in[102] = ownOff == 1 ? 1.0 : 0.0;
-  in[103] = oppOff == 1 ? 1.0 : 0.0;
-  in[152] = in[153] = in[154] = in[155] = 0.0;
-
-  const std::uint64_t singles0 = static_cast<std::uint64_t>(oppBar >= 2) |
-                                 static_cast<std::uint64_t>(ownBar >= 2) << 25 |
-                                 static_cast<std::uint64_t>(ownOff >= 2) << 26 |
-                                 static_cast<std::uint64_t>(oppOff >= 2) << 27;
-  const std::uint64_t singles1 = static_cast<std::uint64_t>(ownBar == 1) << 36 |
-                                 static_cast<std::uint64_t>(oppBar == 1) << 37 |
-                                 static_cast<std::uint64_t>(ownOff == 1) << 38 |
-                                 static_cast<std::uint64_t>(oppOff == 1) << 39;
-  Encoded out;
-  // Input j is bit j: the point groups start at 0, 27, 51, 75, 103 and 127.
-  out.active[0] = singles0 | m.ownMany | m.ownOne << 27 | m.oppMany << 51;
-  out.active[1] = m.oppMany >> 13 | m.oppOne << 11 | singles1 | m.ownMade << 39;
-  out.active[2] = m.oppMade >> 1;
-
-  // Contact: the rearmost own checker (own point 25 for the bar) stands
-  // behind the rearmost opposing checker (own point 0 for its bar). Seen
-  // from either side this is the same test as on the board.
-  const std::uint64_t own = m.ownOne | m.ownMade | static_cast<std::uint64_t>(ownBar > 0) << 25;
-  const std::uint64_t theirs = m.oppOne | m.oppMade | static_cast<std::uint64_t>(oppBar > 0);
-  const int rearOwn = own != 0 ? 63 - std::countl_zero(own) : 1;
-  const int rearTheirs = theirs != 0 ? std::countr_zero(theirs) : 24;
-  out.contact = rearOwn > rearTheirs;
-  return out;
+// Four sums side by side: lane o is the total of parts[o]'s lanes.
+NUVRA_INLINE V4 totals(V4 a, V4 b, V4 c, V4 d) {
+  const V4 ab = __builtin_shufflevector(a, b, 0, 4, 2, 6) + __builtin_shufflevector(a, b, 1, 5, 3, 7);
+  const V4 cd = __builtin_shufflevector(c, d, 0, 4, 2, 6) + __builtin_shufflevector(c, d, 1, 5, 3, 7);
+  return __builtin_shufflevector(ab, cd, 0, 1, 4, 5) + __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
 }
 
-Encoded encodeActive(double* in, const Position& pos, int viewSide) {
-  return viewSide == 0 ? encodeActiveFor<0>(in, pos) : encodeActiveFor<1>(in, pos);
-}
-
-// The forward pass on the fast copies of a network once the inputs are
-// known; `active` has bit j set for every input above 0. The hidden sums
-// keep their 13 pairs of running sums in registers.
-NUVRA_CLONES
-void forwardPrepared(Evaluator& ev, const PreparedNet& net, const std::uint64_t active[3]) {
-  constexpr int Pairs = NetHidden / 2;
-  static_assert(NetHidden % 2 == 0 && NetHiddenPadded >= NetHidden);
-  const double* inputs = ev.inputs;
-  V2 acc[Pairs];
-#pragma GCC unroll 16
-  for (int i = 0; i < Pairs; ++i) acc[i] = loadV2(net.hiddenBias + 2 * i);
-  for (int word = 0; word < 3; ++word) {
-    for (std::uint64_t bits = active[word]; bits != 0; bits &= bits - 1) {
-      const int j = 64 * word + std::countr_zero(bits);
-      const V2 x = splat(inputs[j]);
-      const double* row = net.hiddenWeights[j];
-#pragma GCC unroll 16
-      for (int i = 0; i < Pairs; ++i) acc[i] = loadV2(row + 2 * i) * x + acc[i];
+// The hidden sums of a position with a count beyond the tables: the rows
+// of such counts are worked out from the weights.
+__attribute__((noinline)) void hiddenSumsAnyCount(const PreparedNet& net, const NeuralNet& plain,
+                                                  const Position& pos, int viewSide,
+                                                  std::uint32_t occupied, double* sums) {
+  OddRow odd;
+  const Counts counts = countsOf(pos, viewSide);
+  std::memset(sums, 0, NetHiddenPadded * sizeof(double));
+  for (int kind = OwnBarRow; kind <= OppOffRow; ++kind) {
+    const int n = counts.n[kind];
+    if (n <= RowMaxCount) {
+      for (int h = 0; h < NetHidden; ++h) sums[h] += net.countRows[kind][n][h];
+      continue;
     }
+    std::memset(odd.value, 0, sizeof odd.value);
+    if (kind == OwnBarRow) std::memcpy(odd.value, plain.hiddenBias, sizeof plain.hiddenBias);
+    addInputs(plain, countInputs(kind, n), odd.value);
+    for (int h = 0; h < NetHidden; ++h) sums[h] += odd.value[h];
   }
-  V2 hidden[Pairs];
-#pragma GCC unroll 16
-  for (int i = 0; i < Pairs; ++i) {
-    storeV2(ev.hiddenSum + 2 * i, acc[i]);
-    hidden[i] = logistic(acc[i], ev.hiddenScale);
-    storeV2(ev.hidden + 2 * i, hidden[i]);
+  for (std::uint32_t bits = occupied; bits != 0; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    const int p = viewSide == 0 ? i : 25 - i;
+    const int c = signedCount(pos, viewSide, p);
+    const double* row = odd.value;
+    if (c >= -RowMaxCount && c <= RowMaxCount) {
+      row = net.pointRows[p - 1][c + RowMaxCount];
+    } else {
+      std::memset(odd.value, 0, sizeof odd.value);
+      addInputs(plain, pointInputs(p, c), odd.value);
+    }
+    for (int h = 0; h < NetHidden; ++h) sums[h] += row[h];
+  }
+}
+
+// The forward pass of evaluate, on the prepared copy `net` of `plain`:
+// each hidden sum is its bias plus one looked-up row for each occupied
+// point (bits 1..24 of `occupied`, board indices), bar and borne-off
+// count, so no input is written and nothing multiplied. `small` says that
+// every count is within the tables. The outputs' sums are taken in a tree
+// rather than one long chain.
+NUVRA_CLONES
+void forwardPrepared(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
+                     const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
+  alignas(32) double sums[NetHiddenPadded];
+  if (small) [[likely]] {
+    const Counts counts = countsOf(pos, viewSide);
+    // The own bar's rows start from the biases.
+    HiddenSums acc = loadRow(net.countRows[OwnBarRow][counts.n[OwnBarRow]]);
+    for (int kind = OppBarRow; kind <= OppOffRow; ++kind)
+      if (counts.n[kind] != 0) addRow(acc, net.countRows[kind][counts.n[kind]]);
+    // Own point p is board index p for view side 0 and 25 - p for view
+    // side 1, whose own checkers are the negative ones: the row of board
+    // index i holding v is number first + step * (31 i + v).
+    const double* rows = &net.pointRows[0][0][0];
+    const int step = viewSide == 0 ? 1 : -1;
+    const int first = viewSide == 0 ? -(RowMaxCount + 1) : 25 * RowCounts - (RowMaxCount + 1);
+    for (std::uint32_t bits = occupied; bits != 0; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      addRow(acc, rows + (first + step * (RowCounts * i + pos.points[i])) * NetHiddenPadded);
+    }
+    storeRow(sums, acc);
+  } else {
+    hiddenSumsAnyCount(net, plain, pos, viewSide, occupied, sums);
   }
 
-  V2 out01 = loadV2(net.outputBias), out23 = loadV2(net.outputBias + 2);
-  double out4 = net.outputBias[4];
-#pragma GCC unroll 32
-  for (int h = 0; h < NetHidden; ++h) {
-    const double x = hidden[h / 2][h % 2];
-    if (!(x > 0.0)) continue;
-    const double* w = net.outputWeights[h];
-    out01 = loadV2(w) * splat(x) + out01;
-    out23 = loadV2(w + 2) * splat(x) + out23;
-    out4 = w[4] * x + out4;
+  V4 hidden[HiddenVectors];
+  I4 positive = {-1, -1, -1, -1};
+  alignas(32) double values[NetHiddenPadded];
+#pragma GCC unroll 8
+  for (int i = 0; i < HiddenVectors; ++i) {
+    hidden[i] = logistic(load<V4>(sums + 4 * i), ev.hiddenScale);
+    positive &= hidden[i] > 0.0;
+    store(values + 4 * i, hidden[i]);
   }
-  storeV2(ev.outputSum, out01);
-  storeV2(ev.outputSum + 2, out23);
+  std::memcpy(ev.hiddenSum, sums, sizeof ev.hiddenSum);
+  std::memcpy(ev.hidden, values, sizeof ev.hidden);
+
+  V4 out;
+  double out4;
+  if (positive[0] & positive[1] & positive[2] & positive[3]) [[likely]] {
+    // Output o's products summed pairwise; the padding lanes have zero
+    // weights.
+    V4 part[NetOutputs];
+#pragma GCC unroll 8
+    for (int o = 0; o < NetOutputs; ++o) {
+      const double* w = net.outputWeights[o];
+      V4 p[HiddenVectors];
+#pragma GCC unroll 8
+      for (int i = 0; i < HiddenVectors; ++i) p[i] = load<V4>(w + 4 * i) * hidden[i];
+      static_assert(HiddenVectors == 7);
+      part[o] = ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + p[6]);
+    }
+    out = load<V4>(net.outputBias) + totals(part[0], part[1], part[2], part[3]);
+    out4 = net.outputBias[4] + ((part[4][0] + part[4][1]) + (part[4][2] + part[4][3]));
+  } else {
+    // A hidden value of 0 (or not a number) is skipped, whatever its
+    // weight.
+    alignas(32) double s[NetOutputs];
+    for (int o = 0; o < NetOutputs; ++o) {
+      s[o] = plain.outputBias[o];
+      for (int h = 0; h < NetHidden; ++h)
+        if (values[h] > 0.0) s[o] = plain.outputWeights[o][h] * values[h] + s[o];
+    }
+    out = load<V4>(s);
+    out4 = s[4];
+  }
+  store(ev.outputSum, out);
   ev.outputSum[4] = out4;
-  storeV2(ev.outputs, logistic(out01, ev.outputScale));
-  storeV2(ev.outputs + 2, logistic(out23, ev.outputScale));
-  ev.outputs[4] = logistic(splat(out4), ev.outputScale)[0];
+  store(ev.outputs, logistic(out, ev.outputScale));
+  ev.outputs[4] = logistic(splat<V2>(out4), ev.outputScale)[0];
 }
 
 // The inputs above 0, in increasing order; returns how many.
@@ -488,12 +522,17 @@ int listActiveInputs(const double* inputs, int* active) {
 
 void prepareOne(PreparedNet& dst, const NeuralNet& src) {
   std::memset(&dst, 0, sizeof dst);
-  for (int h = 0; h < NetHidden; ++h) {
-    for (int j = 0; j < NetInputs; ++j) dst.hiddenWeights[j][h] = src.hiddenWeights[h][j];
-    dst.hiddenBias[h] = src.hiddenBias[h];
-  }
+  for (int p = 1; p <= 24; ++p)
+    for (int c = -RowMaxCount; c <= RowMaxCount; ++c)
+      addInputs(src, pointInputs(p, c), dst.pointRows[p - 1][c + RowMaxCount]);
+  for (int kind = OwnBarRow; kind <= OppOffRow; ++kind)
+    for (int n = 0; n <= RowMaxCount; ++n) {
+      double* row = dst.countRows[kind][n];
+      if (kind == OwnBarRow) std::memcpy(row, src.hiddenBias, sizeof src.hiddenBias);
+      addInputs(src, countInputs(kind, n), row);
+    }
   for (int o = 0; o < NetOutputs; ++o) {
-    for (int h = 0; h < NetHidden; ++h) dst.outputWeights[h][o] = src.outputWeights[o][h];
+    for (int h = 0; h < NetHidden; ++h) dst.outputWeights[o][h] = src.outputWeights[o][h];
     dst.outputBias[o] = src.outputBias[o];
   }
 }
@@ -554,10 +593,18 @@ void syncPreparedNets(Evaluator& ev) {
     prepareNets(ev);
 }
 
-double sigmoid(double x) { return logistic(splat(x), 1.0)[0]; }
+double sigmoid(double x) { return logistic(splat<V2>(x), 1.0)[0]; }
 
 void encodeInputs(Evaluator& ev, const Position& pos, int viewSide) {
-  encodeActive(ev.inputs, pos, viewSide);
+  viewSide = viewSide != 0 ? 1 : 0;
+  double* in = ev.inputs;
+  std::fill(in, in + NetInputs, 0.0);
+  auto put = [in](const InputList& l) {
+    for (int k = 0; k < l.count; ++k) in[l.index[k]] = l.value[k];
+  };
+  for (int p = 1; p <= 24; ++p) put(pointInputs(p, signedCount(pos, viewSide, p)));
+  const Counts counts = countsOf(pos, viewSide);
+  for (int kind = OwnBarRow; kind <= OppOffRow; ++kind) put(countInputs(kind, counts.n[kind]));
 }
 
 void runNet(Evaluator& ev, const NeuralNet& net) {
@@ -570,17 +617,16 @@ void runNet(Evaluator& ev, const NeuralNet& net) {
       s = net.hiddenWeights[h][active[k]] * ev.inputs[active[k]] + s;
     sums[h] = s;
   }
-  alignas(16) double hidden[NetHidden];
-  logisticArray<NetHidden / 2>(sums, ev.hiddenScale, hidden);
   std::memcpy(ev.hiddenSum, sums, sizeof ev.hiddenSum);
-  std::memcpy(ev.hidden, hidden, sizeof ev.hidden);
+  for (int h = 0; h < NetHidden; h += 2)
+    store(ev.hidden + h, logistic(load<V2>(sums + h), ev.hiddenScale));
 
   for (int o = 0; o < NetOutputs; ++o) {
     double s = net.outputBias[o];
     for (int h = 0; h < NetHidden; ++h)
       if (ev.hidden[h] > 0.0) s = net.outputWeights[o][h] * ev.hidden[h] + s;
     ev.outputSum[o] = s;
-    ev.outputs[o] = logistic(splat(s), ev.outputScale)[0];
+    ev.outputs[o] = logistic(splat<V2>(s), ev.outputScale)[0];
   }
 }
 
@@ -616,14 +662,21 @@ void correctOutputs(Evaluator& ev, Position& pos, int viewSide) {
   }
 }
 
+// The inputs are not written here: nothing reads them after an evaluation
+// (encodeInputs writes them for whoever wants to look), and skipping them
+// is most of what makes this fast. The hidden and output sums and values
+// are those of this evaluation.
 double evaluate(Evaluator& ev, Position pos, int viewSide) {
-  const Encoded enc = encodeActive(ev.inputs, pos, viewSide);
-  // A contact state already known for the position is the one to follow;
-  // otherwise the encoding has just found it.
-  if (pos.contactState == 9) pos.contactState = enc.contact ? 1 : 0;
+  viewSide = viewSide != 0 ? 1 : 0;
   if (!ev.prepared) prepareNets(ev);
-  forwardPrepared(ev, pos.contactState != 0 ? ev.preparedContact : ev.preparedRace,
-                  enc.active);
+  const Occupancy occ = occupancy(pos);
+  // A contact state already known for the position is the one to follow.
+  if (pos.contactState == 9) pos.contactState = contactOf(occ) ? 1 : 0;
+  const bool contact = pos.contactState != 0;
+  constexpr std::uint32_t points = ((1u << 25) - 1) & ~1u;  // indices 1..24
+  forwardPrepared(ev, contact ? ev.preparedContact : ev.preparedRace,
+                  ev.preparedFrom[contact ? 0 : 1], pos, viewSide,
+                  (occ.side0 | occ.side1) & points, occ.small);
   correctOutputs(ev, pos, viewSide);
 
   const double* out = ev.outputs;

@@ -22,16 +22,26 @@ struct NeuralNet {
   double outputBias[NetOutputs];
 };
 
-// A network laid out for a fast forward pass: the hidden weights are stored
-// input by input (transposed) and padded so that a whole row of hidden units
-// can be worked on at once. Filled from a NeuralNet by prepareNets.
+// A network laid out for a fast forward pass. A point's inputs depend only
+// on the checkers on it, so what they add to the 26 hidden sums is looked
+// up by point and count instead of being encoded and multiplied each time:
+// a hidden sum is then the bias plus one row per occupied point, bar and
+// borne-off count. Rows are padded so that four sums can be worked on at
+// once. Filled from a NeuralNet by prepareNets.
 constexpr int NetHiddenPadded = 28;
-constexpr int NetOutputsPadded = 8;
+constexpr int RowMaxCount = 15;                 // counts beyond are added on the fly
+constexpr int RowCounts = 2 * RowMaxCount + 1;  // signed counts -15..15
+enum CountRow { OwnBarRow = 0, OppBarRow, OwnOffRow, OppOffRow };
 struct PreparedNet {
-  alignas(32) double hiddenWeights[NetInputs][NetHiddenPadded];
-  alignas(32) double hiddenBias[NetHiddenPadded];
-  alignas(32) double outputWeights[NetHidden][NetOutputsPadded];
-  alignas(32) double outputBias[NetOutputsPadded];
+  // pointRows[p - 1][c + 15]: own point p holding c checkers, the view
+  // side's positive and the opponent's negative.
+  alignas(64) double pointRows[24][RowCounts][NetHiddenPadded];
+  // countRows[kind][n] for n = 0..15 checkers on a bar or borne off; the
+  // own bar's rows carry the hidden biases, so they are always added.
+  alignas(64) double countRows[4][RowMaxCount + 1][NetHiddenPadded];
+  // outputWeights[o] holds output o's hidden-unit weights, zero-padded.
+  alignas(64) double outputWeights[NetOutputs][NetHiddenPadded];
+  alignas(32) double outputBias[NetOutputs];
 };
 
 struct Evaluator {
