@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/nets.h"
+#include "engine/match.h"
+#include "host/host.h"
 #include "robot/evaluator.h"
 #include "robot/robot.h"
 #include "rules/game.h"
@@ -80,6 +82,61 @@ void BM_Evaluate(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_Evaluate);
+
+// Positions from games the robot plays against itself at skill 9 with the
+// shipped weights (data/ beside the executable), dice from a fixed seed:
+// every position after a play, seen by the side to roll next. Empty when
+// the weight files cannot be read.
+struct SelfPlay {
+  std::unique_ptr<Game> game;
+  std::vector<Position> positions;
+};
+
+const SelfPlay& selfPlay() {
+  static const SelfPlay sp = [] {
+    SelfPlay s;
+    s.game = std::make_unique<Game>();
+    Game& g = *s.game;
+    initEvaluator(g.evaluator);
+    if (!loadWeights(g.evaluator, host::programFolder())) return s;
+    std::mt19937 rng(2024);
+    auto die = [&] { return 1 + static_cast<int>(rng() % 6); };
+    while (s.positions.size() < 1024) {
+      Position pos;
+      setStartPosition(pos, false);
+      setSideToMove(pos, 0);
+      while (s.positions.size() < 1024) {
+        pos.dice[0] = die() * pos.sign;
+        pos.dice[1] = die() * pos.sign;
+        Position after;
+        chooseRobotPlay(g, pos, 9, after, nullptr);
+        if (after.borneOff[pos.side] == 15) break;
+        copyPositionForSide(pos, after);
+        setSideToMove(pos, 1 - pos.side);
+        s.positions.push_back(pos);
+      }
+    }
+    return s;
+  }();
+  return sp;
+}
+
+void BM_EvaluateSelfPlay(benchmark::State& state) {
+  const SelfPlay& sp = selfPlay();
+  if (sp.positions.empty()) {
+    state.SkipWithError("contact.wt and race.wt not found beside the program");
+    return;
+  }
+  Evaluator& ev = sp.game->evaluator;
+  ev.noise = 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Position& p = sp.positions[i++ & 1023];
+    benchmark::DoNotOptimize(evaluate(ev, p, p.side));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateSelfPlay);
 
 // Positions from random games with a roll each that can be played.
 struct Turn {
