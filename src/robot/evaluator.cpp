@@ -3,11 +3,13 @@
 //
 // runNet is the plain forward pass: every sum in its defined order, bias
 // first, then the inputs in increasing index, skipping zeros. evaluate
-// reaches the same numbers by a faster road (see forwardPrepared): its sums
-// are grouped differently, so its outputs may differ from runNet's in the
-// last bits (far below 1e-12). Both builds of the hot loops round every
-// operation alike, so a processor with or without AVX2 gives the same
-// doubles; fused multiply-adds would round differently, hence:
+// reaches the same numbers by a faster road (see forwardKernel): its sums
+// are grouped differently and its hidden units share a division, so its
+// outputs may differ from runNet's in the last bits (far below 1e-12). Its
+// two builds (two and four doubles at a time) round every operation alike,
+// so a processor with or without AVX2 gives the same doubles. A fused
+// multiply-add would round differently from a product and a sum, so none
+// is made unless asked for:
 #pragma GCC optimize("fp-contract=off")
 #if defined(__clang__)
 #pragma STDC FP_CONTRACT OFF
@@ -52,17 +54,10 @@ constexpr int lanesOf = static_cast<int>(sizeof(V) / sizeof(double));
 
 #define NUVRA_INLINE inline __attribute__((always_inline))
 
-// The hot loops are built twice, for any x86-64 and for x86-64-v3 (AVX2),
-// and the loader picks one. Both builds round every operation alike (no
-// fused multiply-adds), so they give identical results. Thread-sanitizer
-// builds cannot run the loader's chooser (it would run before the
-// sanitizer is set up), so they get the plain build only; so do other
-// processors.
-#if defined(__SANITIZE_THREAD__) || !defined(__x86_64__)
-#define NUVRA_CLONES
-#else
-#define NUVRA_CLONES __attribute__((target_clones("default", "arch=x86-64-v3")))
-#endif
+// The padded hidden units, four at a time.
+constexpr int HiddenVectors = NetHiddenPadded / 4;
+static_assert(NetHiddenPadded % 4 == 0 && NetHiddenPadded >= NetHidden);
+
 
 template <class V>
 NUVRA_INLINE V splat(double x) {
@@ -187,6 +182,73 @@ NUVRA_INLINE V logisticOfNegated(V t) {
   const V e = scaled + scaled * q;
   const V s = splat<V>(1.0) / (splat<V>(1.0) + e);
   return overflow ? splat<V>(0.0) : s;
+}
+
+// e^-a for a in [0, 708], by the same steps as above; 708 keeps 2^m in
+// the normal range.
+template <class V>
+NUVRA_INLINE V expOfNegated(V a) {
+  using I = typename IntsOf<V>::type;
+  const V magic = splat<V>(6755399441055744.0);
+  const V t = -(a > 708.0 ? splat<V>(708.0) : a);
+  const V k = t * (256.0 * 1.4426950408889634) + magic;
+  const V n = k - magic;
+  const V r = (t - n * (6.93147180369123816490e-01 / 256.0)) -
+              n * (1.90821492927058770002e-10 / 256.0);
+  const V r2 = r * r;
+  const V q = (r + r2 * (r * (1.0 / 6.0) + 0.5)) + (r2 * r2) * (1.0 / 24.0);
+  const I kb = (I)k;
+  const I j = kb & 255;
+  I table;
+  for (int i = 0; i < lanesOf<V>; ++i) table[i] = static_cast<long long>(powersOfTwo[j[i]]);
+  const V scaled = (V)(table + ((kb - j) << 44));
+  return scaled + scaled * q;
+}
+
+// The logistic of seven vectors of scaled hidden sums, the vectors 4
+// doubles apart in `sums` (four-wide: all 28 padded units; two-wide: one
+// half of each group of four), with a single division:
+// 1 / (1 + e^-|x|) and e^-|x| / (1 + e^-|x|) give the two halves, so every
+// denominator lies in (1, 2] and the seven can be multiplied together
+// without overflow; one reciprocal of the product and a few
+// multiplications give each one's reciprocal. Lane by lane the operations
+// are the same at either width, so both give the same doubles. Within 16
+// units in the last place of the exact logistic; a unit's result depends,
+// in those last bits, on the sums of the units it shares a lane with.
+// Scaled sums below -709.78 give exactly 0, as the logistic does in
+// double precision.
+// Returns whether every result is above 0.
+template <class V>
+NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) {
+  using I = typename IntsOf<V>::type;
+  V x[HiddenVectors], e[HiddenVectors], d[HiddenVectors];
+  const V absMask = (V)(I{} + 0x7FFFFFFFFFFFFFFFll);
+#pragma GCC unroll 8
+  for (int i = 0; i < HiddenVectors; ++i) {
+    x[i] = load<V>(sums + 4 * i) * scale;
+    e[i] = expOfNegated((V)((I)x[i] & (I)absMask));
+    d[i] = 1.0 + e[i];
+  }
+  // Products of the denominators in a tree, one division, and back down.
+  static_assert(HiddenVectors == 7);
+  const V d01 = d[0] * d[1], d23 = d[2] * d[3], d45 = d[4] * d[5];
+  const V d0123 = d01 * d23, d456 = d45 * d[6];
+  const V all = splat<V>(1.0) / (d0123 * d456);
+  const V r0123 = all * d456, r456 = all * d0123;
+  const V r01 = r0123 * d23, r23 = r0123 * d01, r45 = r456 * d[6];
+  const V y[HiddenVectors] = {r01 * d[1], r01 * d[0], r23 * d[3], r23 * d[2],
+                              r45 * d[5], r45 * d[4], r456 * d45};
+  I positive = I{} - 1;
+#pragma GCC unroll 8
+  for (int i = 0; i < HiddenVectors; ++i) {
+    const V v = x[i] < 0.0 ? e[i] * y[i] : y[i];
+    const V result = x[i] < -709.782712893384 ? splat<V>(0.0) : v;
+    positive &= result > 0.0;
+    store(out + 4 * i, result);
+  }
+  bool every = true;
+  for (int l = 0; l < lanesOf<V>; ++l) every = every && positive[l] != 0;
+  return every;
 }
 
 // The logistic of x * scale; -(x * scale) is x * -scale exactly.
@@ -351,32 +413,22 @@ inline bool contactOf(Occupancy o) {
   return high0 > low1;
 }
 
-constexpr int HiddenVectors = NetHiddenPadded / 4;
-static_assert(NetHiddenPadded % 4 == 0 && NetHiddenPadded >= NetHidden);
 
-// The 28 padded hidden sums as seven separate values, so that the
-// compiler keeps them in registers while rows are added.
-struct HiddenSums {
-  V4 s0, s1, s2, s3, s4, s5, s6;
+// Seven vectors of hidden sums 4 doubles apart, as separate values so that
+// the compiler keeps them in registers while rows are added.
+template <class V>
+struct Seven {
+  V s0, s1, s2, s3, s4, s5, s6;
 };
-static_assert(HiddenVectors == 7);
 
-NUVRA_INLINE HiddenSums loadRow(const double* row) {
-  return {load<V4>(row), load<V4>(row + 4), load<V4>(row + 8), load<V4>(row + 12),
-          load<V4>(row + 16), load<V4>(row + 20), load<V4>(row + 24)};
+template <class V>
+NUVRA_INLINE Seven<V> loadSeven(const double* row) {
+  return {load<V>(row), load<V>(row + 4), load<V>(row + 8), load<V>(row + 12),
+          load<V>(row + 16), load<V>(row + 20), load<V>(row + 24)};
 }
 
-NUVRA_INLINE void addRow(HiddenSums& a, const double* row) {
-  a.s0 = a.s0 + load<V4>(row);
-  a.s1 = a.s1 + load<V4>(row + 4);
-  a.s2 = a.s2 + load<V4>(row + 8);
-  a.s3 = a.s3 + load<V4>(row + 12);
-  a.s4 = a.s4 + load<V4>(row + 16);
-  a.s5 = a.s5 + load<V4>(row + 20);
-  a.s6 = a.s6 + load<V4>(row + 24);
-}
-
-NUVRA_INLINE void storeRow(double* row, const HiddenSums& a) {
+template <class V>
+NUVRA_INLINE void storeSeven(double* row, const Seven<V>& a) {
   store(row, a.s0);
   store(row + 4, a.s1);
   store(row + 8, a.s2);
@@ -386,17 +438,21 @@ NUVRA_INLINE void storeRow(double* row, const HiddenSums& a) {
   store(row + 24, a.s6);
 }
 
+template <class V>
+NUVRA_INLINE void addRow(Seven<V>& a, const double* row) {
+  a.s0 = a.s0 + load<V>(row);
+  a.s1 = a.s1 + load<V>(row + 4);
+  a.s2 = a.s2 + load<V>(row + 8);
+  a.s3 = a.s3 + load<V>(row + 12);
+  a.s4 = a.s4 + load<V>(row + 16);
+  a.s5 = a.s5 + load<V>(row + 20);
+  a.s6 = a.s6 + load<V>(row + 24);
+}
+
 // A row for a count beyond the tables, worked out from the weights.
 struct OddRow {
   alignas(32) double value[NetHiddenPadded];
 };
-
-// Four sums side by side: lane o is the total of parts[o]'s lanes.
-NUVRA_INLINE V4 totals(V4 a, V4 b, V4 c, V4 d) {
-  const V4 ab = __builtin_shufflevector(a, b, 0, 4, 2, 6) + __builtin_shufflevector(a, b, 1, 5, 3, 7);
-  const V4 cd = __builtin_shufflevector(c, d, 0, 4, 2, 6) + __builtin_shufflevector(c, d, 1, 5, 3, 7);
-  return __builtin_shufflevector(ab, cd, 0, 1, 4, 5) + __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
-}
 
 // The hidden sums of a position with a count beyond the tables: the rows
 // of such counts are worked out from the weights.
@@ -432,82 +488,136 @@ __attribute__((noinline)) void hiddenSumsAnyCount(const PreparedNet& net, const 
   }
 }
 
-// The forward pass of evaluate, on the prepared copy `net` of `plain`:
-// each hidden sum is its bias plus one looked-up row for each occupied
-// point (bits 1..24 of `occupied`, board indices), bar and borne-off
-// count, so no input is written and nothing multiplied. `small` says that
-// every count is within the tables. The outputs' sums are taken in a tree
-// rather than one long chain.
-NUVRA_CLONES
-void forwardPrepared(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
-                     const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
+// Four sums side by side: lane o is (l0 + l1) + (l2 + l3) of the lanes of
+// the o-th argument.
+NUVRA_INLINE V4 totals(V4 a, V4 b, V4 c, V4 d) {
+  const V4 ab = __builtin_shufflevector(a, b, 0, 4, 2, 6) + __builtin_shufflevector(a, b, 1, 5, 3, 7);
+  const V4 cd = __builtin_shufflevector(c, d, 0, 4, 2, 6) + __builtin_shufflevector(c, d, 1, 5, 3, 7);
+  return __builtin_shufflevector(ab, cd, 0, 1, 4, 5) + __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
+}
+
+// The sum of the products of one output's padded weights `w` and the
+// padded hidden values, in a fixed order: lane by lane over the seven
+// groups of four units, ((g0 + g1) + (g2 + g3)) + ((g4 + g5) + g6), then
+// the four lanes as (l0 + l1) + (l2 + l3). Both widths add alike.
+template <class V>
+NUVRA_INLINE V groupSums(const double* w, const double* hidden) {
+  V p[HiddenVectors];
+#pragma GCC unroll 8
+  for (int i = 0; i < HiddenVectors; ++i) p[i] = load<V>(w + 4 * i) * load<V>(hidden + 4 * i);
+  return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + p[6]);
+}
+
+// The forward pass of evaluate, on the prepared copy `net` of `plain`,
+// `V` doubles at a time: each hidden sum is its bias plus one looked-up
+// row for each occupied point (bits 1..24 of `occupied`, board indices),
+// bar and borne-off count, so no input is written and nothing multiplied.
+// `small` says that every count is within the tables. The outputs' sums
+// are taken in a tree rather than one long chain.
+template <class V>
+NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
+                                const Position& pos, int viewSide, std::uint32_t occupied,
+                                bool small) {
+  constexpr int Lanes = lanesOf<V>;
+  constexpr int Passes = 4 / Lanes;  // over the lanes of each group of four
   alignas(32) double sums[NetHiddenPadded];
   if (small) [[likely]] {
     const Counts counts = countsOf(pos, viewSide);
-    // The own bar's rows start from the biases.
-    HiddenSums acc = loadRow(net.countRows[OwnBarRow][counts.n[OwnBarRow]]);
-    for (int kind = OppBarRow; kind <= OppOffRow; ++kind)
-      if (counts.n[kind] != 0) addRow(acc, net.countRows[kind][counts.n[kind]]);
     // Own point p is board index p for view side 0 and 25 - p for view
     // side 1, whose own checkers are the negative ones: the row of board
     // index i holding v is number first + step * (31 i + v).
     const double* rows = &net.pointRows[0][0][0];
     const int step = viewSide == 0 ? 1 : -1;
     const int first = viewSide == 0 ? -(RowMaxCount + 1) : 25 * RowCounts - (RowMaxCount + 1);
-    for (std::uint32_t bits = occupied; bits != 0; bits &= bits - 1) {
-      const int i = std::countr_zero(bits);
-      addRow(acc, rows + (first + step * (RowCounts * i + pos.points[i])) * NetHiddenPadded);
+    for (int pass = 0; pass < Passes; ++pass) {
+      const int lane = pass * Lanes;
+      // The own bar's rows start from the biases.
+      Seven<V> acc = loadSeven<V>(net.countRows[OwnBarRow][counts.n[OwnBarRow]] + lane);
+      for (int kind = OppBarRow; kind <= OppOffRow; ++kind)
+        if (counts.n[kind] != 0) addRow<V>(acc, net.countRows[kind][counts.n[kind]] + lane);
+      for (std::uint32_t bits = occupied; bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        const int row = first + step * (RowCounts * i + pos.points[i]);
+        addRow<V>(acc, rows + row * NetHiddenPadded + lane);
+      }
+      storeSeven(sums + lane, acc);
     }
-    storeRow(sums, acc);
   } else {
     hiddenSumsAnyCount(net, plain, pos, viewSide, occupied, sums);
   }
-
-  V4 hidden[HiddenVectors];
-  I4 positive = {-1, -1, -1, -1};
-  alignas(32) double values[NetHiddenPadded];
-#pragma GCC unroll 8
-  for (int i = 0; i < HiddenVectors; ++i) {
-    hidden[i] = logistic(load<V4>(sums + 4 * i), ev.hiddenScale);
-    positive &= hidden[i] > 0.0;
-    store(values + 4 * i, hidden[i]);
-  }
   std::memcpy(ev.hiddenSum, sums, sizeof ev.hiddenSum);
-  std::memcpy(ev.hidden, values, sizeof ev.hidden);
 
-  V4 out;
-  double out4;
-  if (positive[0] & positive[1] & positive[2] & positive[3]) [[likely]] {
-    // Output o's products summed pairwise; the padding lanes have zero
-    // weights.
-    V4 part[NetOutputs];
-#pragma GCC unroll 8
-    for (int o = 0; o < NetOutputs; ++o) {
-      const double* w = net.outputWeights[o];
-      V4 p[HiddenVectors];
-#pragma GCC unroll 8
-      for (int i = 0; i < HiddenVectors; ++i) p[i] = load<V4>(w + 4 * i) * hidden[i];
-      static_assert(HiddenVectors == 7);
-      part[o] = ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + p[6]);
+  alignas(32) double hidden[NetHiddenPadded];
+  bool positive = true;
+  for (int pass = 0; pass < Passes; ++pass)
+    positive &= logisticOfSums<V>(sums + pass * Lanes, ev.hiddenScale, hidden + pass * Lanes);
+  std::memcpy(ev.hidden, hidden, sizeof ev.hidden);
+
+  alignas(32) double out[NetOutputs + 1];
+  if (positive) [[likely]] {
+    // The padding units have zero weights.
+    if constexpr (Lanes == 4) {
+      const V4 four = totals(groupSums<V4>(net.outputWeights[0], hidden),
+                             groupSums<V4>(net.outputWeights[1], hidden),
+                             groupSums<V4>(net.outputWeights[2], hidden),
+                             groupSums<V4>(net.outputWeights[3], hidden));
+      store(out, load<V4>(net.outputBias) + four);
+      const V4 last = groupSums<V4>(net.outputWeights[4], hidden);
+      out[4] = net.outputBias[4] + ((last[0] + last[1]) + (last[2] + last[3]));
+    } else {
+      for (int o = 0; o < NetOutputs; ++o) {
+        const V2 low = groupSums<V2>(net.outputWeights[o], hidden);
+        const V2 high = groupSums<V2>(net.outputWeights[o] + 2, hidden + 2);
+        out[o] = net.outputBias[o] + ((low[0] + low[1]) + (high[0] + high[1]));
+      }
     }
-    out = load<V4>(net.outputBias) + totals(part[0], part[1], part[2], part[3]);
-    out4 = net.outputBias[4] + ((part[4][0] + part[4][1]) + (part[4][2] + part[4][3]));
   } else {
     // A hidden value of 0 (or not a number) is skipped, whatever its
     // weight.
-    alignas(32) double s[NetOutputs];
     for (int o = 0; o < NetOutputs; ++o) {
-      s[o] = plain.outputBias[o];
+      double s = plain.outputBias[o];
       for (int h = 0; h < NetHidden; ++h)
-        if (values[h] > 0.0) s[o] = plain.outputWeights[o][h] * values[h] + s[o];
+        if (hidden[h] > 0.0) s = plain.outputWeights[o][h] * hidden[h] + s;
+      out[o] = s;
     }
-    out = load<V4>(s);
-    out4 = s[4];
   }
-  store(ev.outputSum, out);
-  ev.outputSum[4] = out4;
-  store(ev.outputs, logistic(out, ev.outputScale));
-  ev.outputs[4] = logistic(splat<V2>(out4), ev.outputScale)[0];
+  out[NetOutputs] = 0.0;
+  std::memcpy(ev.outputSum, out, sizeof ev.outputSum);
+  if constexpr (Lanes == 4) {
+    store(out, logistic(load<V4>(out), ev.outputScale));
+    store(out + 4, logistic(load<V2>(out + 4), ev.outputScale));
+  } else {
+    for (int o = 0; o < NetOutputs + 1; o += 2)
+      store(out + o, logistic(load<V2>(out + o), ev.outputScale));
+  }
+  std::memcpy(ev.outputs, out, sizeof ev.outputs);
+}
+
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+// Four doubles at a time, for processors with AVX2; chosen at each call
+// (a flag the runtime has read at start-up). Thread-sanitizer builds keep
+// to the plain build.
+#define NUVRA_WIDE 1
+__attribute__((target("avx2"))) void forwardWide(Evaluator& ev, const PreparedNet& net,
+                                                      const NeuralNet& plain, const Position& pos,
+                                                      int viewSide, std::uint32_t occupied,
+                                                      bool small) {
+  forwardKernel<V4>(ev, net, plain, pos, viewSide, occupied, small);
+}
+#endif
+
+void forwardPlain(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
+                  const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
+  forwardKernel<V2>(ev, net, plain, pos, viewSide, occupied, small);
+}
+
+void forwardPrepared(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
+                     const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
+#if defined(NUVRA_WIDE)
+  if (__builtin_cpu_supports("avx2"))
+    return forwardWide(ev, net, plain, pos, viewSide, occupied, small);
+#endif
+  forwardPlain(ev, net, plain, pos, viewSide, occupied, small);
 }
 
 // The inputs above 0, in increasing order; returns how many.
