@@ -145,64 +145,75 @@ alignas(64) constexpr std::uint64_t powersOfTwo[256] = {
     0x3fffa7c1819e90d8, 0x3fffbdba3692d514, 0x3fffd3c22b8f71f1, 0x3fffe9d96b2a23d9,
 };
 
-// 1 / (1 + e^t) for two or four values. With t = (256 m + j) ln2/256 + r
-// and |r| <= ln2/512, e^t = 2^m * 2^(j/256) * e^r, where e^r - 1 comes from
-// its Taylor series to the 4th power (the next term is below 2^-54) and 2^m
-// is added straight into the exponent of the table value. t is kept inside
-// [-50, 709], where neither e^t nor 2^m leaves the normal range; beyond -50
-// the sum 1 + e^t is 1 anyway, and above 709.78 the true e^t overflows and
-// the unit gives exactly 0. Each lane depends on its own value only, so any
-// grouping of the units gives the same results. Within 4 units in the last
-// place of the exact logistic (the worst seen is 3.3, where e^t is near
-// 2^53 and the result near 2^-53).
-template <class V>
-NUVRA_INLINE V logisticOfNegated(V t) {
+// e^t for N vectors of t in [-708, 709], where neither e^t nor 2^m below
+// leaves the normal range. With t = (256 m + j) ln2/256 + r and |r| <=
+// ln2/512, e^t = 2^m * 2^(j/256) * e^r, where e^r - 1 comes from its Taylor
+// series to the 4th power (the next term is below 2^-54) and 2^m is added
+// straight into the exponent of the table value. Each step is taken for
+// all N vectors before the next, so that the processor can overlap them;
+// each lane depends on its own value only.
+template <class V, int N>
+NUVRA_INLINE void expAll(const V* t, V* out) {
   using I = typename IntsOf<V>::type;
   const V magic = splat<V>(6755399441055744.0);  // 1.5 * 2^52: rounds to integer
-  const I overflow = t > 709.782712893384;
-  // A NaN fails both tests and goes through.
-  t = t > 709.0 ? splat<V>(709.0) : t;
-  t = t < -50.0 ? splat<V>(-50.0) : t;
-  const V k = t * (256.0 * 1.4426950408889634) + magic;
-  const V n = k - magic;
+  V k[N], n[N], r[N], q[N];
+  I kb[N];
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) k[i] = t[i] * (256.0 * 1.4426950408889634) + magic;
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) n[i] = k[i] - magic;
   // ln2/256 in two parts; the first has few enough bits that n times it is
   // exact.
-  const V r = (t - n * (6.93147180369123816490e-01 / 256.0)) -
-              n * (1.90821492927058770002e-10 / 256.0);
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i)
+    r[i] = (t[i] - n[i] * (6.93147180369123816490e-01 / 256.0)) -
+           n[i] * (1.90821492927058770002e-10 / 256.0);
   // e^r - 1 = r + r^2 (1/2 + r/6) + r^4/24, in an order with short chains.
-  const V r2 = r * r;
-  const V q = (r + r2 * (r * (1.0 / 6.0) + 0.5)) + (r2 * r2) * (1.0 / 24.0);
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) {
+    const V r2 = r[i] * r[i];
+    q[i] = (r[i] + r2 * (r[i] * (1.0 / 6.0) + 0.5)) + (r2 * r2) * (1.0 / 24.0);
+  }
   // The low bits of k hold n = 256 m + j; moved up by 44 they give m in
   // the exponent field, the bits of the magic constant falling off the top.
-  const I kb = (I)k;
-  const I j = kb & 255;
-  I table;
-  for (int i = 0; i < lanesOf<V>; ++i) table[i] = static_cast<long long>(powersOfTwo[j[i]]);
-  const V scaled = (V)(table + ((kb - j) << 44));
-  const V e = scaled + scaled * q;
-  const V s = splat<V>(1.0) / (splat<V>(1.0) + e);
-  return overflow ? splat<V>(0.0) : s;
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) {
+    kb[i] = (I)k[i];
+    const I j = kb[i] & 255;
+    I table;
+    for (int l = 0; l < lanesOf<V>; ++l) table[l] = static_cast<long long>(powersOfTwo[j[l]]);
+    kb[i] = table + ((kb[i] - j) << 44);
+  }
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) {
+    const V scaled = (V)kb[i];
+    out[i] = scaled + scaled * q[i];
+  }
 }
 
-// e^-a for a in [0, 708], by the same steps as above; 708 keeps 2^m in
-// the normal range.
-template <class V>
-NUVRA_INLINE V expOfNegated(V a) {
+// 1 / (1 + e^t) for N vectors, in place. t is kept inside [-50, 709]:
+// beyond -50 the sum 1 + e^t is 1 anyway, and above 709.78 the true e^t
+// overflows and the unit gives exactly 0. Within 4 units in the last place
+// of the exact logistic (the worst seen is 3.3, where e^t is near 2^53 and
+// the result near 2^-53).
+template <class V, int N>
+NUVRA_INLINE void logisticOfNegatedAll(V* t) {
   using I = typename IntsOf<V>::type;
-  const V magic = splat<V>(6755399441055744.0);
-  const V t = -(a > 708.0 ? splat<V>(708.0) : a);
-  const V k = t * (256.0 * 1.4426950408889634) + magic;
-  const V n = k - magic;
-  const V r = (t - n * (6.93147180369123816490e-01 / 256.0)) -
-              n * (1.90821492927058770002e-10 / 256.0);
-  const V r2 = r * r;
-  const V q = (r + r2 * (r * (1.0 / 6.0) + 0.5)) + (r2 * r2) * (1.0 / 24.0);
-  const I kb = (I)k;
-  const I j = kb & 255;
-  I table;
-  for (int i = 0; i < lanesOf<V>; ++i) table[i] = static_cast<long long>(powersOfTwo[j[i]]);
-  const V scaled = (V)(table + ((kb - j) << 44));
-  return scaled + scaled * q;
+  I overflow[N];
+  V e[N];
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) {
+    overflow[i] = t[i] > 709.782712893384;
+    // A NaN fails both tests and goes through.
+    t[i] = t[i] > 709.0 ? splat<V>(709.0) : t[i];
+    t[i] = t[i] < -50.0 ? splat<V>(-50.0) : t[i];
+  }
+  expAll<V, N>(t, e);
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) {
+    const V s = splat<V>(1.0) / (splat<V>(1.0) + e[i]);
+    t[i] = overflow[i] ? splat<V>(0.0) : s;
+  }
 }
 
 // The logistic of seven vectors of scaled hidden sums, the vectors 4
@@ -221,14 +232,18 @@ NUVRA_INLINE V expOfNegated(V a) {
 template <class V>
 NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) {
   using I = typename IntsOf<V>::type;
-  V x[HiddenVectors], e[HiddenVectors], d[HiddenVectors];
+  V x[HiddenVectors], t[HiddenVectors], e[HiddenVectors], d[HiddenVectors];
   const V absMask = (V)(I{} + 0x7FFFFFFFFFFFFFFFll);
 #pragma GCC unroll 8
   for (int i = 0; i < HiddenVectors; ++i) {
     x[i] = load<V>(sums + 4 * i) * scale;
-    e[i] = expOfNegated((V)((I)x[i] & (I)absMask));
-    d[i] = 1.0 + e[i];
+    // -|x|, kept above -708; a NaN goes through.
+    const V a = (V)((I)x[i] & (I)absMask);
+    t[i] = -(a > 708.0 ? splat<V>(708.0) : a);
   }
+  expAll<V, HiddenVectors>(t, e);
+#pragma GCC unroll 8
+  for (int i = 0; i < HiddenVectors; ++i) d[i] = 1.0 + e[i];
   // Products of the denominators in a tree, one division, and back down.
   static_assert(HiddenVectors == 7);
   const V d01 = d[0] * d[1], d23 = d[2] * d[3], d45 = d[4] * d[5];
@@ -254,7 +269,9 @@ NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) 
 // The logistic of x * scale; -(x * scale) is x * -scale exactly.
 template <class V>
 NUVRA_INLINE V logistic(V x, double scale) {
-  return logisticOfNegated(x * -scale);
+  V t[1] = {x * -scale};
+  logisticOfNegatedAll<V, 1>(t);
+  return t[0];
 }
 
 // Value of an input for n checkers: on a point 1 - 1/(n - 1), on the bar
@@ -449,6 +466,17 @@ NUVRA_INLINE void addRow(Seven<V>& a, const double* row) {
   a.s6 = a.s6 + load<V>(row + 24);
 }
 
+template <class V>
+NUVRA_INLINE void addRows(Seven<V>& a, const double* row, const double* other) {
+  a.s0 = a.s0 + (load<V>(row) + load<V>(other));
+  a.s1 = a.s1 + (load<V>(row + 4) + load<V>(other + 4));
+  a.s2 = a.s2 + (load<V>(row + 8) + load<V>(other + 8));
+  a.s3 = a.s3 + (load<V>(row + 12) + load<V>(other + 12));
+  a.s4 = a.s4 + (load<V>(row + 16) + load<V>(other + 16));
+  a.s5 = a.s5 + (load<V>(row + 20) + load<V>(other + 20));
+  a.s6 = a.s6 + (load<V>(row + 24) + load<V>(other + 24));
+}
+
 // A row for a count beyond the tables, worked out from the weights.
 struct OddRow {
   alignas(32) double value[NetHiddenPadded];
@@ -535,11 +563,19 @@ NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const Neu
       Seven<V> acc = loadSeven<V>(net.countRows[OwnBarRow][counts.n[OwnBarRow]] + lane);
       for (int kind = OppBarRow; kind <= OppOffRow; ++kind)
         if (counts.n[kind] != 0) addRow<V>(acc, net.countRows[kind][counts.n[kind]] + lane);
-      for (std::uint32_t bits = occupied; bits != 0; bits &= bits - 1) {
+      // Rows two at a time, each pair summed before it joins the sums,
+      // which halves the chain of dependent additions.
+      auto rowOf = [&](std::uint32_t bits) {
         const int i = std::countr_zero(bits);
-        const int row = first + step * (RowCounts * i + pos.points[i]);
-        addRow<V>(acc, rows + row * NetHiddenPadded + lane);
+        return rows + (first + step * (RowCounts * i + pos.points[i])) * NetHiddenPadded + lane;
+      };
+      std::uint32_t bits = occupied;
+      for (; (bits & (bits - 1)) != 0; bits &= bits - 1, bits &= bits - 1) {
+        const double* a = rowOf(bits);
+        const double* b = rowOf(bits & (bits - 1));
+        addRows<V>(acc, a, b);
       }
+      if (bits != 0) addRow<V>(acc, rowOf(bits));
       storeSeven(sums + lane, acc);
     }
   } else {
@@ -590,8 +626,7 @@ NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const Neu
     for (int o = 0; o < NetOutputs + 1; o += 2)
       store(out + o, logistic(load<V2>(out + o), ev.outputScale));
   }
-  std::memcpy(ev.outputs, out, sizeof ev.outputs);
-}
+  std::memcpy(ev.outputs, out, sizeof ev.outputs);}
 
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 // Four doubles at a time, for processors with AVX2; chosen at each call
