@@ -225,21 +225,22 @@ NUVRA_INLINE void logisticOfNegatedAll(V* t) {
 // multiplications give each one's reciprocal. Lane by lane the operations
 // are the same at either width, so both give the same doubles. Within 16
 // units in the last place of the exact logistic; a unit's result depends,
-// in those last bits, on the sums of the units it shares a lane with.
-// Scaled sums below -709.78 give exactly 0, as the logistic does in
-// double precision.
-// Returns whether every result is above 0.
+// in those last bits, on the sums of the units it shares a lane with. Every
+// result lies above 0.
+// Returns false, leaving `out` unusable, when a scaled sum lies beyond
+// +-708 or is not a number; the caller then takes the plain logistic.
 template <class V>
 NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) {
   using I = typename IntsOf<V>::type;
   V x[HiddenVectors], t[HiddenVectors], e[HiddenVectors], d[HiddenVectors];
   const V absMask = (V)(I{} + 0x7FFFFFFFFFFFFFFFll);
+  I inRange = I{} - 1;
 #pragma GCC unroll 8
   for (int i = 0; i < HiddenVectors; ++i) {
     x[i] = load<V>(sums + 4 * i) * scale;
-    // -|x|, kept above -708; a NaN goes through.
     const V a = (V)((I)x[i] & (I)absMask);
-    t[i] = -(a > 708.0 ? splat<V>(708.0) : a);
+    inRange &= a <= 708.0;
+    t[i] = -a;
   }
   expAll<V, HiddenVectors>(t, e);
 #pragma GCC unroll 8
@@ -253,16 +254,10 @@ NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) 
   const V r01 = r0123 * d23, r23 = r0123 * d01, r45 = r456 * d[6];
   const V y[HiddenVectors] = {r01 * d[1], r01 * d[0], r23 * d[3], r23 * d[2],
                               r45 * d[5], r45 * d[4], r456 * d45};
-  I positive = I{} - 1;
 #pragma GCC unroll 8
-  for (int i = 0; i < HiddenVectors; ++i) {
-    const V v = x[i] < 0.0 ? e[i] * y[i] : y[i];
-    const V result = x[i] < -709.782712893384 ? splat<V>(0.0) : v;
-    positive &= result > 0.0;
-    store(out + 4 * i, result);
-  }
+  for (int i = 0; i < HiddenVectors; ++i) store(out + 4 * i, x[i] < 0.0 ? e[i] * y[i] : y[i]);
   bool every = true;
-  for (int l = 0; l < lanesOf<V>; ++l) every = every && positive[l] != 0;
+  for (int l = 0; l < lanesOf<V>; ++l) every = every && inRange[l] != 0;
   return every;
 }
 
@@ -581,13 +576,20 @@ NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const Neu
   } else {
     hiddenSumsAnyCount(net, plain, pos, viewSide, occupied, sums);
   }
-  std::memcpy(ev.hiddenSum, sums, sizeof ev.hiddenSum);
 
   alignas(32) double hidden[NetHiddenPadded];
-  bool positive = true;
+  bool usual = true;
   for (int pass = 0; pass < Passes; ++pass)
-    positive &= logisticOfSums<V>(sums + pass * Lanes, ev.hiddenScale, hidden + pass * Lanes);
-  std::memcpy(ev.hidden, hidden, sizeof ev.hidden);
+    usual &= logisticOfSums<V>(sums + pass * Lanes, ev.hiddenScale, hidden + pass * Lanes);
+  bool positive = true;
+  if (!usual) [[unlikely]] {
+    // A sum far out, or not a number: the plain logistic, which gives 0
+    // below -7097.8.
+    for (int h = 0; h < NetHiddenPadded; h += 2) {
+      store(hidden + h, logistic(load<V2>(sums + h), ev.hiddenScale));
+      positive &= hidden[h] > 0.0 && hidden[h + 1] > 0.0;
+    }
+  }
 
   alignas(32) double out[NetOutputs + 1];
   if (positive) [[likely]] {
