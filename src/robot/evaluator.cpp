@@ -21,6 +21,7 @@
 #include "robot/evaluator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -648,10 +649,12 @@ void forwardPlain(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
   forwardKernel<V2>(ev, net, plain, pos, viewSide, occupied, small);
 }
 
+std::atomic<bool> twoWideOnly{false};
+
 void forwardPrepared(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
                      const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
 #if defined(NUVRA_WIDE)
-  if (__builtin_cpu_supports("avx2"))
+  if (__builtin_cpu_supports("avx2") && !twoWideOnly.load(std::memory_order_relaxed))
     return forwardWide(ev, net, plain, pos, viewSide, occupied, small);
 #endif
   forwardPlain(ev, net, plain, pos, viewSide, occupied, small);
@@ -740,6 +743,8 @@ void syncPreparedNets(Evaluator& ev) {
     prepareNets(ev);
 }
 
+void forceTwoWideEvaluation(bool on) { twoWideOnly.store(on, std::memory_order_relaxed); }
+
 double sigmoid(double x) { return logistic(splat<V2>(x), 1.0)[0]; }
 
 void encodeInputs(Evaluator& ev, const Position& pos, int viewSide) {
@@ -809,10 +814,10 @@ void correctOutputs(Evaluator& ev, Position& pos, int viewSide) {
   }
 }
 
-// The inputs are not written here: nothing reads them after an evaluation
-// (encodeInputs writes them for whoever wants to look), and skipping them
-// is most of what makes this fast. The hidden and output sums and values
-// are those of this evaluation.
+// Neither the inputs nor the hidden sums and values are written here:
+// nothing reads them after an evaluation (encodeInputs and runNet fill them
+// for whoever wants to look), and not encoding the inputs is most of what
+// makes this fast. The output sums and values are this evaluation's.
 double evaluate(Evaluator& ev, Position pos, int viewSide) {
   viewSide = viewSide != 0 ? 1 : 0;
   if (!ev.prepared) prepareNets(ev);

@@ -98,6 +98,14 @@ void encodeInputs(Evaluator& ev, const Position& pos, int viewSide);
 void runNet(Evaluator& ev, const NeuralNet& net);
 void correctOutputs(Evaluator& ev, Position& pos, int viewSide);
 // Cubeless equity for `viewSide`, which is treated as the side about to
-// roll; the five probabilities stay in ev.outputs. The caller holds
-// ev.lock (EvaluationLock) while it evaluates and reads the outputs.
+// roll; the five probabilities stay in ev.outputs and their sums in
+// ev.outputSum. The caller holds ev.lock (EvaluationLock) while it
+// evaluates and reads the outputs. Its sums are grouped for speed, so the
+// outputs may differ from those of encodeInputs and runNet in the last
+// bits (well below 1e-12); inputs, hiddenSum and hidden are left as they
+// were, since nothing reads them after an evaluation.
 double evaluate(Evaluator& ev, Position pos, int viewSide);
+
+// For tests: makes evaluate use its two-wide build even on processors that
+// can run the four-wide one (both give the same doubles).
+void forceTwoWideEvaluation(bool on);

@@ -133,13 +133,11 @@ std::vector<double> referenceInputs(const Position& pos, int view) {
   return in;
 }
 
-TEST(EncodeInputs, MatchesTheDefinitionForAnyCounts) {
-  // Real positions, and boards no game reaches: more checkers on a point
-  // than fit the usual tables (15, 16, 31, 32, 40, 300), on the first and
-  // last points of each group of eight, from both views.
+// Boards no game reaches: more checkers on a point than the usual tables
+// hold (15, 16, 31, 32, 40, 300), on the first and last points of each
+// group of eight, crowded bars, more borne off than there are checkers.
+std::vector<Position> oddBoards() {
   std::vector<Position> boards;
-  std::mt19937 rng(3);
-  for (int i = 0; i < 200; ++i) boards.push_back(robot_test::randomPosition(rng));
   const int counts[] = {15, 16, 31, 32, 40, 300};
   const int points[] = {1, 8, 9, 16, 17, 24};
   for (int k = 0; k < 6; ++k) {
@@ -152,6 +150,22 @@ TEST(EncodeInputs, MatchesTheDefinitionForAnyCounts) {
     pos.borneOff[1] = static_cast<std::int16_t>(counts[k]);
     boards.push_back(pos);
   }
+  for (int bar : {15, 16, 20}) {
+    Position pos = emptyPosition(0);
+    pos.points[25] = static_cast<std::int16_t>(bar);
+    pos.points[0] = static_cast<std::int16_t>(-bar - 1);
+    pos.points[7] = 2;
+    pos.points[18] = -2;
+    pos.borneOff[0] = static_cast<std::int16_t>(bar - 5);
+    boards.push_back(pos);
+  }
+  return boards;
+}
+
+TEST(EncodeInputs, MatchesTheDefinitionForAnyCounts) {
+  std::vector<Position> boards = oddBoards();
+  std::mt19937 rng(3);
+  for (int i = 0; i < 200; ++i) boards.push_back(robot_test::randomPosition(rng));
   auto ev = makeEvaluator();
   for (std::size_t b = 0; b < boards.size(); ++b) {
     for (int view : {0, 1}) {
@@ -160,11 +174,6 @@ TEST(EncodeInputs, MatchesTheDefinitionForAnyCounts) {
       std::fill(std::begin(ev->inputs), std::end(ev->inputs), 42.0);
       encodeInputs(*ev, boards[b], view);
       const std::vector<double> want = referenceInputs(boards[b], view);
-      for (int j = 0; j < NetInputs; ++j) ASSERT_EQ(ev->inputs[j], want[j]) << "input " << j;
-      // evaluate writes the same inputs and picks the network hasContact
-      // picks.
-      std::fill(std::begin(ev->inputs), std::end(ev->inputs), 42.0);
-      evaluate(*ev, boards[b], view);
       for (int j = 0; j < NetInputs; ++j) ASSERT_EQ(ev->inputs[j], want[j]) << "input " << j;
     }
   }
@@ -250,26 +259,123 @@ TEST(Sigmoid, EndsAndMiddle) {
   }
 }
 
-TEST(Evaluate, FastPathEqualsRunNetOnBothNetworks) {
-  auto ev = makeEvaluator();
-  fillRandomWeights(ev->contactNet, 11);
-  fillRandomWeights(ev->raceNet, 12);
-  prepareNets(*ev);
-  std::mt19937 rng(5);
-  for (int trial = 0; trial < 200; ++trial) {
-    Position pos = robot_test::randomPosition(rng);
-    int view = trial % 2;
-    evaluate(*ev, pos, view);
-    double fast[NetOutputs], fastHidden[NetHidden];
-    std::memcpy(fast, ev->outputs, sizeof fast);
-    std::memcpy(fastHidden, ev->hidden, sizeof fastHidden);
+// What evaluate should give, by the plain road: encodeInputs, runNet on the
+// network hasContact picks, correctOutputs and the equity without noise.
+struct Plain {
+  double outputs[NetOutputs];
+  double outputSum[NetOutputs];
+  double equity;
+};
 
-    Position copy = pos;
-    encodeInputs(*ev, copy, view);
-    runNet(*ev, hasContact(copy) ? ev->contactNet : ev->raceNet);
-    for (int h = 0; h < NetHidden; ++h) ASSERT_EQ(fastHidden[h], ev->hidden[h]);
-    correctOutputs(*ev, copy, view);
-    for (int o = 0; o < NetOutputs; ++o) ASSERT_EQ(fast[o], ev->outputs[o]) << trial;
+Plain plainEvaluation(Evaluator& ev, const Position& pos, int view) {
+  Position copy = pos;
+  encodeInputs(ev, copy, view);
+  runNet(ev, hasContact(copy) ? ev.contactNet : ev.raceNet);
+  correctOutputs(ev, copy, view);
+  Plain p;
+  std::memcpy(p.outputs, ev.outputs, sizeof p.outputs);
+  std::memcpy(p.outputSum, ev.outputSum, sizeof p.outputSum);
+  const double* o = p.outputs;
+  p.equity = (((o[Win] - 1.0) + o[Win]) + o[WinBackgammon]) + o[WinGammon] - o[LoseGammon] -
+             o[LoseBackgammon];
+  return p;
+}
+
+// Real-looking boards from both sides (about a third of them races), the
+// odd boards, and the starting position.
+std::vector<Position> manyBoards(int count, unsigned seed) {
+  std::vector<Position> boards = oddBoards();
+  Position start;
+  setStartPosition(start, false);
+  boards.push_back(start);
+  std::mt19937 rng(seed);
+  for (int i = 0; i < count; ++i) boards.push_back(robot_test::randomPosition(rng));
+  return boards;
+}
+
+// Checks evaluate against the plain road on every board from both views;
+// returns how many of the evaluations were races.
+int expectAgreement(Evaluator& ev, const std::vector<Position>& boards, double tolerance) {
+  int races = 0;
+  for (std::size_t b = 0; b < boards.size(); ++b) {
+    for (int view : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "board " << b << " view " << view);
+      const Plain want = plainEvaluation(ev, boards[b], view);
+      const double e = evaluate(ev, boards[b], view);
+      EXPECT_NEAR(e, want.equity, tolerance);
+      for (int o = 0; o < NetOutputs; ++o) {
+        EXPECT_NEAR(ev.outputs[o], want.outputs[o], tolerance) << "output " << o;
+        EXPECT_NEAR(ev.outputSum[o], want.outputSum[o], tolerance * 100) << "sum " << o;
+      }
+      Position copy = boards[b];
+      races += !hasContact(copy);
+      if (testing::Test::HasFailure()) return races;
+    }
+  }
+  return races;
+}
+
+TEST(Evaluate, AgreesWithThePlainForwardPass) {
+  auto ev = makeEvaluator();
+  // Random weights, with poisoned weights on the inputs that are never
+  // set, and then the shipped weights.
+  fillRandomWeights(ev->contactNet, 11);
+  fillRandomWeights(ev->raceNet, 12, std::normal_distribution<double>(0.0, 0.5));
+  for (int h = 0; h < NetHidden; ++h) {
+    ev->contactNet.hiddenWeights[h][153] = NAN;
+    ev->raceNet.hiddenWeights[h][155] = INFINITY;
+  }
+  prepareNets(*ev);
+  const std::vector<Position> boards = manyBoards(2000, 5);
+  const int races = expectAgreement(*ev, boards, 1e-12);
+  EXPECT_GT(races, 500);
+
+  auto shipped = makeEvaluator();
+  ASSERT_TRUE(loadWeights(*shipped, host::programFolder()));
+  expectAgreement(*shipped, boards, 1e-12);
+}
+
+TEST(Evaluate, SumsFarOutAndHiddenUnitsAtZero) {
+  auto ev = makeEvaluator();
+  fillRandomWeights(ev->contactNet, 21);
+  fillRandomWeights(ev->raceNet, 22);
+  for (NeuralNet* net : {&ev->contactNet, &ev->raceNet}) {
+    // Unit 3 is always 0 and skipped, poisoned weights and all; unit 4 is
+    // always 1; unit 7 swings far either way.
+    net->hiddenBias[3] = -1e6;
+    net->hiddenBias[4] = 1e6;
+    for (int j = 0; j < NetInputs - 4; ++j) net->hiddenWeights[7][j] *= 20000.0;
+    for (int o = 0; o < NetOutputs; ++o) net->outputWeights[o][3] = NAN;
+  }
+  prepareNets(*ev);
+  expectAgreement(*ev, manyBoards(300, 6), 1e-12);
+  Position start;
+  setStartPosition(start, false);
+  evaluate(*ev, start, 0);
+  for (int o = 0; o < NetOutputs; ++o) EXPECT_FALSE(std::isnan(ev->outputs[o])) << o;
+}
+
+TEST(Evaluate, BothBuildsGiveTheSameDoubles) {
+  auto ev = makeEvaluator();
+  fillRandomWeights(ev->contactNet, 31);
+  fillRandomWeights(ev->raceNet, 32);
+  prepareNets(*ev);
+  for (const Position& pos : manyBoards(500, 7)) {
+    for (int view : {0, 1}) {
+      double outputs[2][NetOutputs], sums[2][NetOutputs], equity[2];
+      for (int narrow : {0, 1}) {
+        forceTwoWideEvaluation(narrow != 0);
+        equity[narrow] = evaluate(*ev, pos, view);
+        std::memcpy(outputs[narrow], ev->outputs, sizeof outputs[narrow]);
+        std::memcpy(sums[narrow], ev->outputSum, sizeof sums[narrow]);
+      }
+      forceTwoWideEvaluation(false);
+      ASSERT_EQ(equity[0], equity[1]);
+      for (int o = 0; o < NetOutputs; ++o) {
+        ASSERT_EQ(outputs[0][o], outputs[1][o]) << o;
+        ASSERT_EQ(sums[0][o], sums[1][o]) << o;
+      }
+    }
   }
 }
 
@@ -297,6 +403,22 @@ TEST(Evaluate, SyncPicksUpWeightsChangedInPlace) {
   ev->contactNet.outputBias[Win] = 2.0;
   syncPreparedNets(*ev);
   EXPECT_GT(evaluate(*ev, start, 1), 0.0);
+  // A weight of the own 13-point's inputs (five checkers there) and one of
+  // the opponent's bar, changed in place as training does.
+  fillRandomWeights(ev->contactNet, 41);
+  fillRandomWeights(ev->raceNet, 42);
+  syncPreparedNets(*ev);
+  const double before = evaluate(*ev, start, 0);
+  ev->contactNet.hiddenWeights[2][13] += 3.0;
+  ev->contactNet.hiddenWeights[5][101] -= 3.0;
+  syncPreparedNets(*ev);
+  const double after = evaluate(*ev, start, 0);
+  EXPECT_NE(after, before);
+  EXPECT_NEAR(after, plainEvaluation(*ev, start, 0).equity, 1e-12);
+  Position hit = start;
+  hit.points[0] = -1;
+  hit.points[1] = -1;
+  EXPECT_NEAR(evaluate(*ev, hit, 0), plainEvaluation(*ev, hit, 0).equity, 1e-12);
 }
 
 TEST(Evaluate, MissingNetworksGiveOneHalfAndEquityZero) {
@@ -306,6 +428,25 @@ TEST(Evaluate, MissingNetworksGiveOneHalfAndEquityZero) {
   EXPECT_EQ(evaluate(*ev, start, 0), 0.0);
   // Raw outputs 0.5 each, then the gammon corrections leave them alone.
   for (int o = 0; o < NetOutputs; ++o) EXPECT_EQ(ev->outputs[o], 0.5) << o;
+  // Every position: exactly what the plain road gives, and equity 0 where
+  // no correction applies (contact, nothing borne off).
+  int uncorrected = 0;
+  for (const Position& pos : manyBoards(500, 8)) {
+    for (int view : {0, 1}) {
+      const Plain want = plainEvaluation(*ev, pos, view);
+      const double e = evaluate(*ev, pos, view);
+      ASSERT_EQ(e, want.equity);
+      for (int o = 0; o < NetOutputs; ++o) ASSERT_EQ(ev->outputs[o], want.outputs[o]);
+      Position kept = pos;
+      kept.borneOff[0] = kept.borneOff[1] = 0;
+      Position copy = kept;
+      if (hasContact(copy)) {
+        ++uncorrected;
+        ASSERT_EQ(evaluate(*ev, kept, view), 0.0);
+      }
+    }
+  }
+  EXPECT_GT(uncorrected, 50);
 }
 
 // Outputs set by hand, then corrected.
@@ -489,7 +630,7 @@ TEST_F(WeightFiles, BothFilesReadInTheirLayout) {
   double fast = ev->outputs[Win];
   encodeInputs(*ev, start, 0);
   runNet(*ev, ev->contactNet);
-  EXPECT_EQ(fast, ev->outputs[Win]);
+  EXPECT_NEAR(fast, ev->outputs[Win], 1e-12);
 }
 
 TEST_F(WeightFiles, ShortFileLeavesTheRestZero) {

@@ -68,14 +68,14 @@ TEST(BearOffRules, PlayedWithoutEvaluation) {
     for (auto [point, n] : c.own) pos.points[c.side == 0 ? point : 25 - point] = static_cast<std::int16_t>(n * pos.sign);
     pos.points[c.side == 0 ? 20 : 5] = static_cast<std::int16_t>(-15 * pos.sign);
     setTurn(*g, pos, c.a, c.b);
-    g->evaluator.inputs[155] = 42.0;  // any evaluation would clear it
+    g->evaluator.outputs[Win] = 42.0;  // any evaluation would overwrite it
     findRobotPlay(*g);
     std::vector<SingleMove> want;
     for (SingleMove m : c.want)
       want.push_back({c.side == 0 ? m.from : 25 - m.from, m.die * pos.sign});
     EXPECT_EQ(g->playFound, 1);
     EXPECT_TRUE(sameMoves(playOf(*g), want)) << describe(playOf(*g));
-    EXPECT_EQ(g->evaluator.inputs[155], 42.0);
+    EXPECT_EQ(g->evaluator.outputs[Win], 42.0);
     EXPECT_EQ(g->current.dice[0], c.a * pos.sign);  // the dice are not swapped
   }
 }
@@ -106,10 +106,10 @@ TEST(BearOffRules, SearchWhenNoRuleApplies) {
       pos.points[20] = -15;
     }
     setTurn(*g, pos, c.a, c.b);
-    g->evaluator.inputs[155] = 42.0;
+    g->evaluator.outputs[Win] = 42.0;
     findRobotPlay(*g);
     EXPECT_EQ(g->playFound, 1);
-    EXPECT_EQ(g->evaluator.inputs[155], 0.0) << "the search evaluates";
+    EXPECT_NE(g->evaluator.outputs[Win], 42.0) << "the search evaluates";
   }
 }
 
