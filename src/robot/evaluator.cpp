@@ -9,10 +9,11 @@
 // two builds (two and four doubles at a time) round every operation alike,
 // so a processor with or without AVX2 gives the same doubles. A fused
 // multiply-add would round differently from a product and a sum, so none
-// is made unless asked for:
-#pragma GCC optimize("fp-contract=off")
+// is made:
 #if defined(__clang__)
 #pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
 #endif
 // The vector helpers below are always inlined, so the ABI of passing them
 // around never matters.
@@ -40,15 +41,19 @@ typedef double V2 __attribute__((vector_size(16)));
 typedef double V4 __attribute__((vector_size(32)));
 typedef long long I2 __attribute__((vector_size(16)));
 typedef long long I4 __attribute__((vector_size(32)));
+typedef unsigned long long U2 __attribute__((vector_size(16)));
+typedef unsigned long long U4 __attribute__((vector_size(32)));
 template <class V>
 struct IntsOf;
 template <>
 struct IntsOf<V2> {
   using type = I2;
+  using bits = U2;
 };
 template <>
 struct IntsOf<V4> {
   using type = I4;
+  using bits = U4;
 };
 template <class V>
 constexpr int lanesOf = static_cast<int>(sizeof(V) / sizeof(double));
@@ -155,10 +160,10 @@ alignas(64) constexpr std::uint64_t powersOfTwo[256] = {
 // each lane depends on its own value only.
 template <class V, int N>
 NUVRA_INLINE void expAll(const V* t, V* out) {
-  using I = typename IntsOf<V>::type;
+  using U = typename IntsOf<V>::bits;
   const V magic = splat<V>(6755399441055744.0);  // 1.5 * 2^52: rounds to integer
   V k[N], n[N], r[N], q[N];
-  I kb[N];
+  U kb[N];
 #pragma GCC unroll 8
   for (int i = 0; i < N; ++i) k[i] = t[i] * (256.0 * 1.4426950408889634) + magic;
 #pragma GCC unroll 8
@@ -177,12 +182,14 @@ NUVRA_INLINE void expAll(const V* t, V* out) {
   }
   // The low bits of k hold n = 256 m + j; moved up by 44 they give m in
   // the exponent field, the bits of the magic constant falling off the top.
+  // Unsigned, so that the bits of a value out of range (which the caller
+  // throws away) wrap around harmlessly.
 #pragma GCC unroll 8
   for (int i = 0; i < N; ++i) {
-    kb[i] = (I)k[i];
-    const I j = kb[i] & 255;
-    I table;
-    for (int l = 0; l < lanesOf<V>; ++l) table[l] = static_cast<long long>(powersOfTwo[j[l]]);
+    kb[i] = (U)k[i];
+    const U j = kb[i] & 255;
+    U table;
+    for (int l = 0; l < lanesOf<V>; ++l) table[l] = powersOfTwo[j[l]];
     kb[i] = table + ((kb[i] - j) << 44);
   }
 #pragma GCC unroll 8
@@ -622,14 +629,13 @@ NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const Neu
   }
   out[NetOutputs] = 0.0;
   std::memcpy(ev.outputSum, out, sizeof ev.outputSum);
-  if constexpr (Lanes == 4) {
-    store(out, logistic(load<V4>(out), ev.outputScale));
-    store(out + 4, logistic(load<V2>(out + 4), ev.outputScale));
-  } else {
-    for (int o = 0; o < NetOutputs + 1; o += 2)
-      store(out + o, logistic(load<V2>(out + o), ev.outputScale));
-  }
-  std::memcpy(ev.outputs, out, sizeof ev.outputs);}
+  // The outputs two at a time, all three pairs at once.
+  V2 t[3];
+  for (int i = 0; i < 3; ++i) t[i] = load<V2>(out + 2 * i) * -ev.outputScale;
+  logisticOfNegatedAll<V2, 3>(t);
+  for (int i = 0; i < 3; ++i) store(out + 2 * i, t[i]);
+  std::memcpy(ev.outputs, out, sizeof ev.outputs);
+}
 
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 // Four doubles at a time, for processors with AVX2; chosen at each call
