@@ -1,5 +1,6 @@
-// Speed of the robot: evaluations per second, and the skill-9 move choice
-// per decision, on fixed positions and random weights from a fixed seed.
+// Speed of the robot: evaluations per second, on fixed positions from
+// random-move games with random weights and on positions from self-play
+// with the shipped weights, and the skill-9 move choice per decision.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,9 +77,9 @@ void BM_Evaluate(benchmark::State& state) {
     benchmark::DoNotOptimize(evaluate(ev, p, p.side));
   }
   state.SetItemsProcessed(state.iterations());
-  // Which build of the hot loops this processor allows the loader to pick.
+  // Which build of the forward pass this processor runs.
 #if defined(__x86_64__)
-  state.SetLabel(__builtin_cpu_supports("x86-64-v3") ? "x86-64-v3" : "x86-64");
+  state.SetLabel(__builtin_cpu_supports("avx2") ? "four-wide" : "two-wide");
 #endif
 }
 BENCHMARK(BM_Evaluate);
