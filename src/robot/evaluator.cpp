@@ -231,10 +231,11 @@ NUVRA_INLINE void logisticOfNegatedAll(V* t) {
 // denominator lies in (1, 2] and the seven can be multiplied together
 // without overflow; one reciprocal of the product and a few
 // multiplications give each one's reciprocal. Lane by lane the operations
-// are the same at either width, so both give the same doubles. Within 16
-// units in the last place of the exact logistic; a unit's result depends,
-// in those last bits, on the sums of the units it shares a lane with. Every
-// result lies above 0.
+// are the same at either width, so both give the same doubles. The
+// roundings keep each result within 16 units in the last place of the
+// exact logistic (the worst seen over many positions is 5.4); a unit's
+// result depends, in those last bits, on the sums of the units it shares a
+// lane with. Every result lies above 0.
 // Returns false, leaving `out` unusable, when a scaled sum lies beyond
 // +-708 or is not a number; the caller then takes the plain logistic.
 template <class V>
