@@ -207,8 +207,10 @@ void cmdBench(const EngineArgs& args, std::ostream& out) {
 // expected rolls, and by how much the other plays fall short.
 void cmdBearoff(const EngineArgs& args, std::ostream& out) {
   long long trials = 10000;
-  if (args.size() > 2 || (args.size() == 2 && !parseInt(args[1], 1, 10000000, trials))) {
-    out << "error: usage: bearoff [N]" << std::endl;
+  bool close = args.size() == 3 && args[2] == "close";
+  if (args.size() > 3 || (args.size() == 3 && !close) ||
+      (args.size() >= 2 && !parseInt(args[1], 1, 10000000, trials))) {
+    out << "error: usage: bearoff [N [close]]" << std::endl;
     return;
   }
   if (!prepareRobot(out)) return;
@@ -235,6 +237,12 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
     std::int8_t own[6], opp[6];
     int ownOn = randomArrangement(1, 15, own);
     int oppOn = randomArrangement(1, 14, opp);
+    // With `close`, only races that are still open: the opponent needs
+    // about as many rolls as the mover.
+    while (close && std::fabs(table.expected[bearoffIndex(opp)] - table.expected[bearoffIndex(own)]) > 1.0) {
+      ownOn = randomArrangement(1, 15, own);
+      oppOn = randomArrangement(1, 14, opp);
+    }
     Position pos;
     std::memset(&pos, 0, sizeof pos);
     for (int k = 1; k <= 6; ++k) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/bearoff.h"
+#include "engine/lookahead.h"
 #include "engine/net_train.h"
 #include "engine/pubeval.h"
 
@@ -72,7 +73,7 @@ int pointsOfWin(const FastBoard& after) {
 }  // namespace
 
 int playFastGame(PlayerKind a, PlayerKind b, const NetPair* nets, SplitMix& rng, bool aFirst) {
-  static thread_local std::vector<FastBoard> plays(MaxPlays);
+  static thread_local std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
   FastBoard board;
   fastStartBoard(board);
   bool aToMove = aFirst;
@@ -91,6 +92,8 @@ int playFastGame(PlayerKind a, PlayerKind b, const NetPair* nets, SplitMix& rng,
     int pick = 0;
     if (k == PlayerKind::Net)
       pick = chooseNet(*nets, plays.data(), n);
+    else if (k == PlayerKind::NetTwoPly)
+      pick = chooseTwoPly(*nets, plays.data(), n, scratch.data());
     else if (k == PlayerKind::Pubeval)
       pick = pubevalChoose(board, plays.data(), n);
     else

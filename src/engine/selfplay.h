@@ -38,7 +38,7 @@ void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBe
 bool isBearoffRace(const FastBoard& b);
 double exactBearoffWin(const FastBoard& b);
 
-enum class PlayerKind { Net, Pubeval, Random };
+enum class PlayerKind { Net, NetTwoPly, Pubeval, Random };
 
 // Plays one cubeless game; returns the points won by player A (negative when
 // B wins). `aFirst` decides who has the opening roll.

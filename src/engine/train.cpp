@@ -49,6 +49,10 @@ struct TrainOptions {
   long long progressEvery = 10000;
   int bearoffPerRound = 0;     // exact bear-off examples for the race net each round
   long long bearoffOnly = 0;   // examples of a run that trains on nothing else
+  bool benchOnly = false;      // only play the benchmark games with the --from nets
+  // The nets' player in the benchmark: the robot's one-ply choice, or a
+  // roll further ahead (how much the nets' own errors cost).
+  PlayerKind benchPlayer = PlayerKind::Net;
 };
 
 
@@ -176,14 +180,15 @@ struct BenchResult {
 
 // The nets against the linear benchmark over a fixed set of dice, each
 // seed played twice with the opening roll going to either side.
-BenchResult benchAgainstPubeval(const NetPair& nets, int games, int threads, std::uint64_t seed) {
+BenchResult benchAgainstPubeval(const NetPair& nets, int games, int threads, std::uint64_t seed,
+                                PlayerKind player = PlayerKind::Net) {
   std::vector<double> sum(threads), sumSq(threads);
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t)
     pool.emplace_back([&, t] {
       for (int g = t; g < games; g += threads) {
         SplitMix rng{mixSeed(seed, 0xBE4C, static_cast<std::uint64_t>(g / 2))};
-        int pts = playFastGame(PlayerKind::Net, PlayerKind::Pubeval, &nets, rng, g % 2 == 0);
+        int pts = playFastGame(player, PlayerKind::Pubeval, &nets, rng, g % 2 == 0);
         sum[t] += pts;
         sumSq[t] += static_cast<double>(pts) * pts;
       }
@@ -221,6 +226,9 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       else if (k == "--progress-every") o.progressEvery = std::stoll(v);
       else if (k == "--bearoff-per-round") o.bearoffPerRound = std::stoi(v);
       else if (k == "--bearoff-only") o.bearoffOnly = std::stoll(v);
+      else if (k == "--bench-only" && (v == "0" || v == "1")) o.benchOnly = v == "1";
+      else if (k == "--bench-player" && (v == "one-ply" || v == "two-ply"))
+        o.benchPlayer = v == "two-ply" ? PlayerKind::NetTwoPly : PlayerKind::Net;
       else {
         out << "error: unknown option " << k << std::endl;
         return false;
@@ -269,6 +277,11 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
     randomInit(nets->race, init);
   }
   bearoffTable();  // built once before the threads start
+  if (o.benchOnly) {
+    BenchResult r = benchAgainstPubeval(*nets, o.benchGames, o.threads, o.seed ^ 0x5EED, o.benchPlayer);
+    std::fprintf(stdout, "bench vs pubeval %+.4f ppg  (se %.4f, %d games)\n", r.mean, r.stdErr, o.benchGames);
+    return 0;
+  }
   if (o.bearoffOnly > 0) {
     SplitMix rng{mixSeed(o.seed, 0xB0FF, 0)};
     const long long chunk = 1000000;

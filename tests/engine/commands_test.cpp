@@ -52,6 +52,9 @@ TEST(EngineCommands, BadInputGetsOneErrorLine) {
       "match robot:10 pubeval 10",
       "match pubeval random 0",
       "match pubeval random",
+      "bearoff 0",
+      "bearoff 10 far",
+      "bearoff 10 close 2",
   };
   for (const char* line : bad) {
     std::string out = run(line);
