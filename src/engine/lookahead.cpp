@@ -56,22 +56,21 @@ void evaluateTwoPly(const NetPair& nets, const FastBoard& after, bool exactBearo
   turnRound(v, out);
 }
 
-int chooseTwoPly(const NetPair& nets, const FastBoard* plays, int n, FastBoard* scratch) {
+LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch) {
   constexpr int Keep = 4;
   constexpr double Window = 0.16;
-  int idx[Keep];
-  double eq[Keep];
+  // The best few at one ply, best first; equal values keep their order.
+  int idx[Keep] = {0, 0, 0, 0};
+  double eq[Keep] = {0, 0, 0, 0};
   int kept = 0;
   for (int i = 0; i < n; ++i) {
     double v[5];
-    evaluateAfterPlay(nets, plays[i], false, v);
+    evaluateAfterPlay(nets, plays[i], exactBearoff, v);
     const double e = equityOf(v);
-    // Insert into the sorted list of the best few.
     int pos = kept;
     while (pos > 0 && eq[pos - 1] < e) --pos;
     if (pos >= Keep) continue;
-    const int last = std::min(kept, Keep - 1);
-    for (int k = last; k > pos; --k) {
+    for (int k = std::min(kept, Keep - 1); k > pos; --k) {
       idx[k] = idx[k - 1];
       eq[k] = eq[k - 1];
     }
@@ -79,18 +78,19 @@ int chooseTwoPly(const NetPair& nets, const FastBoard* plays, int n, FastBoard* 
     eq[pos] = e;
     if (kept < Keep) ++kept;
   }
-  if (kept <= 1) return kept == 1 ? idx[0] : 0;
-  int best = idx[0];
-  double bestEq = -10.0;
-  for (int k = 0; k < kept; ++k) {
-    if (eq[k] < eq[0] - Window) break;
+  LookAheadChoice choice{idx[0], idx[0], 0.0};
+  if (kept <= 1) return choice;
+  double first = 0.0, best = -10.0;
+  for (int k = 0; k < kept && eq[k] >= eq[0] - Window; ++k) {
     double v[5];
-    evaluateTwoPly(nets, plays[idx[k]], false, scratch, v);
+    evaluateTwoPly(nets, plays[idx[k]], exactBearoff, scratch, v);
     const double e = equityOf(v);
-    if (e > bestEq) {
-      bestEq = e;
-      best = idx[k];
+    if (k == 0) first = e;
+    if (e > best) {
+      best = e;
+      choice.twoPly = idx[k];
     }
   }
-  return best;
+  choice.gain = best - first;
+  return choice;
 }

@@ -1,7 +1,8 @@
 // Looking a roll further ahead on the compact board: the value of a play
 // averaged over every roll of the opponent, who answers each with the play
 // its nets like best. The benchmark plays with it to measure how much the
-// nets' own errors cost at one ply.
+// nets' own errors cost at one ply, and training uses it to teach the nets
+// the choices they get wrong.
 #pragma once
 
 #include "engine/selfplay.h"
@@ -18,6 +19,17 @@ extern const Roll AllRolls[21];
 void evaluateTwoPly(const NetPair& nets, const FastBoard& after, bool exactBearoff, FastBoard* plays,
                     double out[5]);
 
-// The play among `plays` (n of them, side 0 still the mover) that is best
-// when the few the nets like best are looked at a roll further.
-int chooseTwoPly(const NetPair& nets, const FastBoard* plays, int n, FastBoard* scratch);
+// The choice among `plays` (n of them, side 0 still the mover) at one ply
+// and when the few the nets like best (at most 4, within 0.16 of the best)
+// are looked at a roll further; `gain` is how much better the second is a
+// roll ahead than the first.
+struct LookAheadChoice {
+  int onePly;
+  int twoPly;
+  double gain;
+};
+LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch);
+
+inline int chooseTwoPly(const NetPair& nets, const FastBoard* plays, int n, FastBoard* scratch) {
+  return lookAhead(nets, plays, n, false, scratch).twoPly;
+}

@@ -126,6 +126,21 @@ void trainStep(NeuralNet& net, const SparseInputs& in, const NetActivations& act
   }
 }
 
+void rankStep(NeuralNet& net, const FastBoard& b, int sign, double strength, double alpha) {
+  // How the equity moves with each output: 2 W - 1 + WG + WBG - LG - LBG.
+  static const double slope[NetOutputs] = {2.0, 1.0, 1.0, -1.0, -1.0};
+  SparseInputs in;
+  NetActivations act;
+  encodeBoard(b, in);
+  forwardNet(net, in, act);
+  double target[NetOutputs];
+  for (int o = 0; o < NetOutputs; ++o) {
+    const double y = act.outputs[o];
+    target[o] = y + sign * strength * slope[o] * y * (1.0 - y);
+  }
+  trainStep(net, in, act, target, alpha);
+}
+
 bool saveNet(const NeuralNet& net, const std::string& path) {
   std::string tmp = path + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "wb");

@@ -37,6 +37,12 @@ double equityOf(const double out[NetOutputs]);
 void trainStep(NeuralNet& net, const SparseInputs& in, const NetActivations& act, const double target[NetOutputs],
                double alpha);
 
+// One step that raises (sign +1) or lowers (sign -1) the equity of side 0
+// on `b` by `strength` times its gradient in the output units' sums: the
+// same path as trainStep, with the target placed along that gradient. The
+// ranking updates of training use it to move two plays apart.
+void rankStep(NeuralNet& net, const FastBoard& b, int sign, double strength, double alpha);
+
 // The game's weight file: 4217 little-endian doubles in the order of NeuralNet.
 bool saveNet(const NeuralNet& net, const std::string& path);
 bool loadNet(NeuralNet& net, const std::string& path);

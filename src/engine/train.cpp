@@ -30,6 +30,7 @@
 
 #include "engine/bearoff.h"
 #include "engine/commands.h"
+#include "engine/lookahead.h"
 #include "engine/net_train.h"
 #include "engine/selfplay.h"
 
@@ -49,6 +50,7 @@ struct TrainOptions {
   long long progressEvery = 10000;
   int bearoffPerRound = 0;     // exact bear-off examples for the race net each round
   long long bearoffOnly = 0;   // examples of a run that trains on nothing else
+  double rank = 0.0;           // strength of the ranking updates; 0: none
   bool benchOnly = false;      // only play the benchmark games with the --from nets
   // The nets' player in the benchmark: the robot's one-ply choice, or a
   // roll further ahead (how much the nets' own errors cost).
@@ -82,12 +84,21 @@ struct SelfPlay {
 struct Sample {
   FastBoard board;
   double target[NetOutputs];
+  // 0 for a TD sample. +1 or -1 for a ranking update: raise or lower the
+  // equity of side 0 on `board` (a play seen by the opponent, so +1 makes
+  // the play look worse to its mover).
+  int rankSign = 0;
 };
 
 // Plays `moves` moves of self-play with the frozen nets `nets`, recording for
-// every position before a roll the value of the play that was chosen.
+// every position before a roll the value of the play that was chosen. With
+// `rank`, every move where looking a roll further ahead prefers another of
+// the best few plays also records a ranking update for both plays: the nets
+// are taught the choice they got wrong, which is what decides their play,
+// rather than only values.
 void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std::vector<FastBoard>& plays,
-               std::vector<Sample>& samples) {
+               std::vector<Sample>& samples, double rank) {
+  static thread_local std::vector<FastBoard> scratch(MaxPlays);
   samples.clear();
   for (int m = 0; m < moves; ++m) {
     bool openingMove = sp.opening;
@@ -118,6 +129,22 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
     }
     if (!fastHasContact(board) && isBearoffRace(board)) smp.target[Win] = exactBearoffWin(board);
     samples.push_back(smp);
+    if (rank > 0.0 && n > 1) {
+      const LookAheadChoice c = lookAhead(nets, plays.data(), n, true, scratch.data());
+      // Plays that end the game need no teaching; tiny gains are noise.
+      if (c.twoPly != c.onePly && c.gain > 0.005 && borneOffOf(plays[c.twoPly], 0) < 15 &&
+          borneOffOf(plays[c.onePly], 0) < 15) {
+        Sample better, worse;
+        better.board = plays[c.twoPly];
+        worse.board = plays[c.onePly];
+        swapSides(better.board);
+        swapSides(worse.board);
+        better.rankSign = -1;
+        worse.rankSign = 1;
+        samples.push_back(better);
+        samples.push_back(worse);
+      }
+    }
     sp.board = plays[best];
     if (borneOffOf(sp.board, 0) == 15) {
       sp.opening = true;
@@ -156,11 +183,15 @@ void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, doubl
 
 // One gradient step per sample, in order: the contact net on contact
 // positions, the race net on races.
-void learnSamples(NetPair& nets, const std::vector<Sample>& samples, double alpha) {
+void learnSamples(NetPair& nets, const std::vector<Sample>& samples, double alpha, double rank) {
   SparseInputs in;
   NetActivations act;
   for (const Sample& smp : samples) {
     NeuralNet& net = fastHasContact(smp.board) ? nets.contact : nets.race;
+    if (smp.rankSign != 0) {
+      rankStep(net, smp.board, smp.rankSign, rank, alpha);
+      continue;
+    }
     encodeBoard(smp.board, in);
     forwardNet(net, in, act);
     trainStep(net, in, act, smp.target, alpha);
@@ -226,6 +257,7 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       else if (k == "--progress-every") o.progressEvery = std::stoll(v);
       else if (k == "--bearoff-per-round") o.bearoffPerRound = std::stoi(v);
       else if (k == "--bearoff-only") o.bearoffOnly = std::stoll(v);
+      else if (k == "--rank") o.rank = std::stod(v);
       else if (k == "--bench-only" && (v == "0" || v == "1")) o.benchOnly = v == "1";
       else if (k == "--bench-player" && (v == "one-ply" || v == "two-ply"))
         o.benchPlayer = v == "two-ply" ? PlayerKind::NetTwoPly : PlayerKind::Net;
@@ -238,7 +270,7 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       return false;
     }
   }
-  if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.bearoffPerRound < 0 || o.bearoffOnly < 0 || o.alpha <= 0 ||
+  if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.bearoffPerRound < 0 || o.bearoffOnly < 0 || o.alpha <= 0 || !(o.rank >= 0.0 && o.rank <= 10.0) ||
       o.alphaEnd <= 0) {
     out << "error: train options out of range" << std::endl;
     return false;
@@ -323,14 +355,14 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
       for (;;) {
         sync.arrive_and_wait();
         if (stop) return;
-        playMoves(*snapshot, games[t], rngs[t], o.roundMoves, plays, fresh[t]);
+        playMoves(*snapshot, games[t], rngs[t], o.roundMoves, plays, fresh[t], o.rank);
         sync.arrive_and_wait();
       }
     });
   while (played < o.games) {
     double alpha = rateAt(o, played);
     sync.arrive_and_wait();
-    for (const auto& smp : learning) learnSamples(*nets, smp, alpha);
+    for (const auto& smp : learning) learnSamples(*nets, smp, alpha, o.rank);
     if (o.bearoffPerRound > 0) learnBearoffExamples(nets->race, bearoffRng, o.bearoffPerRound, alpha);
     sync.arrive_and_wait();
     std::swap(fresh, learning);
@@ -364,7 +396,7 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
       }
     }
   }
-  for (const auto& smp : learning) learnSamples(*nets, smp, rateAt(o, played));
+  for (const auto& smp : learning) learnSamples(*nets, smp, rateAt(o, played), o.rank);
   if (!failed && !saveNets(*nets, o.out, "")) failed = true;
   stop = true;
   sync.arrive_and_wait();

@@ -156,10 +156,11 @@ std::string fileBytes(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string train(const std::filesystem::path& dir, const std::string& seed) {
+std::string train(const std::filesystem::path& dir, const std::string& seed, const std::string& games = "24",
+                  const std::string& rank = "0") {
   std::ostringstream out;
-  EngineArgs args = {"train", "--games", "24", "--threads", "2", "--seed", seed, "--out", dir.string(),
-                     "--bench-games", "0", "--round-moves", "40"};
+  EngineArgs args = {"train", "--games", games, "--threads", "2", "--seed", seed, "--out", dir.string(),
+                     "--bench-games", "0", "--round-moves", "40", "--rank", rank};
   EXPECT_EQ(runTrain(args, out), 0) << out.str();
   return fileBytes(dir / "contact.wt") + fileBytes(dir / "race.wt");
 }
@@ -173,7 +174,42 @@ TEST(Training, RunIsAPureFunctionOfItsSeed) {
   EXPECT_EQ(a.size(), 2u * 33736u);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+  // The ranking updates look ahead on several threads; still repeatable,
+  // and they change what is learnt.
+  std::string ranked = train(base / "d", "7", "2", "0.3");
+  EXPECT_EQ(ranked, train(base / "e", "7", "2", "0.3"));
+  EXPECT_NE(ranked, train(base / "f", "7", "2", "0"));
   std::filesystem::remove_all(base);
+}
+
+// A ranking step moves the equity of the position it is given the way its
+// sign says, through either net, and leaves it alone at strength 0.
+TEST(Training, RankStepMovesTheEquityItsSignSays) {
+  auto net = std::make_unique<NeuralNet>();
+  randomNet(*net, 5);
+  const std::vector<Position> positions = samplePositions(40, 11);
+  SparseInputs in;
+  NetActivations act;
+  auto equity = [&](const FastBoard& b) {
+    encodeBoard(b, in);
+    forwardNet(*net, in, act);
+    return equityOf(act.outputs);
+  };
+  for (const Position& pos : positions) {
+    FastBoard b;
+    boardFromPosition(pos, b);
+    for (int sign : {1, -1}) {
+      const NeuralNet saved = *net;
+      const double before = equity(b);
+      rankStep(*net, b, sign, 0.3, 0.01);
+      const double after = equity(b);
+      EXPECT_GT(sign * (after - before), 0.0) << sign;
+      *net = saved;
+      rankStep(*net, b, sign, 0.0, 0.01);
+      EXPECT_EQ(equity(b), before);
+      *net = saved;
+    }
+  }
 }
 
 TEST(Training, BadOptionsAreRefused) {
@@ -186,6 +222,8 @@ TEST(Training, BadOptionsAreRefused) {
       {"train", "--from", "/nonexistent/folder"},
       {"train", "--bench-only", "yes"},
       {"train", "--bench-player", "three-ply"},
+      {"train", "--rank", "-0.5"},
+      {"train", "--rank", "nan"},
   };
   for (const EngineArgs& args : bad) {
     std::ostringstream out;
