@@ -239,7 +239,7 @@ NUVRA_INLINE void logisticOfNegatedAll(V* t) {
   }
 }
 
-// The logistic of the scaled hidden sums of one set of lanes: six vectors
+// The logistic of the (already scaled) hidden sums of one set of lanes: six vectors
 // 4 doubles apart in `sums` and, with `Tail`, units 24 and 25 (four-wide:
 // all 26 units; two-wide: lanes 0 and 1 of each group with the tail, lanes
 // 2 and 3 without), with a single division:
@@ -256,7 +256,7 @@ NUVRA_INLINE void logisticOfNegatedAll(V* t) {
 // Returns false, leaving `out` unusable, when a scaled sum lies beyond
 // +-708 or is not a number; the caller then takes the plain logistic.
 template <class V, bool Tail>
-NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) {
+NUVRA_INLINE bool logisticOfSums(const double* sums, double* out) {
   using I = typename IntsOf<V>::type;
   constexpr int G = FullGroups;
   V x[G], t[G], e[G], d[G];
@@ -264,7 +264,7 @@ NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) 
   I inRange = I{} - 1;
 #pragma GCC unroll 8
   for (int i = 0; i < G; ++i) {
-    x[i] = load<V>(sums + 4 * i) * scale;
+    x[i] = load<V>(sums + 4 * i);
     const V a = (V)((I)x[i] & (I)absMask);
     inRange &= a <= 708.0;
     t[i] = -a;
@@ -276,7 +276,7 @@ NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) 
   V d6 = splat<V>(1.0);
   bool tailInRange = true;
   if constexpr (Tail) {
-    xTail = load<V2>(sums + TailUnit) * scale;
+    xTail = load<V2>(sums + TailUnit);
     const V2 a = (V2)((I2)xTail & (I2{} + 0x7FFFFFFFFFFFFFFFll));
     const I2 ok = a <= 708.0;
     tailInRange = ok[0] != 0 && ok[1] != 0;
@@ -525,7 +525,8 @@ struct OddRow {
 };
 
 // The hidden sums of a position with a count beyond the tables: the rows
-// of such counts are worked out from the weights.
+// of such counts are worked out from the weights and scaled like those of
+// the tables.
 __attribute__((noinline)) void hiddenSumsAnyCount(const PreparedNet& net, const NeuralNet& plain,
                                                   const Position& pos, int viewSide,
                                                   std::uint32_t occupied, double* sums) {
@@ -541,7 +542,7 @@ __attribute__((noinline)) void hiddenSumsAnyCount(const PreparedNet& net, const 
     std::memset(odd.value, 0, sizeof odd.value);
     if (kind == OwnBarRow) std::memcpy(odd.value, plain.hiddenBias, sizeof plain.hiddenBias);
     addInputs(plain, countInputs(kind, n), odd.value);
-    for (int h = 0; h < NetHidden; ++h) sums[h] += odd.value[h];
+    for (int h = 0; h < NetHidden; ++h) sums[h] += odd.value[h] * net.hiddenScale;
   }
   for (std::uint32_t bits = occupied; bits != 0; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
@@ -553,6 +554,7 @@ __attribute__((noinline)) void hiddenSumsAnyCount(const PreparedNet& net, const 
     } else {
       std::memset(odd.value, 0, sizeof odd.value);
       addInputs(plain, pointInputs(p, c), odd.value);
+      for (int h = 0; h < NetHidden; ++h) odd.value[h] *= net.hiddenScale;
     }
     for (int h = 0; h < NetHidden; ++h) sums[h] += row[h];
   }
@@ -634,15 +636,14 @@ NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const Neu
   }
 
   alignas(32) double hidden[NetHiddenPadded];
-  bool usual = logisticOfSums<V, true>(sums, ev.hiddenScale, hidden);
-  if constexpr (Lanes == 2)
-    usual &= logisticOfSums<V, false>(sums + 2, ev.hiddenScale, hidden + 2);
+  bool usual = logisticOfSums<V, true>(sums, hidden);
+  if constexpr (Lanes == 2) usual &= logisticOfSums<V, false>(sums + 2, hidden + 2);
   bool positive = true;
   if (!usual) [[unlikely]] {
     // A sum far out, or not a number: the plain logistic, which gives 0
     // below -7097.8.
     for (int h = 0; h < NetHidden; h += 2) {
-      store(hidden + h, logistic(load<V2>(sums + h), ev.hiddenScale));
+      store(hidden + h, logistic(load<V2>(sums + h), 1.0));
       positive &= hidden[h] > 0.0 && hidden[h + 1] > 0.0;
     }
   }
@@ -723,16 +724,24 @@ int listActiveInputs(const double* inputs, int* active) {
   return n;
 }
 
-void prepareOne(PreparedNet& dst, const NeuralNet& src) {
+void prepareOne(PreparedNet& dst, const NeuralNet& src, double hiddenScale) {
   std::memset(&dst, 0, sizeof dst);
+  dst.hiddenScale = hiddenScale;
+  auto scale = [hiddenScale](double* row) {
+    for (int h = 0; h < NetHidden; ++h) row[h] *= hiddenScale;
+  };
   for (int p = 1; p <= 24; ++p)
-    for (int c = -RowMaxCount; c <= RowMaxCount; ++c)
-      addInputs(src, pointInputs(p, c), dst.pointRows[p - 1][c + RowMaxCount]);
+    for (int c = -RowMaxCount; c <= RowMaxCount; ++c) {
+      double* row = dst.pointRows[p - 1][c + RowMaxCount];
+      addInputs(src, pointInputs(p, c), row);
+      scale(row);
+    }
   for (int kind = OwnBarRow; kind <= OppOffRow; ++kind)
     for (int n = 0; n <= RowMaxCount; ++n) {
       double* row = dst.countRows[kind][n];
       if (kind == OwnBarRow) std::memcpy(row, src.hiddenBias, sizeof src.hiddenBias);
       addInputs(src, countInputs(kind, n), row);
+      scale(row);
     }
   for (int o = 0; o < NetOutputs; ++o) {
     for (int h = 0; h < NetHidden; ++h) dst.outputWeights[o][h] = src.outputWeights[o][h];
@@ -782,15 +791,22 @@ bool loadWeights(Evaluator& ev, const std::string& folder) {
 }
 
 void prepareNets(Evaluator& ev) {
-  prepareOne(ev.preparedContact, ev.contactNet);
-  prepareOne(ev.preparedRace, ev.raceNet);
+  prepareOne(ev.preparedContact, ev.contactNet, ev.hiddenScale);
+  prepareOne(ev.preparedRace, ev.raceNet, ev.hiddenScale);
   std::memcpy(&ev.preparedFrom[0], &ev.contactNet, sizeof(NeuralNet));
   std::memcpy(&ev.preparedFrom[1], &ev.raceNet, sizeof(NeuralNet));
   ev.prepared = true;
 }
 
+// True when the fast copies were scaled by another hidden scale than the
+// evaluator's (compared bit for bit, so that even a NaN matches itself).
+static bool scaleChanged(const Evaluator& ev) {
+  return std::bit_cast<std::uint64_t>(ev.preparedContact.hiddenScale) !=
+         std::bit_cast<std::uint64_t>(ev.hiddenScale);
+}
+
 void syncPreparedNets(Evaluator& ev) {
-  if (!ev.prepared ||
+  if (!ev.prepared || scaleChanged(ev) ||
       std::memcmp(&ev.preparedFrom[0], &ev.contactNet, sizeof(NeuralNet)) != 0 ||
       std::memcmp(&ev.preparedFrom[1], &ev.raceNet, sizeof(NeuralNet)) != 0)
     prepareNets(ev);
@@ -873,7 +889,8 @@ void correctOutputs(Evaluator& ev, Position& pos, int viewSide) {
 // makes this fast. The output sums and values are this evaluation's.
 double evaluate(Evaluator& ev, Position pos, int viewSide) {
   viewSide = viewSide != 0 ? 1 : 0;
-  if (!ev.prepared) prepareNets(ev);
+  if (!ev.prepared || scaleChanged(ev)) [[unlikely]]
+    prepareNets(ev);
   const Occupancy occ = occupancy(pos);
   // A contact state already known for the position is the one to follow.
   if (pos.contactState == 9) pos.contactState = contactOf(occ) ? 1 : 0;
