@@ -269,7 +269,8 @@ NUVRA_INLINE bool logisticOfSums(const double* sums, double* out) {
     inRange &= a <= 708.0;
     t[i] = -a;
   }
-  expAll<V, G>(t, e);
+  expAll<V, G / 2>(t, e);
+  expAll<V, G / 2>(t + G / 2, e + G / 2);
 #pragma GCC unroll 8
   for (int i = 0; i < G; ++i) d[i] = 1.0 + e[i];
   V2 xTail{}, eTail{};
@@ -724,6 +725,45 @@ int listActiveInputs(const double* inputs, int* active) {
   return n;
 }
 
+// x, or +0 when `keep` is false, without a branch.
+NUVRA_INLINE double keptIf(double x, bool keep) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) &
+                               (std::uint64_t{0} - static_cast<std::uint64_t>(keep)));
+}
+
+// The corrections of correctOutputs, step for step the same doubles, with
+// selections in place of branches (which the outputs of one position
+// after another would mispredict) and the backgammon test of a race read
+// from the occupancy.
+NUVRA_INLINE void correctQuickly(double* out, const Position& pos, int viewSide, bool contact,
+                                 Occupancy occ) {
+  const double win = out[Win];
+  // `if (a > b) a = b` is std::min(a, b), not a number included.
+  double wg = std::min(out[WinGammon], win);
+  double wb = std::min(out[WinBackgammon], wg);
+  double lg = std::min(out[LoseGammon], 1.0 - win);
+  double lb = std::min(out[LoseBackgammon], lg);
+  const bool oppOff = pos.borneOff[1 - viewSide] >= 1, ownOff = pos.borneOff[viewSide] >= 1;
+  wg = keptIf(wg, !oppOff);
+  wb = keptIf(wb, !oppOff);
+  lg = keptIf(lg, !ownOff);
+  lb = keptIf(lb, !ownOff);
+  if (!contact) {
+    // Board indices 0..6 are side 1's bar and side 0's home board, 19..25
+    // side 1's home board and side 0's bar.
+    constexpr std::uint32_t low = 0x7Fu, high = 0x7Fu << 19;
+    const bool oppBehind = ((viewSide == 0 ? occ.side1 & low : occ.side0 & high)) != 0;
+    const bool ownBehind = ((viewSide == 0 ? occ.side0 & high : occ.side1 & low)) != 0;
+    const bool any = wb > 0.0 || lb > 0.0;
+    wb = keptIf(wb, !any || oppBehind);
+    lb = keptIf(lb, !any || ownBehind);
+  }
+  out[WinGammon] = wg;
+  out[WinBackgammon] = wb;
+  out[LoseGammon] = lg;
+  out[LoseBackgammon] = lb;
+}
+
 void prepareOne(PreparedNet& dst, const NeuralNet& src, double hiddenScale) {
   std::memset(&dst, 0, sizeof dst);
   dst.hiddenScale = hiddenScale;
@@ -899,7 +939,7 @@ double evaluate(Evaluator& ev, Position pos, int viewSide) {
   forwardPrepared(ev, contact ? ev.preparedContact : ev.preparedRace,
                   ev.preparedFrom[contact ? 0 : 1], pos, viewSide,
                   (occ.side0 | occ.side1) & points, occ.small);
-  correctOutputs(ev, pos, viewSide);
+  correctQuickly(ev.outputs, pos, viewSide, contact, occ);
 
   const double* out = ev.outputs;
   double e = (((out[Win] - 1.0) + out[Win]) + out[WinBackgammon]) + out[WinGammon] -
