@@ -592,10 +592,14 @@ NUVRA_INLINE void sumRows(const PreparedNet& net, const Counts& counts, const Po
                           int viewSide, std::uint32_t occupied, int lane, double* sums) {
   // Own point p is board index p for view side 0 and 25 - p for view
   // side 1, whose own checkers are the negative ones: the row of board
-  // index i holding v is number first + step * (31 i + v).
-  const double* rows = &net.pointRows[0][0][0] + lane;
-  const int step = viewSide == 0 ? 1 : -1;
-  const int first = viewSide == 0 ? -(RowMaxCount + 1) : 25 * RowCounts - (RowMaxCount + 1);
+  // index i holding v lies i and v strides away from the row of board
+  // index 0 holding 0, the strides negative for view side 1.
+  const std::ptrdiff_t countStride = viewSide == 0 ? NetHiddenPadded : -NetHiddenPadded;
+  const std::ptrdiff_t pointStride = RowCounts * countStride;
+  const double* rows =
+      &net.pointRows[0][0][0] + lane +
+      (viewSide == 0 ? -RowCounts + RowMaxCount : 25 * RowCounts - RowCounts + RowMaxCount) *
+          std::ptrdiff_t{NetHiddenPadded};
   // The own bar's rows start from the biases.
   LaneSums<V, Tail> acc = loadSums<V, Tail>(net.countRows[OwnBarRow][counts.n[OwnBarRow]] + lane);
   for (int kind = OppBarRow; kind <= OppOffRow; ++kind)
@@ -604,7 +608,7 @@ NUVRA_INLINE void sumRows(const PreparedNet& net, const Counts& counts, const Po
   // halves the chain of dependent additions.
   auto rowOf = [&](std::uint32_t bits) {
     const int i = std::countr_zero(bits);
-    return rows + (first + step * (RowCounts * i + pos.points[i])) * NetHiddenPadded;
+    return rows + i * pointStride + pos.points[i] * countStride;
   };
   std::uint32_t bits = occupied;
   for (; (bits & (bits - 1)) != 0; bits &= bits - 1, bits &= bits - 1) {
@@ -748,16 +752,15 @@ NUVRA_INLINE void correctQuickly(double* out, const Position& pos, int viewSide,
   wb = keptIf(wb, !oppOff);
   lg = keptIf(lg, !ownOff);
   lb = keptIf(lb, !ownOff);
-  if (!contact) {
-    // Board indices 0..6 are side 1's bar and side 0's home board, 19..25
-    // side 1's home board and side 0's bar.
-    constexpr std::uint32_t low = 0x7Fu, high = 0x7Fu << 19;
-    const bool oppBehind = ((viewSide == 0 ? occ.side1 & low : occ.side0 & high)) != 0;
-    const bool ownBehind = ((viewSide == 0 ? occ.side0 & high : occ.side1 & low)) != 0;
-    const bool any = wb > 0.0 || lb > 0.0;
-    wb = keptIf(wb, !any || oppBehind);
-    lb = keptIf(lb, !any || ownBehind);
-  }
+  // Only a race loses a backgammon for want of a checker behind. Board
+  // indices 0..6 are side 1's bar and side 0's home board, 19..25 side 1's
+  // home board and side 0's bar.
+  constexpr std::uint32_t low = 0x7Fu, high = 0x7Fu << 19;
+  const bool oppBehind = ((viewSide == 0 ? occ.side1 & low : occ.side0 & high)) != 0;
+  const bool ownBehind = ((viewSide == 0 ? occ.side0 & high : occ.side1 & low)) != 0;
+  const bool unchanged = contact || !(wb > 0.0 || lb > 0.0);
+  wb = keptIf(wb, unchanged || oppBehind);
+  lb = keptIf(lb, unchanged || ownBehind);
   out[WinGammon] = wg;
   out[WinBackgammon] = wb;
   out[LoseGammon] = lg;
