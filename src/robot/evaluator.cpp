@@ -690,45 +690,6 @@ NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const Neu
   std::memcpy(ev.outputs, out, sizeof ev.outputs);
 }
 
-#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-// Four doubles at a time, for processors with AVX2; chosen at each call
-// (a flag the runtime has read at start-up). Thread-sanitizer builds keep
-// to the plain build.
-#define NUVRA_WIDE 1
-__attribute__((target("avx2"))) void forwardWide(Evaluator& ev, const PreparedNet& net,
-                                                      const NeuralNet& plain, const Position& pos,
-                                                      int viewSide, std::uint32_t occupied,
-                                                      bool small) {
-  forwardKernel<V4>(ev, net, plain, pos, viewSide, occupied, small);
-}
-#endif
-
-void forwardPlain(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
-                  const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
-  forwardKernel<V2>(ev, net, plain, pos, viewSide, occupied, small);
-}
-
-std::atomic<bool> twoWideOnly{false};
-
-void forwardPrepared(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
-                     const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
-#if defined(NUVRA_WIDE)
-  if (__builtin_cpu_supports("avx2") && !twoWideOnly.load(std::memory_order_relaxed))
-    return forwardWide(ev, net, plain, pos, viewSide, occupied, small);
-#endif
-  forwardPlain(ev, net, plain, pos, viewSide, occupied, small);
-}
-
-// The inputs above 0, in increasing order; returns how many.
-int listActiveInputs(const double* inputs, int* active) {
-  int n = 0;
-  for (int j = 0; j < NetInputs; ++j) {
-    active[n] = j;
-    n += inputs[j] > 0.0;
-  }
-  return n;
-}
-
 // x, or +0 when `keep` is false, without a branch.
 NUVRA_INLINE double keptIf(double x, bool keep) {
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) &
@@ -765,6 +726,59 @@ NUVRA_INLINE void correctQuickly(double* out, const Position& pos, int viewSide,
   out[WinBackgammon] = wb;
   out[LoseGammon] = lg;
   out[LoseBackgammon] = lb;
+}
+
+// The cubeless equity of `pos` for `viewSide` (0 or 1), the outputs and
+// their sums left in `ev`: the contact test, the forward pass, the
+// corrections and the equity, all in the build of `V`.
+template <class V>
+NUVRA_INLINE double equityKernel(Evaluator& ev, const Position& pos, int viewSide) {
+  const Occupancy occ = occupancy(pos);
+  // A contact state already known for the position is the one to follow.
+  const bool contact = pos.contactState == 9 ? contactOf(occ) : pos.contactState != 0;
+  constexpr std::uint32_t points = ((1u << 25) - 1) & ~1u;  // indices 1..24
+  forwardKernel<V>(ev, contact ? ev.preparedContact : ev.preparedRace,
+                   ev.preparedFrom[contact ? 0 : 1], pos, viewSide,
+                   (occ.side0 | occ.side1) & points, occ.small);
+  double* out = ev.outputs;
+  correctQuickly(out, pos, viewSide, contact, occ);
+  return (((out[Win] - 1.0) + out[Win]) + out[WinBackgammon]) + out[WinGammon] -
+         out[LoseGammon] - out[LoseBackgammon];
+}
+
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+// Four doubles at a time, for processors with AVX2; chosen at each call
+// (a flag the runtime has read at start-up). Thread-sanitizer builds keep
+// to the plain build.
+#define NUVRA_WIDE 1
+__attribute__((target("avx2"))) double equityWide(Evaluator& ev, const Position& pos,
+                                                   int viewSide) {
+  return equityKernel<V4>(ev, pos, viewSide);
+}
+#endif
+
+double equityPlain(Evaluator& ev, const Position& pos, int viewSide) {
+  return equityKernel<V2>(ev, pos, viewSide);
+}
+
+std::atomic<bool> twoWideOnly{false};
+
+double equityOf(Evaluator& ev, const Position& pos, int viewSide) {
+#if defined(NUVRA_WIDE)
+  if (__builtin_cpu_supports("avx2") && !twoWideOnly.load(std::memory_order_relaxed))
+    return equityWide(ev, pos, viewSide);
+#endif
+  return equityPlain(ev, pos, viewSide);
+}
+
+// The inputs above 0, in increasing order; returns how many.
+int listActiveInputs(const double* inputs, int* active) {
+  int n = 0;
+  for (int j = 0; j < NetInputs; ++j) {
+    active[n] = j;
+    n += inputs[j] > 0.0;
+  }
+  return n;
 }
 
 void prepareOne(PreparedNet& dst, const NeuralNet& src, double hiddenScale) {
@@ -934,19 +948,7 @@ double evaluate(Evaluator& ev, Position pos, int viewSide) {
   viewSide = viewSide != 0 ? 1 : 0;
   if (!ev.prepared || scaleChanged(ev)) [[unlikely]]
     prepareNets(ev);
-  const Occupancy occ = occupancy(pos);
-  // A contact state already known for the position is the one to follow.
-  if (pos.contactState == 9) pos.contactState = contactOf(occ) ? 1 : 0;
-  const bool contact = pos.contactState != 0;
-  constexpr std::uint32_t points = ((1u << 25) - 1) & ~1u;  // indices 1..24
-  forwardPrepared(ev, contact ? ev.preparedContact : ev.preparedRace,
-                  ev.preparedFrom[contact ? 0 : 1], pos, viewSide,
-                  (occ.side0 | occ.side1) & points, occ.small);
-  correctQuickly(ev.outputs, pos, viewSide, contact, occ);
-
-  const double* out = ev.outputs;
-  double e = (((out[Win] - 1.0) + out[Win]) + out[WinBackgammon]) + out[WinGammon] -
-             out[LoseGammon] - out[LoseBackgammon];
+  double e = equityOf(ev, pos, viewSide);
   const int noise = ev.noise;
   if (noise <= 0) return e;
   const int r = host::nextRandom();
