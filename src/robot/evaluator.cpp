@@ -60,9 +60,12 @@ constexpr int lanesOf = static_cast<int>(sizeof(V) / sizeof(double));
 
 #define NUVRA_INLINE inline __attribute__((always_inline))
 
-// The padded hidden units, four at a time.
-constexpr int HiddenVectors = NetHiddenPadded / 4;
-static_assert(NetHiddenPadded % 4 == 0 && NetHiddenPadded >= NetHidden);
+// The hidden units in groups of four, lane l of a vector holding unit
+// 4 g + l of group g: six full groups, and units 24 and 25 in the first two
+// lanes of a seventh (the padding of the rows is never worked on).
+constexpr int FullGroups = NetHidden / 4;
+constexpr int TailUnit = 4 * FullGroups;
+static_assert(NetHidden - TailUnit == 2 && NetHiddenPadded >= TailUnit + 4);
 
 
 template <class V>
@@ -80,6 +83,18 @@ NUVRA_INLINE V load(const double* p) {
 template <class V>
 NUVRA_INLINE void store(double* p, V v) {
   std::memcpy(p, &v, sizeof v);
+}
+
+// The first two lanes of a vector.
+NUVRA_INLINE V2 lowHalf(V2 v) { return v; }
+NUVRA_INLINE V2 lowHalf(V4 v) { return __builtin_shufflevector(v, v, 0, 1); }
+// A two-lane vector widened to V, the lanes beyond filled with `fill`.
+template <class V>
+NUVRA_INLINE V widen(V2 v, double fill) {
+  if constexpr (lanesOf<V> == 4)
+    return __builtin_shufflevector(v, splat<V2>(fill), 0, 1, 2, 3);
+  else
+    return v;
 }
 
 // The bits of 2^(j/256) for j = 0..255, each the double nearest the true
@@ -224,48 +239,67 @@ NUVRA_INLINE void logisticOfNegatedAll(V* t) {
   }
 }
 
-// The logistic of seven vectors of scaled hidden sums, the vectors 4
-// doubles apart in `sums` (four-wide: all 28 padded units; two-wide: one
-// half of each group of four), with a single division:
+// The logistic of the (already scaled) hidden sums of one set of lanes: six vectors
+// 4 doubles apart in `sums` and, with `Tail`, units 24 and 25 (four-wide:
+// all 26 units; two-wide: lanes 0 and 1 of each group with the tail, lanes
+// 2 and 3 without), with a single division:
 // 1 / (1 + e^-|x|) and e^-|x| / (1 + e^-|x|) give the two halves, so every
 // denominator lies in (1, 2] and the seven can be multiplied together
 // without overflow; one reciprocal of the product and a few
-// multiplications give each one's reciprocal. Lane by lane the operations
-// are the same at either width, so both give the same doubles. The
-// roundings keep each result within 16 units in the last place of the
+// multiplications give each one's reciprocal. Lanes without a tail unit
+// take 1 for its denominator, which changes no product. Lane by lane the
+// operations are the same at either width, so both give the same doubles.
+// The roundings keep each result within 16 units in the last place of the
 // exact logistic (the worst seen over many positions is 5.4); a unit's
 // result depends, in those last bits, on the sums of the units it shares a
 // lane with. Every result lies above 0.
 // Returns false, leaving `out` unusable, when a scaled sum lies beyond
 // +-708 or is not a number; the caller then takes the plain logistic.
-template <class V>
-NUVRA_INLINE bool logisticOfSums(const double* sums, double scale, double* out) {
+template <class V, bool Tail>
+NUVRA_INLINE bool logisticOfSums(const double* sums, double* out) {
   using I = typename IntsOf<V>::type;
-  V x[HiddenVectors], t[HiddenVectors], e[HiddenVectors], d[HiddenVectors];
+  constexpr int G = FullGroups;
+  V x[G], t[G], e[G], d[G];
   const V absMask = (V)(I{} + 0x7FFFFFFFFFFFFFFFll);
   I inRange = I{} - 1;
 #pragma GCC unroll 8
-  for (int i = 0; i < HiddenVectors; ++i) {
-    x[i] = load<V>(sums + 4 * i) * scale;
+  for (int i = 0; i < G; ++i) {
+    x[i] = load<V>(sums + 4 * i);
     const V a = (V)((I)x[i] & (I)absMask);
     inRange &= a <= 708.0;
     t[i] = -a;
   }
-  expAll<V, HiddenVectors>(t, e);
+  expAll<V, G / 2>(t, e);
+  expAll<V, G / 2>(t + G / 2, e + G / 2);
 #pragma GCC unroll 8
-  for (int i = 0; i < HiddenVectors; ++i) d[i] = 1.0 + e[i];
+  for (int i = 0; i < G; ++i) d[i] = 1.0 + e[i];
+  V2 xTail{}, eTail{};
+  V d6 = splat<V>(1.0);
+  bool tailInRange = true;
+  if constexpr (Tail) {
+    xTail = load<V2>(sums + TailUnit);
+    const V2 a = (V2)((I2)xTail & (I2{} + 0x7FFFFFFFFFFFFFFFll));
+    const I2 ok = a <= 708.0;
+    tailInRange = ok[0] != 0 && ok[1] != 0;
+    V2 tt[1] = {-a}, et[1];
+    expAll<V2, 1>(tt, et);
+    eTail = et[0];
+    d6 = widen<V>(1.0 + eTail, 1.0);
+  }
   // Products of the denominators in a tree, one division, and back down.
-  static_assert(HiddenVectors == 7);
   const V d01 = d[0] * d[1], d23 = d[2] * d[3], d45 = d[4] * d[5];
-  const V d0123 = d01 * d23, d456 = d45 * d[6];
+  const V d0123 = d01 * d23, d456 = d45 * d6;
   const V all = splat<V>(1.0) / (d0123 * d456);
   const V r0123 = all * d456, r456 = all * d0123;
-  const V r01 = r0123 * d23, r23 = r0123 * d01, r45 = r456 * d[6];
-  const V y[HiddenVectors] = {r01 * d[1], r01 * d[0], r23 * d[3], r23 * d[2],
-                              r45 * d[5], r45 * d[4], r456 * d45};
+  const V r01 = r0123 * d23, r23 = r0123 * d01, r45 = r456 * d6;
+  const V y[G] = {r01 * d[1], r01 * d[0], r23 * d[3], r23 * d[2], r45 * d[5], r45 * d[4]};
 #pragma GCC unroll 8
-  for (int i = 0; i < HiddenVectors; ++i) store(out + 4 * i, x[i] < 0.0 ? e[i] * y[i] : y[i]);
-  bool every = true;
+  for (int i = 0; i < G; ++i) store(out + 4 * i, x[i] < 0.0 ? e[i] * y[i] : y[i]);
+  if constexpr (Tail) {
+    const V2 yTail = lowHalf(r456) * lowHalf(d45);
+    store(out + TailUnit, xTail < 0.0 ? eTail * yTail : yTail);
+  }
+  bool every = tailInRange;
   for (int l = 0; l < lanesOf<V>; ++l) every = every && inRange[l] != 0;
   return every;
 }
@@ -435,50 +469,55 @@ inline bool contactOf(Occupancy o) {
 }
 
 
-// Seven vectors of hidden sums 4 doubles apart, as separate values so that
-// the compiler keeps them in registers while rows are added.
-template <class V>
-struct Seven {
-  V s0, s1, s2, s3, s4, s5, s6;
+// The hidden sums of one set of lanes, six vectors 4 doubles apart and,
+// with `Tail`, units 24 and 25, as separate values so that the compiler
+// keeps them in registers while rows are added.
+template <class V, bool Tail>
+struct LaneSums {
+  V s0, s1, s2, s3, s4, s5;
+  V2 tail;
 };
 
-template <class V>
-NUVRA_INLINE Seven<V> loadSeven(const double* row) {
-  return {load<V>(row), load<V>(row + 4), load<V>(row + 8), load<V>(row + 12),
-          load<V>(row + 16), load<V>(row + 20), load<V>(row + 24)};
+template <class V, bool Tail>
+NUVRA_INLINE LaneSums<V, Tail> loadSums(const double* row) {
+  LaneSums<V, Tail> a{load<V>(row),      load<V>(row + 4),  load<V>(row + 8),
+                      load<V>(row + 12), load<V>(row + 16), load<V>(row + 20), V2{}};
+  if constexpr (Tail) a.tail = load<V2>(row + TailUnit);
+  return a;
 }
 
-template <class V>
-NUVRA_INLINE void storeSeven(double* row, const Seven<V>& a) {
+template <class V, bool Tail>
+NUVRA_INLINE void storeSums(double* row, const LaneSums<V, Tail>& a) {
   store(row, a.s0);
   store(row + 4, a.s1);
   store(row + 8, a.s2);
   store(row + 12, a.s3);
   store(row + 16, a.s4);
   store(row + 20, a.s5);
-  store(row + 24, a.s6);
+  if constexpr (Tail) store(row + TailUnit, a.tail);
 }
 
-template <class V>
-NUVRA_INLINE void addRow(Seven<V>& a, const double* row) {
+template <class V, bool Tail>
+NUVRA_INLINE void addRow(LaneSums<V, Tail>& a, const double* row) {
   a.s0 = a.s0 + load<V>(row);
   a.s1 = a.s1 + load<V>(row + 4);
   a.s2 = a.s2 + load<V>(row + 8);
   a.s3 = a.s3 + load<V>(row + 12);
   a.s4 = a.s4 + load<V>(row + 16);
   a.s5 = a.s5 + load<V>(row + 20);
-  a.s6 = a.s6 + load<V>(row + 24);
+  if constexpr (Tail) a.tail = a.tail + load<V2>(row + TailUnit);
 }
 
-template <class V>
-NUVRA_INLINE void addRows(Seven<V>& a, const double* row, const double* other) {
+template <class V, bool Tail>
+NUVRA_INLINE void addRows(LaneSums<V, Tail>& a, const double* row, const double* other) {
   a.s0 = a.s0 + (load<V>(row) + load<V>(other));
   a.s1 = a.s1 + (load<V>(row + 4) + load<V>(other + 4));
   a.s2 = a.s2 + (load<V>(row + 8) + load<V>(other + 8));
   a.s3 = a.s3 + (load<V>(row + 12) + load<V>(other + 12));
   a.s4 = a.s4 + (load<V>(row + 16) + load<V>(other + 16));
   a.s5 = a.s5 + (load<V>(row + 20) + load<V>(other + 20));
-  a.s6 = a.s6 + (load<V>(row + 24) + load<V>(other + 24));
+  if constexpr (Tail)
+    a.tail = a.tail + (load<V2>(row + TailUnit) + load<V2>(other + TailUnit));
 }
 
 // A row for a count beyond the tables, worked out from the weights.
@@ -487,7 +526,8 @@ struct OddRow {
 };
 
 // The hidden sums of a position with a count beyond the tables: the rows
-// of such counts are worked out from the weights.
+// of such counts are worked out from the weights and scaled like those of
+// the tables.
 __attribute__((noinline)) void hiddenSumsAnyCount(const PreparedNet& net, const NeuralNet& plain,
                                                   const Position& pos, int viewSide,
                                                   std::uint32_t occupied, double* sums) {
@@ -503,7 +543,7 @@ __attribute__((noinline)) void hiddenSumsAnyCount(const PreparedNet& net, const 
     std::memset(odd.value, 0, sizeof odd.value);
     if (kind == OwnBarRow) std::memcpy(odd.value, plain.hiddenBias, sizeof plain.hiddenBias);
     addInputs(plain, countInputs(kind, n), odd.value);
-    for (int h = 0; h < NetHidden; ++h) sums[h] += odd.value[h];
+    for (int h = 0; h < NetHidden; ++h) sums[h] += odd.value[h] * net.hiddenScale;
   }
   for (std::uint32_t bits = occupied; bits != 0; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
@@ -515,6 +555,7 @@ __attribute__((noinline)) void hiddenSumsAnyCount(const PreparedNet& net, const 
     } else {
       std::memset(odd.value, 0, sizeof odd.value);
       addInputs(plain, pointInputs(p, c), odd.value);
+      for (int h = 0; h < NetHidden; ++h) odd.value[h] *= net.hiddenScale;
     }
     for (int h = 0; h < NetHidden; ++h) sums[h] += row[h];
   }
@@ -528,16 +569,55 @@ NUVRA_INLINE V4 totals(V4 a, V4 b, V4 c, V4 d) {
   return __builtin_shufflevector(ab, cd, 0, 1, 4, 5) + __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
 }
 
-// The sum of the products of one output's padded weights `w` and the
-// padded hidden values, in a fixed order: lane by lane over the seven
-// groups of four units, ((g0 + g1) + (g2 + g3)) + ((g4 + g5) + g6), then
-// the four lanes as (l0 + l1) + (l2 + l3). Both widths add alike.
-template <class V>
+// The sum of the products of one output's weights `w` and the hidden
+// values, in a fixed order: lane by lane over the seven groups of four
+// units, ((g0 + g1) + (g2 + g3)) + ((g4 + g5) + g6), then the four lanes as
+// (l0 + l1) + (l2 + l3). Group 6 holds units 24 and 25 in lanes 0 and 1
+// (with `Tail`) and 0 in lanes 2 and 3, which both widths add alike.
+template <class V, bool Tail>
 NUVRA_INLINE V groupSums(const double* w, const double* hidden) {
-  V p[HiddenVectors];
+  V p[FullGroups];
 #pragma GCC unroll 8
-  for (int i = 0; i < HiddenVectors; ++i) p[i] = load<V>(w + 4 * i) * load<V>(hidden + 4 * i);
-  return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + p[6]);
+  for (int i = 0; i < FullGroups; ++i) p[i] = load<V>(w + 4 * i) * load<V>(hidden + 4 * i);
+  V2 tail = splat<V2>(0.0);
+  if constexpr (Tail) tail = load<V2>(w + TailUnit) * load<V2>(hidden + TailUnit);
+  return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + widen<V>(tail, 0.0));
+}
+
+// The hidden sums of one set of lanes (all of them four-wide, half of them
+// two-wide): the bias plus one looked-up row for each occupied point, bar
+// and borne-off count; only the first set of lanes holds the tail.
+template <class V, bool Tail>
+NUVRA_INLINE void sumRows(const PreparedNet& net, const Counts& counts, const Position& pos,
+                          int viewSide, std::uint32_t occupied, int lane, double* sums) {
+  // Own point p is board index p for view side 0 and 25 - p for view
+  // side 1, whose own checkers are the negative ones: the row of board
+  // index i holding v lies i and v strides away from the row of board
+  // index 0 holding 0, the strides negative for view side 1.
+  const std::ptrdiff_t countStride = viewSide == 0 ? NetHiddenPadded : -NetHiddenPadded;
+  const std::ptrdiff_t pointStride = RowCounts * countStride;
+  const double* rows =
+      &net.pointRows[0][0][0] + lane +
+      (viewSide == 0 ? -RowCounts + RowMaxCount : 25 * RowCounts - RowCounts + RowMaxCount) *
+          std::ptrdiff_t{NetHiddenPadded};
+  // The own bar's rows start from the biases.
+  LaneSums<V, Tail> acc = loadSums<V, Tail>(net.countRows[OwnBarRow][counts.n[OwnBarRow]] + lane);
+  for (int kind = OppBarRow; kind <= OppOffRow; ++kind)
+    if (counts.n[kind] != 0) addRow<V, Tail>(acc, net.countRows[kind][counts.n[kind]] + lane);
+  // Rows two at a time, each pair summed before it joins the sums, which
+  // halves the chain of dependent additions.
+  auto rowOf = [&](std::uint32_t bits) {
+    const int i = std::countr_zero(bits);
+    return rows + i * pointStride + pos.points[i] * countStride;
+  };
+  std::uint32_t bits = occupied;
+  for (; (bits & (bits - 1)) != 0; bits &= bits - 1, bits &= bits - 1) {
+    const double* a = rowOf(bits);
+    const double* b = rowOf(bits & (bits - 1));
+    addRows<V, Tail>(acc, a, b);
+  }
+  if (bits != 0) addRow<V, Tail>(acc, rowOf(bits));
+  storeSums<V, Tail>(sums + lane, acc);
 }
 
 // The forward pass of evaluate, on the prepared copy `net` of `plain`,
@@ -551,70 +631,42 @@ NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const Neu
                                 const Position& pos, int viewSide, std::uint32_t occupied,
                                 bool small) {
   constexpr int Lanes = lanesOf<V>;
-  constexpr int Passes = 4 / Lanes;  // over the lanes of each group of four
   alignas(32) double sums[NetHiddenPadded];
   if (small) [[likely]] {
     const Counts counts = countsOf(pos, viewSide);
-    // Own point p is board index p for view side 0 and 25 - p for view
-    // side 1, whose own checkers are the negative ones: the row of board
-    // index i holding v is number first + step * (31 i + v).
-    const double* rows = &net.pointRows[0][0][0];
-    const int step = viewSide == 0 ? 1 : -1;
-    const int first = viewSide == 0 ? -(RowMaxCount + 1) : 25 * RowCounts - (RowMaxCount + 1);
-    for (int pass = 0; pass < Passes; ++pass) {
-      const int lane = pass * Lanes;
-      // The own bar's rows start from the biases.
-      Seven<V> acc = loadSeven<V>(net.countRows[OwnBarRow][counts.n[OwnBarRow]] + lane);
-      for (int kind = OppBarRow; kind <= OppOffRow; ++kind)
-        if (counts.n[kind] != 0) addRow<V>(acc, net.countRows[kind][counts.n[kind]] + lane);
-      // Rows two at a time, each pair summed before it joins the sums,
-      // which halves the chain of dependent additions.
-      auto rowOf = [&](std::uint32_t bits) {
-        const int i = std::countr_zero(bits);
-        return rows + (first + step * (RowCounts * i + pos.points[i])) * NetHiddenPadded + lane;
-      };
-      std::uint32_t bits = occupied;
-      for (; (bits & (bits - 1)) != 0; bits &= bits - 1, bits &= bits - 1) {
-        const double* a = rowOf(bits);
-        const double* b = rowOf(bits & (bits - 1));
-        addRows<V>(acc, a, b);
-      }
-      if (bits != 0) addRow<V>(acc, rowOf(bits));
-      storeSeven(sums + lane, acc);
-    }
+    sumRows<V, true>(net, counts, pos, viewSide, occupied, 0, sums);
+    if constexpr (Lanes == 2) sumRows<V, false>(net, counts, pos, viewSide, occupied, 2, sums);
   } else {
     hiddenSumsAnyCount(net, plain, pos, viewSide, occupied, sums);
   }
 
   alignas(32) double hidden[NetHiddenPadded];
-  bool usual = true;
-  for (int pass = 0; pass < Passes; ++pass)
-    usual &= logisticOfSums<V>(sums + pass * Lanes, ev.hiddenScale, hidden + pass * Lanes);
+  bool usual = logisticOfSums<V, true>(sums, hidden);
+  if constexpr (Lanes == 2) usual &= logisticOfSums<V, false>(sums + 2, hidden + 2);
   bool positive = true;
   if (!usual) [[unlikely]] {
     // A sum far out, or not a number: the plain logistic, which gives 0
     // below -7097.8.
-    for (int h = 0; h < NetHiddenPadded; h += 2) {
-      store(hidden + h, logistic(load<V2>(sums + h), ev.hiddenScale));
+    for (int h = 0; h < NetHidden; h += 2) {
+      store(hidden + h, logistic(load<V2>(sums + h), 1.0));
       positive &= hidden[h] > 0.0 && hidden[h + 1] > 0.0;
     }
   }
 
   alignas(32) double out[NetOutputs + 1];
   if (positive) [[likely]] {
-    // The padding units have zero weights.
     if constexpr (Lanes == 4) {
-      const V4 four = totals(groupSums<V4>(net.outputWeights[0], hidden),
-                             groupSums<V4>(net.outputWeights[1], hidden),
-                             groupSums<V4>(net.outputWeights[2], hidden),
-                             groupSums<V4>(net.outputWeights[3], hidden));
+      const V4 four = totals(groupSums<V4, true>(net.outputWeights[0], hidden),
+                             groupSums<V4, true>(net.outputWeights[1], hidden),
+                             groupSums<V4, true>(net.outputWeights[2], hidden),
+                             groupSums<V4, true>(net.outputWeights[3], hidden));
       store(out, load<V4>(net.outputBias) + four);
-      const V4 last = groupSums<V4>(net.outputWeights[4], hidden);
+      const V4 last = groupSums<V4, true>(net.outputWeights[4], hidden);
       out[4] = net.outputBias[4] + ((last[0] + last[1]) + (last[2] + last[3]));
     } else {
       for (int o = 0; o < NetOutputs; ++o) {
-        const V2 low = groupSums<V2>(net.outputWeights[o], hidden);
-        const V2 high = groupSums<V2>(net.outputWeights[o] + 2, hidden + 2);
+        const V2 low = groupSums<V2, true>(net.outputWeights[o], hidden);
+        const V2 high = groupSums<V2, false>(net.outputWeights[o] + 2, hidden + 2);
         out[o] = net.outputBias[o] + ((low[0] + low[1]) + (high[0] + high[1]));
       }
     }
@@ -638,33 +690,85 @@ NUVRA_INLINE void forwardKernel(Evaluator& ev, const PreparedNet& net, const Neu
   std::memcpy(ev.outputs, out, sizeof ev.outputs);
 }
 
+// x, or +0 when `keep` is false, without a branch.
+NUVRA_INLINE double keptIf(double x, bool keep) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) &
+                               (std::uint64_t{0} - static_cast<std::uint64_t>(keep)));
+}
+
+// The corrections of correctOutputs, step for step the same doubles, with
+// selections in place of branches (which the outputs of one position
+// after another would mispredict) and the backgammon test of a race read
+// from the occupancy.
+NUVRA_INLINE void correctQuickly(double* out, const Position& pos, int viewSide, bool contact,
+                                 Occupancy occ) {
+  const double win = out[Win];
+  // `if (a > b) a = b` is std::min(a, b), not a number included.
+  double wg = std::min(out[WinGammon], win);
+  double wb = std::min(out[WinBackgammon], wg);
+  double lg = std::min(out[LoseGammon], 1.0 - win);
+  double lb = std::min(out[LoseBackgammon], lg);
+  const bool oppOff = pos.borneOff[1 - viewSide] >= 1, ownOff = pos.borneOff[viewSide] >= 1;
+  wg = keptIf(wg, !oppOff);
+  wb = keptIf(wb, !oppOff);
+  lg = keptIf(lg, !ownOff);
+  lb = keptIf(lb, !ownOff);
+  // Only a race loses a backgammon for want of a checker behind. Board
+  // indices 0..6 are side 1's bar and side 0's home board, 19..25 side 1's
+  // home board and side 0's bar.
+  constexpr std::uint32_t low = 0x7Fu, high = 0x7Fu << 19;
+  const bool oppBehind = ((viewSide == 0 ? occ.side1 & low : occ.side0 & high)) != 0;
+  const bool ownBehind = ((viewSide == 0 ? occ.side0 & high : occ.side1 & low)) != 0;
+  const bool unchanged = contact || !(wb > 0.0 || lb > 0.0);
+  wb = keptIf(wb, unchanged || oppBehind);
+  lb = keptIf(lb, unchanged || ownBehind);
+  out[WinGammon] = wg;
+  out[WinBackgammon] = wb;
+  out[LoseGammon] = lg;
+  out[LoseBackgammon] = lb;
+}
+
+// The cubeless equity of `pos` for `viewSide` (0 or 1), the outputs and
+// their sums left in `ev`: the contact test, the forward pass, the
+// corrections and the equity, all in the build of `V`.
+template <class V>
+NUVRA_INLINE double equityKernel(Evaluator& ev, const Position& pos, int viewSide) {
+  const Occupancy occ = occupancy(pos);
+  // A contact state already known for the position is the one to follow.
+  const bool contact = pos.contactState == 9 ? contactOf(occ) : pos.contactState != 0;
+  constexpr std::uint32_t points = ((1u << 25) - 1) & ~1u;  // indices 1..24
+  forwardKernel<V>(ev, contact ? ev.preparedContact : ev.preparedRace,
+                   ev.preparedFrom[contact ? 0 : 1], pos, viewSide,
+                   (occ.side0 | occ.side1) & points, occ.small);
+  double* out = ev.outputs;
+  correctQuickly(out, pos, viewSide, contact, occ);
+  return (((out[Win] - 1.0) + out[Win]) + out[WinBackgammon]) + out[WinGammon] -
+         out[LoseGammon] - out[LoseBackgammon];
+}
+
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 // Four doubles at a time, for processors with AVX2; chosen at each call
 // (a flag the runtime has read at start-up). Thread-sanitizer builds keep
 // to the plain build.
 #define NUVRA_WIDE 1
-__attribute__((target("avx2"))) void forwardWide(Evaluator& ev, const PreparedNet& net,
-                                                      const NeuralNet& plain, const Position& pos,
-                                                      int viewSide, std::uint32_t occupied,
-                                                      bool small) {
-  forwardKernel<V4>(ev, net, plain, pos, viewSide, occupied, small);
+__attribute__((target("avx2"))) double equityWide(Evaluator& ev, const Position& pos,
+                                                   int viewSide) {
+  return equityKernel<V4>(ev, pos, viewSide);
 }
 #endif
 
-void forwardPlain(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
-                  const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
-  forwardKernel<V2>(ev, net, plain, pos, viewSide, occupied, small);
+double equityPlain(Evaluator& ev, const Position& pos, int viewSide) {
+  return equityKernel<V2>(ev, pos, viewSide);
 }
 
 std::atomic<bool> twoWideOnly{false};
 
-void forwardPrepared(Evaluator& ev, const PreparedNet& net, const NeuralNet& plain,
-                     const Position& pos, int viewSide, std::uint32_t occupied, bool small) {
+double equityOf(Evaluator& ev, const Position& pos, int viewSide) {
 #if defined(NUVRA_WIDE)
   if (__builtin_cpu_supports("avx2") && !twoWideOnly.load(std::memory_order_relaxed))
-    return forwardWide(ev, net, plain, pos, viewSide, occupied, small);
+    return equityWide(ev, pos, viewSide);
 #endif
-  forwardPlain(ev, net, plain, pos, viewSide, occupied, small);
+  return equityPlain(ev, pos, viewSide);
 }
 
 // The inputs above 0, in increasing order; returns how many.
@@ -677,16 +781,24 @@ int listActiveInputs(const double* inputs, int* active) {
   return n;
 }
 
-void prepareOne(PreparedNet& dst, const NeuralNet& src) {
+void prepareOne(PreparedNet& dst, const NeuralNet& src, double hiddenScale) {
   std::memset(&dst, 0, sizeof dst);
+  dst.hiddenScale = hiddenScale;
+  auto scale = [hiddenScale](double* row) {
+    for (int h = 0; h < NetHidden; ++h) row[h] *= hiddenScale;
+  };
   for (int p = 1; p <= 24; ++p)
-    for (int c = -RowMaxCount; c <= RowMaxCount; ++c)
-      addInputs(src, pointInputs(p, c), dst.pointRows[p - 1][c + RowMaxCount]);
+    for (int c = -RowMaxCount; c <= RowMaxCount; ++c) {
+      double* row = dst.pointRows[p - 1][c + RowMaxCount];
+      addInputs(src, pointInputs(p, c), row);
+      scale(row);
+    }
   for (int kind = OwnBarRow; kind <= OppOffRow; ++kind)
     for (int n = 0; n <= RowMaxCount; ++n) {
       double* row = dst.countRows[kind][n];
       if (kind == OwnBarRow) std::memcpy(row, src.hiddenBias, sizeof src.hiddenBias);
       addInputs(src, countInputs(kind, n), row);
+      scale(row);
     }
   for (int o = 0; o < NetOutputs; ++o) {
     for (int h = 0; h < NetHidden; ++h) dst.outputWeights[o][h] = src.outputWeights[o][h];
@@ -736,15 +848,22 @@ bool loadWeights(Evaluator& ev, const std::string& folder) {
 }
 
 void prepareNets(Evaluator& ev) {
-  prepareOne(ev.preparedContact, ev.contactNet);
-  prepareOne(ev.preparedRace, ev.raceNet);
+  prepareOne(ev.preparedContact, ev.contactNet, ev.hiddenScale);
+  prepareOne(ev.preparedRace, ev.raceNet, ev.hiddenScale);
   std::memcpy(&ev.preparedFrom[0], &ev.contactNet, sizeof(NeuralNet));
   std::memcpy(&ev.preparedFrom[1], &ev.raceNet, sizeof(NeuralNet));
   ev.prepared = true;
 }
 
+// True when the fast copies were scaled by another hidden scale than the
+// evaluator's (compared bit for bit, so that even a NaN matches itself).
+static bool scaleChanged(const Evaluator& ev) {
+  return std::bit_cast<std::uint64_t>(ev.preparedContact.hiddenScale) !=
+         std::bit_cast<std::uint64_t>(ev.hiddenScale);
+}
+
 void syncPreparedNets(Evaluator& ev) {
-  if (!ev.prepared ||
+  if (!ev.prepared || scaleChanged(ev) ||
       std::memcmp(&ev.preparedFrom[0], &ev.contactNet, sizeof(NeuralNet)) != 0 ||
       std::memcmp(&ev.preparedFrom[1], &ev.raceNet, sizeof(NeuralNet)) != 0)
     prepareNets(ev);
@@ -827,20 +946,9 @@ void correctOutputs(Evaluator& ev, Position& pos, int viewSide) {
 // makes this fast. The output sums and values are this evaluation's.
 double evaluate(Evaluator& ev, Position pos, int viewSide) {
   viewSide = viewSide != 0 ? 1 : 0;
-  if (!ev.prepared) prepareNets(ev);
-  const Occupancy occ = occupancy(pos);
-  // A contact state already known for the position is the one to follow.
-  if (pos.contactState == 9) pos.contactState = contactOf(occ) ? 1 : 0;
-  const bool contact = pos.contactState != 0;
-  constexpr std::uint32_t points = ((1u << 25) - 1) & ~1u;  // indices 1..24
-  forwardPrepared(ev, contact ? ev.preparedContact : ev.preparedRace,
-                  ev.preparedFrom[contact ? 0 : 1], pos, viewSide,
-                  (occ.side0 | occ.side1) & points, occ.small);
-  correctOutputs(ev, pos, viewSide);
-
-  const double* out = ev.outputs;
-  double e = (((out[Win] - 1.0) + out[Win]) + out[WinBackgammon]) + out[WinGammon] -
-             out[LoseGammon] - out[LoseBackgammon];
+  if (!ev.prepared || scaleChanged(ev)) [[unlikely]]
+    prepareNets(ev);
+  double e = equityOf(ev, pos, viewSide);
   const int noise = ev.noise;
   if (noise <= 0) return e;
   const int r = host::nextRandom();

@@ -26,8 +26,9 @@ struct NeuralNet {
 // on the checkers on it, so what they add to the 26 hidden sums is looked
 // up by point and count instead of being encoded and multiplied each time:
 // a hidden sum is then the bias plus one row per occupied point, bar and
-// borne-off count. Rows are padded so that four sums can be worked on at
-// once. Filled from a NeuralNet by prepareNets.
+// borne-off count. The rows are already multiplied by the hidden scale, so
+// they add up to the scaled sums. Rows are padded so that they can be read
+// four doubles at a time. Filled from a NeuralNet by prepareNets.
 constexpr int NetHiddenPadded = 28;
 constexpr int RowMaxCount = 15;                 // counts beyond are added on the fly
 constexpr int RowCounts = 2 * RowMaxCount + 1;  // signed counts -15..15
@@ -42,6 +43,7 @@ struct PreparedNet {
   // outputWeights[o] holds output o's hidden-unit weights, zero-padded.
   alignas(64) double outputWeights[NetOutputs][NetHiddenPadded];
   alignas(32) double outputBias[NetOutputs];
+  double hiddenScale;  // the Evaluator's, when the rows were made
 };
 
 struct Evaluator {
@@ -86,8 +88,9 @@ inline std::int32_t noiseForSkill(int skill) { return 45 - 5 * skill; }
 // raceNet in place (training) calls this before the next `evaluate`;
 // runNet always works on the NeuralNet it is given and needs nothing.
 void prepareNets(Evaluator& ev);
-// Calls prepareNets when the networks differ from the fast copies (a few
-// microseconds); done at the start of every search and decision.
+// Calls prepareNets when the networks differ from the fast copies or the
+// hidden scale from the one they were made with (a few microseconds); done
+// at the start of every search and decision.
 void syncPreparedNets(Evaluator& ev);
 
 // 1 / (1 + e^-x); very negative x gives 0, very positive x gives 1.

@@ -419,6 +419,15 @@ TEST(Evaluate, SyncPicksUpWeightsChangedInPlace) {
   hit.points[0] = -1;
   hit.points[1] = -1;
   EXPECT_NEAR(evaluate(*ev, hit, 0), plainEvaluation(*ev, hit, 0).equity, 1e-12);
+  // The fast copies carry the hidden scale; another scale is picked up by
+  // the next evaluation, with or without a sync.
+  ev->hiddenScale = 0.25;
+  const double rescaled = evaluate(*ev, hit, 0);
+  EXPECT_NEAR(rescaled, plainEvaluation(*ev, hit, 0).equity, 1e-12);
+  ev->hiddenScale = 0.5;
+  syncPreparedNets(*ev);
+  EXPECT_NEAR(evaluate(*ev, hit, 0), plainEvaluation(*ev, hit, 0).equity, 1e-12);
+  EXPECT_NE(evaluate(*ev, hit, 0), rescaled);
 }
 
 TEST(Evaluate, MissingNetworksGiveOneHalfAndEquityZero) {
