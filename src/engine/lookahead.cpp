@@ -25,15 +25,6 @@ void bestByNets(const NetPair& nets, const FastBoard* plays, int n, bool exactBe
   }
 }
 
-// Probabilities of the other side seen from side 0.
-void turnRound(const double v[5], double out[5]) {
-  out[Win] = 1.0 - v[Win];
-  out[WinGammon] = v[LoseGammon];
-  out[WinBackgammon] = v[LoseBackgammon];
-  out[LoseGammon] = v[WinGammon];
-  out[LoseBackgammon] = v[WinBackgammon];
-}
-
 }  // namespace
 
 void evaluateTwoPly(const NetPair& nets, const FastBoard& after, bool exactBearoff, FastBoard* plays,

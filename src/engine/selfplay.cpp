@@ -40,6 +40,10 @@ void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBe
   swapSides(o);
   double v[5];
   evaluateBoard(nets, o, exactBearoff, v);
+  turnRound(v, out);
+}
+
+void turnRound(const double v[5], double out[5]) {
   out[Win] = 1.0 - v[Win];
   out[WinGammon] = v[LoseGammon];
   out[WinBackgammon] = v[LoseBackgammon];

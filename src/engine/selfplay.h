@@ -34,6 +34,9 @@ void evaluateBoard(const NetPair& nets, const FastBoard& b, bool exactBearoff, d
 // side 0): the game's end when the play bore off the last checker, else the
 // opponent's evaluation turned round.
 void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBearoff, double out[5]);
+// The other side's probabilities seen from side 0: a win for one is a loss
+// for the other.
+void turnRound(const double v[5], double out[5]);
 // Both sides' checkers are all in their home boards.
 bool isBearoffRace(const FastBoard& b);
 double exactBearoffWin(const FastBoard& b);
