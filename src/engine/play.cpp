@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/bearoff.h"
+#include "engine/bearoff_choices.h"
 #include "engine/commands.h"
 #include "engine/fast_board.h"
 #include "engine/legal_plays.h"
@@ -230,7 +231,7 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
   };
   std::vector<Position> results(MaxLegalPlays);
   long long optimal = 0, others = 0, exactOptimal = 0, ruleCount = 0, ruleOptimal = 0;
-  double excessOthers = 0.0;
+  double excessOthers = 0.0, winGivenUp = 0.0;
   for (long long t = 0; t < trials; ++t) {
     // The opponent has borne off at least one checker, so the mover can win
     // no gammon and bearing off fastest is what matters.
@@ -265,23 +266,33 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
     int n = legalResults(pos, results.data());
     double best = expectedOf(pos);
     for (int i = 0; i < n; ++i) best = std::min(best, expectedOf(results[i]));
-    // The play with the best exact winning chance, for comparison.
-    double bestWin = -1.0, winPlayExpected = 0.0;
+    // For comparison, a player with the exact winning chances that bears
+    // off fastest among equal chances.
+    std::vector<FastBoard> boards(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-      std::int8_t mine[6], theirs[6];
+      FastBoard& fb = boards[static_cast<size_t>(i)];
+      fb = FastBoard{};
       for (int k = 1; k <= 6; ++k) {
-        mine[k - 1] = static_cast<std::int8_t>(results[i].points[k] > 0 ? results[i].points[k] : 0);
-        theirs[k - 1] = opp[k - 1];
-      }
-      double w = 1.0 - bearoffWinProbability(table, bearoffIndex(theirs), bearoffIndex(mine));
-      if (bearoffIndex(mine) == 0) w = 1.0;
-      if (w > bestWin + 1e-12) {
-        bestWin = w;
-        winPlayExpected = expectedOf(results[i]);
+        fb.c[0][k - 1] = static_cast<std::int8_t>(results[i].points[k] > 0 ? results[i].points[k] : 0);
+        fb.c[1][k - 1] = opp[k - 1];
       }
     }
-    if (n > 0 && winPlayExpected - best <= 1e-6) ++exactOptimal;
-    if (n == 0) ++exactOptimal;
+    std::unique_ptr<bool[]> exactBest(new bool[static_cast<size_t>(n) + 1]);
+    exactBearoffBest(boards.data(), n, exactBest.get());
+    bool exactFastest = n == 0;
+    for (int i = 0; i < n; ++i)
+      if (exactBest[i] && expectedOf(results[i]) - best <= 1e-6) exactFastest = true;
+    if (exactFastest) ++exactOptimal;
+    // The winning chance the robot's play gives up against the best.
+    auto winOf = [&](const Position& p) {
+      std::int8_t c[6];
+      for (int k = 1; k <= 6; ++k) c[k - 1] = static_cast<std::int8_t>(p.points[k] > 0 ? p.points[k] : 0);
+      const int mine = bearoffIndex(c);
+      return mine == 0 ? 1.0 : 1.0 - bearoffWinProbability(table, bearoffIndex(opp), mine);
+    };
+    double bestWinChance = 0.0;
+    for (int i = 0; i < n; ++i) bestWinChance = std::max(bestWinChance, winOf(results[i]));
+    if (n > 0) winGivenUp += bestWinChance - winOf(after);
     double excess = expectedOf(after) - best;
     bool byRule = game.bestEquity == -10.0;  // the rules choose without evaluating
     if (byRule) ++ruleCount;
@@ -296,12 +307,14 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
   char buf[240];
   std::snprintf(buf, sizeof buf,
                 "bear-off: %.2f%% of %lld plays leave the fewest expected rolls; the others %.4f rolls more on "
-                "average (%.5f over all plays); the best exact winning chance does so in %.2f%%",
+                "average (%.5f over all plays); the exact winning chance, fastest among equals, does so in %.2f%%",
                 100.0 * optimal / trials, trials, others > 0 ? excessOthers / others : 0.0, excessOthers / trials,
                 100.0 * exactOptimal / trials);
   out << buf;
-  std::snprintf(buf, sizeof buf, "; %lld played by the fixed rules, %lld of them with the fewest", ruleCount,
-                ruleOptimal);
+  std::snprintf(buf, sizeof buf,
+                "; %lld played by the fixed rules, %lld of them with the fewest; winning chance given up %.5f "
+                "per play",
+                ruleCount, ruleOptimal, winGivenUp / trials);
   out << buf << std::endl;
 }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/bearoff.h"
+#include "engine/bearoff_choices.h"
 #include "engine/commands.h"
 #include "engine/lookahead.h"
 #include "engine/net_train.h"
@@ -51,6 +52,8 @@ struct TrainOptions {
   int bearoffPerRound = 0;     // exact bear-off examples for the race net each round
   long long bearoffOnly = 0;   // examples of a run that trains on nothing else
   double rank = 0.0;           // strength of the ranking updates; 0: none
+  long long bearoffChoices = 0;  // exact bear-off choices of a run that trains on nothing else
+  BearoffChoiceOptions choice;  // how they are taught
   bool benchOnly = false;      // only play the benchmark games with the --from nets
   // The nets' player in the benchmark: the robot's one-ply choice, or a
   // roll further ahead (how much the nets' own errors cost).
@@ -155,32 +158,6 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
   }
 }
 
-// Races with both sides bearing off and each with a checker off already:
-// no gammon is possible and the winning chance is exact, so the race net
-// can learn them as plain examples, many times faster than by play.
-void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, double alpha) {
-  const BearoffTable& table = bearoffTable();
-  SparseInputs in;
-  NetActivations act;
-  for (long long k = 0; k < count; ++k) {
-    FastBoard b{};
-    int own, opp;
-    do {
-      own = static_cast<int>(rng.next() % BearoffPositions);
-      opp = static_cast<int>(rng.next() % BearoffPositions);
-    } while (own == 0 || opp == 0);  // somebody has finished already
-    bearoffCounts(own, b.c[0]);
-    std::int8_t c[6];
-    bearoffCounts(opp, c);
-    for (int q = 0; q < 6; ++q) b.c[1][q] = c[q];
-    if (borneOffOf(b, 0) == 0 || borneOffOf(b, 1) == 0) continue;
-    double target[NetOutputs] = {bearoffWinProbability(table, own, opp), 0.0, 0.0, 0.0, 0.0};
-    encodeBoard(b, in);
-    forwardNet(race, in, act);
-    trainStep(race, in, act, target, alpha);
-  }
-}
-
 // One gradient step per sample, in order: the contact net on contact
 // positions, the race net on races.
 void learnSamples(NetPair& nets, const std::vector<Sample>& samples, double alpha, double rank) {
@@ -258,6 +235,10 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       else if (k == "--bearoff-per-round") o.bearoffPerRound = std::stoi(v);
       else if (k == "--bearoff-only") o.bearoffOnly = std::stoll(v);
       else if (k == "--rank") o.rank = std::stod(v);
+      else if (k == "--bearoff-choices") o.bearoffChoices = std::stoll(v);
+      else if (k == "--choice-margin") o.choice.margin = std::stod(v);
+      else if (k == "--choice-tolerance") o.choice.sameChance = std::stod(v);
+      else if (k == "--choice-values") o.choice.valueExamples = std::stoi(v);
       else if (k == "--bench-only" && (v == "0" || v == "1")) o.benchOnly = v == "1";
       else if (k == "--bench-player" && (v == "one-ply" || v == "two-ply"))
         o.benchPlayer = v == "two-ply" ? PlayerKind::NetTwoPly : PlayerKind::Net;
@@ -270,7 +251,10 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       return false;
     }
   }
-  if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.bearoffPerRound < 0 || o.bearoffOnly < 0 || o.alpha <= 0 || !(o.rank >= 0.0 && o.rank <= 10.0) ||
+  if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.bearoffPerRound < 0 || o.bearoffOnly < 0 ||
+      o.bearoffChoices < 0 || !(o.choice.margin >= 0.0 && o.choice.margin <= 10.0) ||
+      !(o.choice.sameChance >= 0.0 && o.choice.sameChance <= 1.0) || o.choice.valueExamples < 0 ||
+      o.choice.valueExamples > 1000 || o.alpha <= 0 || !(o.rank >= 0.0 && o.rank <= 10.0) ||
       o.alphaEnd <= 0) {
     out << "error: train options out of range" << std::endl;
     return false;
@@ -312,6 +296,24 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
   if (o.benchOnly) {
     BenchResult r = benchAgainstPubeval(*nets, o.benchGames, o.threads, o.seed ^ 0x5EED, o.benchPlayer);
     std::fprintf(stdout, "bench vs pubeval %+.4f ppg  (se %.4f, %d games)\n", r.mean, r.stdErr, o.benchGames);
+    return 0;
+  }
+  if (o.bearoffChoices > 0) {
+    SplitMix rng{mixSeed(o.seed, 0xC401, 0)};
+    const long long chunk = 500000;
+    for (long long done = 0; done < o.bearoffChoices; done += chunk) {
+      long long n = std::min(chunk, o.bearoffChoices - done);
+      double f = static_cast<double>(done) / static_cast<double>(o.bearoffChoices);
+      BearoffChoiceStats stats;
+      learnBearoffChoices(nets->race, rng, n, o.alpha * std::pow(o.alphaEnd / o.alpha, f), o.choice, stats);
+      std::fprintf(stdout, "bear-off choices %lld  net already right in %.2f%% of %lld\n", done + n,
+                   stats.positions > 0 ? 100.0 * stats.netRight / stats.positions : 100.0, stats.positions);
+      std::fflush(stdout);
+      if (!saveNets(*nets, o.out, "")) {
+        out << "error: cannot write the weights to " << o.out << std::endl;
+        return 1;
+      }
+    }
     return 0;
   }
   if (o.bearoffOnly > 0) {

@@ -25,6 +25,11 @@ void findRobotPlay(Game& game);
 // at the start of the turn, `skill` the robot skill.
 void choosePlay(Game& game, Position& root, const Position& turnStart, int skill);
 
+// The bearing-off rolls the robot plays by fixed rules, without evaluating:
+// true when a rule applies to `root` with dice `a`, `b` (signed like the
+// position's dice), and then `play` holds the rule's play.
+bool ruleBearOff(Position& root, int a, int b, SingleMove play[4]);
+
 // One step of the depth-first search over the single moves of the roll,
 // from `pos` at `depth` (0..4). Works on game.searchPath, searchDice,
 // searchLimit, bestPlay, playFound, bestEquity and depthPositions; the

@@ -53,22 +53,20 @@ void search(Search& s, int depth, Position& pos) {
 // Board index of the mover's own point k (k points from its home edge).
 int ownPoint(const Position& pos, int k) { return pos.side == 0 ? k : 25 - k; }
 
-// Simple bearing-off rolls in a race are played by rule: true when a rule
-// applied and bestPlay holds its play.
-bool bearOffByRule(Game& game, Position& root) {
+}  // namespace
+
+bool ruleBearOff(Position& root, int a, int b, SingleMove play[4]) {
+  for (int k = 0; k < 4; ++k) play[k] = NoMove;
   if (hasContact(root)) return false;
   if (!isAllHome(root, root.side == 0 ? 6 : 19)) return false;
-  const int a = game.searchDice[0];
-  const int b = game.searchDice[1];
   const int faceA = a * root.sign, faceB = b * root.sign;
   if (faceA < 1 || faceA > 6 || faceB < 1 || faceB > 6) return false;
   const int big = faceA > faceB ? faceA : faceB;
   const int small = faceA > faceB ? faceB : faceA;
-  SingleMove play[4] = {NoMove, NoMove, NoMove, NoMove};
   if (a == b) {
     const int from = ownPoint(root, small);
     if (ownCount(root, from) < 4) return false;
-    for (SingleMove& m : play) m = {from, a};
+    for (int k = 0; k < 4; ++k) play[k] = {from, a};
   } else if (ownCount(root, ownPoint(root, faceA)) >= 1 &&
              ownCount(root, ownPoint(root, faceB)) >= 1) {
     play[0] = {ownPoint(root, faceA), a};
@@ -89,6 +87,16 @@ bool bearOffByRule(Game& game, Position& root) {
     play[0] = {ownPoint(root, highest), big * root.sign};
     play[1] = {ownPoint(root, small), small * root.sign};
   }
+  return true;
+}
+
+namespace {
+
+// Simple bearing-off rolls in a race are played by rule: true when a rule
+// applied and bestPlay holds its play.
+bool bearOffByRule(Game& game, Position& root) {
+  SingleMove play[4];
+  if (!ruleBearOff(root, game.searchDice[0], game.searchDice[1], play)) return false;
   std::memcpy(game.bestPlay, play, sizeof play);
   game.playFound = 1;
   return true;

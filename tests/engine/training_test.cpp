@@ -15,6 +15,7 @@
 
 #include "common/nets.h"
 #include "engine/bearoff.h"
+#include "engine/bearoff_choices.h"
 #include "engine/commands.h"
 #include "engine/fast_board.h"
 #include "engine/legal_plays.h"
@@ -151,6 +152,49 @@ TEST(BearoffTable, KnownExpectationsAndConsistentDistributions) {
   EXPECT_GT(bearoffWinProbability(t, bearoffIndex(one), bearoffIndex(one)), 0.5);
 }
 
+// With the race already lost whatever the mover does (the opponent bears
+// its last checker off with any roll), the best play is the one that
+// leaves the fewest rolls: from one checker on the six point and one on
+// the five, 2-1 played 6/4 5/4, 6/3 or 5/2 leaves 4-4, 5-3 or 6-2, which
+// finish in one roll with 11, 14 and 12 rolls in 36; 5-3 it is.
+TEST(BearoffChoices, EqualChancesGoToTheFewestRolls) {
+  FastBoard b{};
+  b.c[0][5] = 1;
+  b.c[0][4] = 1;
+  b.c[1][0] = 1;
+  std::vector<FastBoard> plays(MaxPlays);
+  const int n = generatePlays(b, 2, 1, plays.data());
+  ASSERT_GE(n, 3);
+  bool best[MaxPlays];
+  EXPECT_GE(exactBearoffBest(plays.data(), n, best), 1);
+  for (int i = 0; i < n; ++i) {
+    const bool fiveThree = plays[i].c[0][4] == 1 && plays[i].c[0][2] == 1;
+    EXPECT_EQ(best[i], fiveThree) << i;
+  }
+}
+
+// Teaching the choices makes a random race net choose the best bear-off
+// play far more often on positions it was not taught.
+TEST(BearoffChoices, TeachingRaisesTheShareOfBestPlays) {
+  auto race = std::make_unique<NeuralNet>();
+  randomNet(*race, 3);
+  auto shareRight = [&] {
+    const NeuralNet saved = *race;
+    SplitMix fresh{99};
+    BearoffChoiceStats stats;
+    learnBearoffChoices(*race, fresh, 3000, 1e-300, BearoffChoiceOptions{}, stats);
+    *race = saved;
+    return static_cast<double>(stats.netRight) / static_cast<double>(stats.positions);
+  };
+  const double before = shareRight();
+  SplitMix rng{7};
+  BearoffChoiceStats taught;
+  learnBearoffChoices(*race, rng, 40000, 0.01, BearoffChoiceOptions{}, taught);
+  EXPECT_GT(taught.positions, 10000);
+  const double after = shareRight();
+  EXPECT_GT(after, before + 0.15) << before << " -> " << after;
+}
+
 std::string fileBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -224,6 +268,10 @@ TEST(Training, BadOptionsAreRefused) {
       {"train", "--bench-player", "three-ply"},
       {"train", "--rank", "-0.5"},
       {"train", "--rank", "nan"},
+      {"train", "--bearoff-choices", "-5"},
+      {"train", "--choice-margin", "nan"},
+      {"train", "--choice-tolerance", "2"},
+      {"train", "--choice-values", "-1"},
   };
   for (const EngineArgs& args : bad) {
     std::ostringstream out;

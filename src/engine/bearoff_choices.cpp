@@ -1,0 +1,158 @@
+#include "engine/bearoff_choices.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/bearoff.h"
+#include "engine/net_train.h"
+#include "robot/robot.h"
+#include "rules/position.h"
+
+namespace {
+
+// Expected rolls closer than this are the same (the table is single precision).
+constexpr double SameRolls = 1e-6;
+
+int homeIndex(const FastBoard& b, int side) { return bearoffIndex(b.c[side]); }
+
+// A random arrangement of the home board with `minOn`..`maxOn` checkers,
+// uniform over the arrangements.
+int randomArrangement(SplitMix& rng, int minOn, int maxOn, std::int8_t c[6]) {
+  for (;;) {
+    int index = static_cast<int>(rng.next() % BearoffPositions);
+    bearoffCounts(index, c);
+    int on = 0;
+    for (int k = 0; k < 6; ++k) on += c[k];
+    if (on >= minOn && on <= maxOn) return index;
+  }
+}
+
+// The net's view of a play: the opponent on roll, its outputs corrected.
+struct Seen {
+  double equity;  // the mover's
+  double winSum;  // the opponent's winning output before the logistic
+};
+
+Seen seeAfterPlay(const NeuralNet& race, const FastBoard& after, SparseInputs& in, NetActivations& act) {
+  if (borneOffOf(after, 0) == 15) return {1.0, -1e9};  // the mover has won
+  FastBoard o = after;
+  swapSides(o);
+  encodeBoard(o, in);
+  forwardNet(race, in, act);
+  double out[NetOutputs];
+  for (int k = 0; k < NetOutputs; ++k) out[k] = act.outputs[k];
+  correctBoardOutputs(o, false, out);
+  const double y = act.outputs[Win];
+  return {-equityOf(out), std::log(y / (1.0 - y))};
+}
+
+// One step of the winning output's sum of the position after `after`, seen
+// by the opponent, up (+1) or down (-1).
+void nudge(NeuralNet& race, const FastBoard& after, int sign, double alpha, SparseInputs& in, NetActivations& act) {
+  FastBoard o = after;
+  swapSides(o);
+  encodeBoard(o, in);
+  forwardNet(race, in, act);
+  double target[NetOutputs];
+  for (int k = 0; k < NetOutputs; ++k) target[k] = act.outputs[k];
+  // The cross-entropy gradient in a logistic unit's sum is target - output,
+  // so this moves the sum the same way however sure the unit already is.
+  target[Win] += sign;
+  trainStep(race, in, act, target, alpha);
+}
+
+// The robot plays some bearing-off rolls by fixed rules without asking the
+// net; teaching those would spend the net on choices it is never put.
+bool playedByRule(const FastBoard& b, int d1, int d2) {
+  Position pos;
+  positionFromBoard(b, 0, pos);
+  SingleMove play[4];
+  return ruleBearOff(pos, d1 * pos.sign, d2 * pos.sign, play);
+}
+
+}  // namespace
+
+int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance) {
+  const BearoffTable& t = bearoffTable();
+  std::vector<double> win(n), rolls(n);
+  double bestWin = -1.0;
+  for (int i = 0; i < n; ++i) {
+    const int mine = homeIndex(plays[i], 0);
+    rolls[i] = mine == 0 ? 0.0 : t.expected[mine];
+    win[i] = mine == 0 ? 1.0 : 1.0 - bearoffWinProbability(t, homeIndex(plays[i], 1), mine);
+    bestWin = std::max(bestWin, win[i]);
+  }
+  double fewest = 1e9;
+  for (int i = 0; i < n; ++i)
+    if (win[i] >= bestWin - sameChance) fewest = std::min(fewest, rolls[i]);
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    best[i] = win[i] >= bestWin - sameChance && rolls[i] <= fewest + SameRolls;
+    count += best[i];
+  }
+  return count;
+}
+
+void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, double alpha) {
+  const BearoffTable& table = bearoffTable();
+  SparseInputs in;
+  NetActivations act;
+  for (long long k = 0; k < count; ++k) {
+    FastBoard b{};
+    int own, opp;
+    do {
+      own = static_cast<int>(rng.next() % BearoffPositions);
+      opp = static_cast<int>(rng.next() % BearoffPositions);
+    } while (own == 0 || opp == 0);  // somebody has finished already
+    bearoffCounts(own, b.c[0]);
+    std::int8_t c[6];
+    bearoffCounts(opp, c);
+    for (int q = 0; q < 6; ++q) b.c[1][q] = c[q];
+    if (borneOffOf(b, 0) == 0 || borneOffOf(b, 1) == 0) continue;
+    double target[NetOutputs] = {bearoffWinProbability(table, own, opp), 0.0, 0.0, 0.0, 0.0};
+    encodeBoard(b, in);
+    forwardNet(race, in, act);
+    trainStep(race, in, act, target, alpha);
+  }
+}
+
+void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double alpha,
+                         const BearoffChoiceOptions& options, BearoffChoiceStats& stats) {
+  static thread_local std::vector<FastBoard> plays(MaxPlays);
+  static thread_local bool best[MaxPlays];
+  SparseInputs in;
+  NetActivations act;
+  for (long long k = 0; k < count; ++k) {
+    FastBoard b{};
+    std::int8_t c[6];
+    randomArrangement(rng, 1, 15, c);
+    for (int q = 0; q < 6; ++q) b.c[0][q] = c[q];
+    randomArrangement(rng, 1, 14, c);
+    for (int q = 0; q < 6; ++q) b.c[1][q] = c[q];
+    const int d1 = rng.die(), d2 = rng.die();
+    const int n = generatePlays(b, d1, d2, plays.data());
+    learnBearoffExamples(race, rng, options.valueExamples, alpha);
+    if (n < 2 || playedByRule(b, d1, d2)) continue;
+    if (exactBearoffBest(plays.data(), n, best, options.sameChance) == n) continue;  // nothing to get wrong
+    // The net's favourite among the best plays and among the others, in
+    // the order the game would find them (the first of equals).
+    int good = -1, bad = -1;
+    Seen goodSeen{-10.0, 0.0}, badSeen{-10.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+      const Seen s = seeAfterPlay(race, plays[i], in, act);
+      Seen& held = best[i] ? goodSeen : badSeen;
+      int& which = best[i] ? good : bad;
+      if (s.equity > held.equity) {
+        held = s;
+        which = i;
+      }
+    }
+    ++stats.positions;
+    if (goodSeen.equity > badSeen.equity) ++stats.netRight;
+    // A best play that bears the last checker off needs no teaching.
+    if (borneOffOf(plays[good], 0) == 15) continue;
+    if (goodSeen.equity > badSeen.equity && goodSeen.winSum < badSeen.winSum - options.margin) continue;
+    nudge(race, plays[good], -1, alpha, in, act);
+    nudge(race, plays[bad], +1, alpha, in, act);
+  }
+}

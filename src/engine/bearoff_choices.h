@@ -1,0 +1,47 @@
+// Teaching the race net the bear-off plays themselves. Self-play bears off
+// with the exact table, so the net only ever learns values there; its
+// choices between plays whose values differ by a hair are never put to it.
+// Here random bear-offs and rolls are played out with the exact answer:
+// where the net would pick another play than the best, its winning output
+// is moved to put the best play ahead.
+#pragma once
+
+#include "engine/selfplay.h"
+
+// Among `plays` (n of them, the mover still side 0, both sides bearing
+// off), those with the best exact winning chance and, among those, the
+// fewest expected rolls: a win-maximising player with no reason to waste
+// pips. Winning chances within `sameChance` count as the same (the table
+// is single precision, so not much less than 1e-6). Marks the best in
+// `best` (n entries) and returns how many there are.
+int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance = 1e-6);
+
+// Races with both sides bearing off and each with a checker off already:
+// no gammon is possible and the winning chance is exact, so the race net
+// can learn them as plain examples, many times faster than by play.
+void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, double alpha);
+
+struct BearoffChoiceStats {
+  long long positions = 0;  // positions with more than one play to choose from
+  long long netRight = 0;   // of those, where the net already chose a best play
+};
+
+struct BearoffChoiceOptions {
+  // How far apart the best and the other plays are put in the sum of the
+  // opponent's winning output (its logit).
+  double margin = 0.0;
+  // Winning chances within this count as equal, and the fewer expected
+  // rolls decides between them.
+  double sameChance = 1e-6;
+  // Exact value examples after each choice, so the net's winning chances
+  // stay what they are while their order is corrected.
+  int valueExamples = 1;
+};
+
+// `count` random bear-offs (both sides home, the opponent with a checker
+// off) and rolls. For each roll the robot does not play by its fixed rules,
+// the net's favourite among the best plays is moved ahead of its favourite
+// among the others whenever its winning output does not put them the
+// margin apart.
+void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double alpha,
+                         const BearoffChoiceOptions& options, BearoffChoiceStats& stats);
