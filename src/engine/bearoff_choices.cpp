@@ -46,18 +46,19 @@ Seen seeAfterPlay(const NeuralNet& race, const FastBoard& after, SparseInputs& i
   return {-equityOf(out), std::log(y / (1.0 - y))};
 }
 
-// One step of the winning output's sum of the position after `after`, seen
-// by the opponent, up (+1) or down (-1).
-void nudge(NeuralNet& race, const FastBoard& after, int sign, double alpha, SparseInputs& in, NetActivations& act) {
+// One step for the position after `after`, seen by the opponent: its
+// winning output towards the exact chance, and its sum `shift` further
+// (the cross-entropy gradient in a logistic unit's sum is target - output,
+// so the shift moves the sum however sure the unit already is).
+void teach(NeuralNet& race, const FastBoard& after, double shift, double alpha, SparseInputs& in,
+           NetActivations& act) {
   FastBoard o = after;
   swapSides(o);
   encodeBoard(o, in);
   forwardNet(race, in, act);
   double target[NetOutputs];
   for (int k = 0; k < NetOutputs; ++k) target[k] = act.outputs[k];
-  // The cross-entropy gradient in a logistic unit's sum is target - output,
-  // so this moves the sum the same way however sure the unit already is.
-  target[Win] += sign;
+  target[Win] = exactBearoffWin(o) + shift;
   trainStep(race, in, act, target, alpha);
 }
 
@@ -132,6 +133,18 @@ void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double
     const int d1 = rng.die(), d2 = rng.die();
     const int n = generatePlays(b, d1, d2, plays.data());
     learnBearoffExamples(race, rng, options.valueExamples, alpha);
+    // The position itself is a value example too (its winning chance is
+    // exact even with no checker off, where the random examples do not go);
+    // how far the net is from it, as it goes.
+    encodeBoard(b, in);
+    forwardNet(race, in, act);
+    double target[NetOutputs];
+    for (int o = 0; o < NetOutputs; ++o) target[o] = act.outputs[o];
+    target[Win] = exactBearoffWin(b);
+    const double error = act.outputs[Win] - target[Win];
+    stats.squaredError += error * error;
+    ++stats.valued;
+    trainStep(race, in, act, target, alpha);
     if (n < 2 || playedByRule(b, d1, d2)) continue;
     if (exactBearoffBest(plays.data(), n, best, options.sameChance) == n) continue;  // nothing to get wrong
     // The net's favourite among the best plays and among the others, in
@@ -151,8 +164,11 @@ void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double
     if (goodSeen.equity > badSeen.equity) ++stats.netRight;
     // A best play that bears the last checker off needs no teaching.
     if (borneOffOf(plays[good], 0) == 15) continue;
-    if (goodSeen.equity > badSeen.equity && goodSeen.winSum < badSeen.winSum - options.margin) continue;
-    nudge(race, plays[good], -1, alpha, in, act);
-    nudge(race, plays[bad], +1, alpha, in, act);
+    // Both are told their exact chances, and put in order where the net
+    // has them the wrong way round or too close.
+    const bool ordered = goodSeen.equity > badSeen.equity && goodSeen.winSum < badSeen.winSum - options.margin;
+    const double shift = ordered ? 0.0 : options.step;
+    teach(race, plays[good], -shift, alpha, in, act);
+    teach(race, plays[bad], shift, alpha, in, act);
   }
 }

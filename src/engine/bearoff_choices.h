@@ -24,12 +24,16 @@ void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, doubl
 struct BearoffChoiceStats {
   long long positions = 0;  // positions with more than one play to choose from
   long long netRight = 0;   // of those, where the net already chose a best play
+  long long valued = 0;     // positions whose winning chance was compared with the exact one
+  double squaredError = 0;  // the sum of the squared differences
 };
 
 struct BearoffChoiceOptions {
   // How far apart the best and the other plays are put in the sum of the
   // opponent's winning output (its logit).
   double margin = 0.0;
+  // How far one step moves that sum, in units of the rate.
+  double step = 1.0;
   // Winning chances within this count as equal, and the fewer expected
   // rolls decides between them.
   double sameChance = 1e-6;
@@ -40,8 +44,8 @@ struct BearoffChoiceOptions {
 
 // `count` random bear-offs (both sides home, the opponent with a checker
 // off) and rolls. For each roll the robot does not play by its fixed rules,
-// the net's favourite among the best plays is moved ahead of its favourite
-// among the others whenever its winning output does not put them the
-// margin apart.
+// the net's favourite among the best plays and its favourite among the
+// others are moved towards their exact winning chances, and apart whenever
+// the winning output does not put them the margin apart.
 void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double alpha,
                          const BearoffChoiceOptions& options, BearoffChoiceStats& stats);

@@ -47,12 +47,12 @@ void evaluateTwoPly(const NetPair& nets, const FastBoard& after, bool exactBearo
   turnRound(v, out);
 }
 
-LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch) {
-  constexpr int Keep = 4;
-  constexpr double Window = 0.16;
+LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
+                          int keep, double window) {
+  const int Keep = std::clamp(keep, 1, MaxLookedAt);
   // The best few at one ply, best first; equal values keep their order.
-  int idx[Keep] = {0, 0, 0, 0};
-  double eq[Keep] = {0, 0, 0, 0};
+  int idx[MaxLookedAt] = {};
+  double eq[MaxLookedAt] = {};
   int kept = 0;
   for (int i = 0; i < n; ++i) {
     double v[5];
@@ -69,13 +69,16 @@ LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bo
     eq[pos] = e;
     if (kept < Keep) ++kept;
   }
-  LookAheadChoice choice{idx[0], idx[0], 0.0};
+  LookAheadChoice choice{idx[0], idx[0], 0.0, 0, {}, {}};
   if (kept <= 1) return choice;
   double first = 0.0, best = -10.0;
-  for (int k = 0; k < kept && eq[k] >= eq[0] - Window; ++k) {
+  for (int k = 0; k < kept && eq[k] >= eq[0] - window; ++k) {
     double v[5];
     evaluateTwoPly(nets, plays[idx[k]], exactBearoff, scratch, v);
     const double e = equityOf(v);
+    choice.index[k] = idx[k];
+    choice.value[k] = e;
+    choice.looked = k + 1;
     if (k == 0) first = e;
     if (e > best) {
       best = e;

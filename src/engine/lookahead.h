@@ -20,15 +20,22 @@ void evaluateTwoPly(const NetPair& nets, const FastBoard& after, bool exactBearo
                     double out[5]);
 
 // The choice among `plays` (n of them, side 0 still the mover) at one ply
-// and when the few the nets like best (at most 4, within 0.16 of the best)
-// are looked at a roll further; `gain` is how much better the second is a
-// roll ahead than the first.
+// and when the few the nets like best (at most `keep`, within `window` of
+// the best) are looked at a roll further; `gain` is how much better the
+// second is a roll ahead than the first. `looked` plays were looked at:
+// `index` holds them in the order the nets like them at one ply and
+// `value` their equities a roll ahead.
+constexpr int MaxLookedAt = 16;
 struct LookAheadChoice {
   int onePly;
   int twoPly;
   double gain;
+  int looked;
+  int index[MaxLookedAt];
+  double value[MaxLookedAt];
 };
-LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch);
+LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
+                          int keep = 4, double window = 0.16);
 
 inline int chooseTwoPly(const NetPair& nets, const FastBoard* plays, int n, FastBoard* scratch) {
   return lookAhead(nets, plays, n, false, scratch).twoPly;

@@ -37,6 +37,16 @@
 
 namespace {
 
+// The ranking updates look a roll further at the nets' `keep` best plays
+// within `window` of the best; the play that is best a roll ahead is moved
+// ahead of the chosen play, or with `allPairs` of every looked-at play the
+// nets put above it at one ply.
+struct RankOptions {
+  int keep = 4;
+  double window = 0.16;
+  bool allPairs = false;
+};
+
 struct TrainOptions {
   long long games = 1000000;
   int threads = 4;
@@ -52,7 +62,10 @@ struct TrainOptions {
   int bearoffPerRound = 0;     // exact bear-off examples for the race net each round
   long long bearoffOnly = 0;   // examples of a run that trains on nothing else
   double rank = 0.0;           // strength of the ranking updates; 0: none
+  RankOptions ranking;         // which plays they look at and teach
+  double explore = 0.0;        // share of self-play moves that take another play within 0.1 of the best
   long long bearoffChoices = 0;  // exact bear-off choices of a run that trains on nothing else
+  int choicesPerRound = 0;       // exact bear-off choices for the race net each round of self-play
   BearoffChoiceOptions choice;  // how they are taught
   bool benchOnly = false;      // only play the benchmark games with the --from nets
   // The nets' player in the benchmark: the robot's one-ply choice, or a
@@ -100,8 +113,9 @@ struct Sample {
 // are taught the choice they got wrong, which is what decides their play,
 // rather than only values.
 void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std::vector<FastBoard>& plays,
-               std::vector<Sample>& samples, double rank) {
+               std::vector<Sample>& samples, double rank, const RankOptions& ranking, double explore) {
   static thread_local std::vector<FastBoard> scratch(MaxPlays);
+  static thread_local std::vector<double> equities(MaxPlays);
   samples.clear();
   for (int m = 0; m < moves; ++m) {
     bool openingMove = sp.opening;
@@ -124,6 +138,7 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
       double v[NetOutputs];
       evaluateAfterPlay(nets, plays[i], true, v);
       double e = equityOf(v);
+      equities[static_cast<size_t>(i)] = e;
       if (e > bestEq) {
         bestEq = e;
         best = i;
@@ -133,22 +148,48 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
     if (!fastHasContact(board) && isBearoffRace(board)) smp.target[Win] = exactBearoffWin(board);
     samples.push_back(smp);
     if (rank > 0.0 && n > 1) {
-      const LookAheadChoice c = lookAhead(nets, plays.data(), n, true, scratch.data());
+      const LookAheadChoice c = lookAhead(nets, plays.data(), n, true, scratch.data(), ranking.keep, ranking.window);
       // Plays that end the game need no teaching; tiny gains are noise.
-      if (c.twoPly != c.onePly && c.gain > 0.005 && borneOffOf(plays[c.twoPly], 0) < 15 &&
-          borneOffOf(plays[c.onePly], 0) < 15) {
-        Sample better, worse;
-        better.board = plays[c.twoPly];
-        worse.board = plays[c.onePly];
-        swapSides(better.board);
-        swapSides(worse.board);
-        better.rankSign = -1;
-        worse.rankSign = 1;
-        samples.push_back(better);
-        samples.push_back(worse);
+      auto teachPair = [&](int better, int worse) {
+        if (borneOffOf(plays[better], 0) == 15 || borneOffOf(plays[worse], 0) == 15) return;
+        Sample up, down;
+        up.board = plays[better];
+        down.board = plays[worse];
+        swapSides(up.board);
+        swapSides(down.board);
+        up.rankSign = -1;
+        down.rankSign = 1;
+        samples.push_back(up);
+        samples.push_back(down);
+      };
+      if (c.twoPly != c.onePly && c.gain > 0.005) {
+        if (!ranking.allPairs) {
+          teachPair(c.twoPly, c.onePly);
+        } else {
+          // Every play the nets rank above the better one at one ply.
+          double bestValue = 0.0;
+          for (int k = 0; k < c.looked; ++k)
+            if (c.index[k] == c.twoPly) bestValue = c.value[k];
+          for (int k = 0; k < c.looked && c.index[k] != c.twoPly; ++k)
+            if (bestValue - c.value[k] > 0.005) teachPair(c.twoPly, c.index[k]);
+        }
       }
     }
-    sp.board = plays[best];
+    int played = best;
+    // Now and then another play nearly as good, so that self-play also
+    // sees positions its own best play would never lead to; the target
+    // above stays the best play's value.
+    if (explore > 0.0 && n > 1 && static_cast<double>(rng.next() >> 11) * 0x1.0p-53 < explore) {
+      int near = 0;
+      for (int i = 0; i < n; ++i) near += equities[static_cast<size_t>(i)] >= bestEq - 0.1;
+      int pick = static_cast<int>(rng.next() % static_cast<std::uint64_t>(near));
+      for (int i = 0; i < n; ++i)
+        if (equities[static_cast<size_t>(i)] >= bestEq - 0.1 && pick-- == 0) {
+          played = i;
+          break;
+        }
+    }
+    sp.board = plays[played];
     if (borneOffOf(sp.board, 0) == 15) {
       sp.opening = true;
       ++sp.finished;
@@ -235,10 +276,16 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       else if (k == "--bearoff-per-round") o.bearoffPerRound = std::stoi(v);
       else if (k == "--bearoff-only") o.bearoffOnly = std::stoll(v);
       else if (k == "--rank") o.rank = std::stod(v);
+      else if (k == "--rank-keep") o.ranking.keep = std::stoi(v);
+      else if (k == "--explore") o.explore = std::stod(v);
+      else if (k == "--rank-window") o.ranking.window = std::stod(v);
+      else if (k == "--rank-pairs" && (v == "chosen" || v == "all")) o.ranking.allPairs = v == "all";
       else if (k == "--bearoff-choices") o.bearoffChoices = std::stoll(v);
+      else if (k == "--choices-per-round") o.choicesPerRound = std::stoi(v);
       else if (k == "--choice-margin") o.choice.margin = std::stod(v);
       else if (k == "--choice-tolerance") o.choice.sameChance = std::stod(v);
       else if (k == "--choice-values") o.choice.valueExamples = std::stoi(v);
+      else if (k == "--choice-step") o.choice.step = std::stod(v);
       else if (k == "--bench-only" && (v == "0" || v == "1")) o.benchOnly = v == "1";
       else if (k == "--bench-player" && (v == "one-ply" || v == "two-ply"))
         o.benchPlayer = v == "two-ply" ? PlayerKind::NetTwoPly : PlayerKind::Net;
@@ -252,9 +299,10 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
     }
   }
   if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.bearoffPerRound < 0 || o.bearoffOnly < 0 ||
-      o.bearoffChoices < 0 || !(o.choice.margin >= 0.0 && o.choice.margin <= 10.0) ||
-      !(o.choice.sameChance >= 0.0 && o.choice.sameChance <= 1.0) || o.choice.valueExamples < 0 ||
+      o.bearoffChoices < 0 || o.choicesPerRound < 0 || !(o.choice.margin >= 0.0 && o.choice.margin <= 10.0) ||
+      !(o.choice.sameChance >= 0.0 && o.choice.sameChance <= 1.0) || o.choice.valueExamples < 0 || !(o.choice.step >= 0.0 && o.choice.step <= 10.0) ||
       o.choice.valueExamples > 1000 || o.alpha <= 0 || !(o.rank >= 0.0 && o.rank <= 10.0) ||
+      !(o.explore >= 0.0 && o.explore <= 1.0) || o.ranking.keep < 2 || o.ranking.keep > MaxLookedAt || !(o.ranking.window >= 0.0 && o.ranking.window <= 3.0) ||
       o.alphaEnd <= 0) {
     out << "error: train options out of range" << std::endl;
     return false;
@@ -306,8 +354,9 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
       double f = static_cast<double>(done) / static_cast<double>(o.bearoffChoices);
       BearoffChoiceStats stats;
       learnBearoffChoices(nets->race, rng, n, o.alpha * std::pow(o.alphaEnd / o.alpha, f), o.choice, stats);
-      std::fprintf(stdout, "bear-off choices %lld  net already right in %.2f%% of %lld\n", done + n,
-                   stats.positions > 0 ? 100.0 * stats.netRight / stats.positions : 100.0, stats.positions);
+      std::fprintf(stdout, "bear-off choices %lld  net already right in %.2f%% of %lld  winning chance off by %.4f (rms)\n",
+                   done + n, stats.positions > 0 ? 100.0 * stats.netRight / stats.positions : 100.0, stats.positions,
+                   stats.valued > 0 ? std::sqrt(stats.squaredError / stats.valued) : 0.0);
       std::fflush(stdout);
       if (!saveNets(*nets, o.out, "")) {
         out << "error: cannot write the weights to " << o.out << std::endl;
@@ -340,6 +389,8 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
   for (int t = 0; t < o.threads; ++t) rngs.push_back(SplitMix{mixSeed(o.seed, 0x7A11, static_cast<std::uint64_t>(t) + 1)});
   std::vector<std::vector<Sample>> fresh(o.threads), learning(o.threads);
   SplitMix bearoffRng{mixSeed(o.seed, 0xB0FF, 1)};
+  SplitMix choiceRng{mixSeed(o.seed, 0xC401, 1)};
+  BearoffChoiceStats choiceStats;
   double bestBench = -10.0;
   long long played = 0, nextProgress = o.progressEvery, nextBench = o.benchEvery;
 
@@ -357,7 +408,7 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
       for (;;) {
         sync.arrive_and_wait();
         if (stop) return;
-        playMoves(*snapshot, games[t], rngs[t], o.roundMoves, plays, fresh[t], o.rank);
+        playMoves(*snapshot, games[t], rngs[t], o.roundMoves, plays, fresh[t], o.rank, o.ranking, o.explore);
         sync.arrive_and_wait();
       }
     });
@@ -366,6 +417,7 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
     sync.arrive_and_wait();
     for (const auto& smp : learning) learnSamples(*nets, smp, alpha, o.rank);
     if (o.bearoffPerRound > 0) learnBearoffExamples(nets->race, bearoffRng, o.bearoffPerRound, alpha);
+    if (o.choicesPerRound > 0) learnBearoffChoices(nets->race, choiceRng, o.choicesPerRound, alpha, o.choice, choiceStats);
     sync.arrive_and_wait();
     std::swap(fresh, learning);
     *snapshot = *nets;
@@ -375,7 +427,14 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
     if (played >= nextProgress) {
       nextProgress += o.progressEvery;
       double s = seconds();
-      std::fprintf(stdout, "games %lld  %.0f s  %.0f games/s  alpha %.4f\n", played, s, played / s, rateAt(o, played));
+      std::fprintf(stdout, "games %lld  %.0f s  %.0f games/s  alpha %.4f", played, s, played / s, rateAt(o, played));
+      if (choiceStats.positions > 0) {
+        std::fprintf(stdout, "  bear-off choices right %.2f%%  winning chance off by %.4f (rms)",
+                     100.0 * choiceStats.netRight / choiceStats.positions,
+                     std::sqrt(choiceStats.squaredError / choiceStats.valued));
+        choiceStats = BearoffChoiceStats{};
+      }
+      std::fprintf(stdout, "\n");
       std::fflush(stdout);
     }
     if (played >= nextBench || played >= o.games) {

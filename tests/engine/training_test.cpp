@@ -201,10 +201,11 @@ std::string fileBytes(const std::filesystem::path& p) {
 }
 
 std::string train(const std::filesystem::path& dir, const std::string& seed, const std::string& games = "24",
-                  const std::string& rank = "0") {
+                  const std::string& rank = "0", const EngineArgs& more = {}) {
   std::ostringstream out;
   EngineArgs args = {"train", "--games", games, "--threads", "2", "--seed", seed, "--out", dir.string(),
                      "--bench-games", "0", "--round-moves", "40", "--rank", rank};
+  args.insert(args.end(), more.begin(), more.end());
   EXPECT_EQ(runTrain(args, out), 0) << out.str();
   return fileBytes(dir / "contact.wt") + fileBytes(dir / "race.wt");
 }
@@ -223,6 +224,21 @@ TEST(Training, RunIsAPureFunctionOfItsSeed) {
   std::string ranked = train(base / "d", "7", "2", "0.3");
   EXPECT_EQ(ranked, train(base / "e", "7", "2", "0.3"));
   EXPECT_NE(ranked, train(base / "f", "7", "2", "0"));
+  // So do the other ways of steering self-play: each is repeatable and
+  // changes the nets.
+  const EngineArgs steering[] = {
+      {"--rank-pairs", "all", "--rank-keep", "6", "--rank-window", "0.3"},
+      {"--explore", "0.2"},
+      {"--choices-per-round", "50", "--choice-step", "0.3", "--choice-tolerance", "0.001"},
+  };
+  int k = 0;
+  for (const EngineArgs& more : steering) {
+    const std::string rank = more[0] == "--rank-pairs" ? "0.3" : "0";
+    const std::string first = train(base / ("g" + std::to_string(k)), "7", "2", rank, more);
+    EXPECT_EQ(first, train(base / ("h" + std::to_string(k)), "7", "2", rank, more)) << more[0];
+    EXPECT_NE(first, train(base / ("i" + std::to_string(k)), "7", "2", rank)) << more[0];
+    ++k;
+  }
   std::filesystem::remove_all(base);
 }
 
@@ -272,6 +288,12 @@ TEST(Training, BadOptionsAreRefused) {
       {"train", "--choice-margin", "nan"},
       {"train", "--choice-tolerance", "2"},
       {"train", "--choice-values", "-1"},
+      {"train", "--choices-per-round", "-1"},
+      {"train", "--choice-step", "-0.1"},
+      {"train", "--explore", "1.5"},
+      {"train", "--rank-keep", "1"},
+      {"train", "--rank-keep", "17"},
+      {"train", "--rank-pairs", "some"},
   };
   for (const EngineArgs& args : bad) {
     std::ostringstream out;
