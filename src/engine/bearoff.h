@@ -25,3 +25,16 @@ void bearoffCounts(int index, std::int8_t counts[6]);
 // Probability that the side on roll, needing the rolls of arrangement `own`,
 // finishes first against `other`.
 double bearoffWinProbability(const BearoffTable& t, int own, int other);
+
+// Fills `counts` with a random arrangement of `minOn`..`maxOn` checkers,
+// uniform over the table's arrangements, and returns how many checkers it
+// has; `next(n)` gives a random number below n.
+template <class Next>
+int randomArrangement(Next&& next, int minOn, int maxOn, std::int8_t counts[6]) {
+  for (;;) {
+    bearoffCounts(static_cast<int>(next(BearoffPositions)), counts);
+    int on = 0;
+    for (int k = 0; k < 6; ++k) on += counts[k];
+    if (on >= minOn && on <= maxOn) return on;
+  }
+}

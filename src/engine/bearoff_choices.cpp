@@ -15,18 +15,6 @@ constexpr double SameRolls = 1e-6;
 
 int homeIndex(const FastBoard& b, int side) { return bearoffIndex(b.c[side]); }
 
-// A random arrangement of the home board with `minOn`..`maxOn` checkers,
-// uniform over the arrangements.
-int randomArrangement(SplitMix& rng, int minOn, int maxOn, std::int8_t c[6]) {
-  for (;;) {
-    int index = static_cast<int>(rng.next() % BearoffPositions);
-    bearoffCounts(index, c);
-    int on = 0;
-    for (int k = 0; k < 6; ++k) on += c[k];
-    if (on >= minOn && on <= maxOn) return index;
-  }
-}
-
 // The net's view of a play: the opponent on roll, its outputs corrected.
 struct Seen {
   double equity;  // the mover's
@@ -126,9 +114,10 @@ void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double
   for (long long k = 0; k < count; ++k) {
     FastBoard b{};
     std::int8_t c[6];
-    randomArrangement(rng, 1, 15, c);
+    auto next = [&](std::uint64_t n) { return rng.next() % n; };
+    randomArrangement(next, 1, 15, c);
     for (int q = 0; q < 6; ++q) b.c[0][q] = c[q];
-    randomArrangement(rng, 1, 14, c);
+    randomArrangement(next, 1, 14, c);
     for (int q = 0; q < 6; ++q) b.c[1][q] = c[q];
     const int d1 = rng.die(), d2 = rng.die();
     const int n = generatePlays(b, d1, d2, plays.data());

@@ -221,14 +221,6 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     return (state >> 20) % n;
   };
-  auto randomArrangement = [&](int minOn, int maxOn, std::int8_t c[6]) {
-    for (;;) {
-      bearoffCounts(static_cast<int>(next(BearoffPositions)), c);
-      int on = 0;
-      for (int k = 0; k < 6; ++k) on += c[k];
-      if (on >= minOn && on <= maxOn) return on;
-    }
-  };
   std::vector<Position> results(MaxLegalPlays);
   long long optimal = 0, others = 0, exactOptimal = 0, ruleCount = 0, ruleOptimal = 0;
   double excessOthers = 0.0, winGivenUp = 0.0;
@@ -236,13 +228,13 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
     // The opponent has borne off at least one checker, so the mover can win
     // no gammon and bearing off fastest is what matters.
     std::int8_t own[6], opp[6];
-    int ownOn = randomArrangement(1, 15, own);
-    int oppOn = randomArrangement(1, 14, opp);
+    int ownOn = randomArrangement(next, 1, 15, own);
+    int oppOn = randomArrangement(next, 1, 14, opp);
     // With `close`, only races that are still open: the opponent needs
     // about as many rolls as the mover.
     while (close && std::fabs(table.expected[bearoffIndex(opp)] - table.expected[bearoffIndex(own)]) > 1.0) {
-      ownOn = randomArrangement(1, 15, own);
-      oppOn = randomArrangement(1, 14, opp);
+      ownOn = randomArrangement(next, 1, 15, own);
+      oppOn = randomArrangement(next, 1, 14, opp);
     }
     Position pos;
     std::memset(&pos, 0, sizeof pos);
