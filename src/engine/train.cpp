@@ -346,39 +346,41 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
     std::fprintf(stdout, "bench vs pubeval %+.4f ppg  (se %.4f, %d games)\n", r.mean, r.stdErr, o.benchGames);
     return 0;
   }
+  // Runs that train the race net on bear-off examples alone, in chunks,
+  // the rate falling over the examples as it does over a run's games.
+  auto inChunks = [&](long long total, long long chunk, auto&& learn) {
+    for (long long done = 0; done < total; done += chunk) {
+      const long long n = std::min(chunk, total - done);
+      const double f = static_cast<double>(done) / static_cast<double>(total);
+      if (!learn(n, done + n, o.alpha * std::pow(o.alphaEnd / o.alpha, f))) return false;
+    }
+    return saveNets(*nets, o.out, "");
+  };
+  auto cannotWrite = [&] {
+    out << "error: cannot write the weights to " << o.out << std::endl;
+    return 1;
+  };
   if (o.bearoffChoices > 0) {
     SplitMix rng{mixSeed(o.seed, 0xC401, 0)};
-    const long long chunk = 500000;
-    for (long long done = 0; done < o.bearoffChoices; done += chunk) {
-      long long n = std::min(chunk, o.bearoffChoices - done);
-      double f = static_cast<double>(done) / static_cast<double>(o.bearoffChoices);
+    const bool written = inChunks(o.bearoffChoices, 500000, [&](long long n, long long done, double alpha) {
       BearoffChoiceStats stats;
-      learnBearoffChoices(nets->race, rng, n, o.alpha * std::pow(o.alphaEnd / o.alpha, f), o.choice, stats);
+      learnBearoffChoices(nets->race, rng, n, alpha, o.choice, stats);
       std::fprintf(stdout, "bear-off choices %lld  net already right in %.2f%% of %lld  winning chance off by %.4f (rms)\n",
-                   done + n, stats.positions > 0 ? 100.0 * stats.netRight / stats.positions : 100.0, stats.positions,
+                   done, stats.positions > 0 ? 100.0 * stats.netRight / stats.positions : 100.0, stats.positions,
                    stats.valued > 0 ? std::sqrt(stats.squaredError / stats.valued) : 0.0);
       std::fflush(stdout);
-      if (!saveNets(*nets, o.out, "")) {
-        out << "error: cannot write the weights to " << o.out << std::endl;
-        return 1;
-      }
-    }
-    return 0;
+      return done == o.bearoffChoices || saveNets(*nets, o.out, "");  // a checkpoint; the last is saved below
+    });
+    return written ? 0 : cannotWrite();
   }
   if (o.bearoffOnly > 0) {
     SplitMix rng{mixSeed(o.seed, 0xB0FF, 0)};
-    const long long chunk = 1000000;
-    for (long long done = 0; done < o.bearoffOnly; done += chunk) {
-      long long n = std::min(chunk, o.bearoffOnly - done);
-      double f = static_cast<double>(done) / static_cast<double>(o.bearoffOnly);
-      learnBearoffExamples(nets->race, rng, n, o.alpha * std::pow(o.alphaEnd / o.alpha, f));
-      out << "bear-off examples " << done + n << std::endl;
-    }
-    if (!saveNets(*nets, o.out, "")) {
-      out << "error: cannot write the weights to " << o.out << std::endl;
-      return 1;
-    }
-    return 0;
+    const bool written = inChunks(o.bearoffOnly, 1000000, [&](long long n, long long done, double alpha) {
+      learnBearoffExamples(nets->race, rng, n, alpha);
+      out << "bear-off examples " << done << std::endl;
+      return true;
+    });
+    return written ? 0 : cannotWrite();
   }
 
   auto start = std::chrono::steady_clock::now();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/nets.h"
+#include "common/temp_folder.h"
 #include "engine/bearoff.h"
 #include "engine/bearoff_choices.h"
 #include "engine/commands.h"
@@ -95,8 +96,8 @@ TEST(TrainingNet, WeightFilesRoundTripThroughTheGamesLoader) {
   auto nets = std::make_unique<NetPair>();
   randomNet(nets->contact, 3);
   randomNet(nets->race, 4);
-  auto dir = std::filesystem::temp_directory_path() / "nuvra_engine_weights";
-  std::filesystem::create_directories(dir);
+  // A folder of its own, so that test runs side by side do not share it.
+  const std::filesystem::path dir = makeTempFolder("/tmp/nuvra-engine-weights-");
   ASSERT_TRUE(saveNet(nets->contact, (dir / "contact.wt").string()));
   ASSERT_TRUE(saveNet(nets->race, (dir / "race.wt").string()));
   EXPECT_EQ(std::filesystem::file_size(dir / "contact.wt"), 33736u);
@@ -211,8 +212,7 @@ std::string train(const std::filesystem::path& dir, const std::string& seed, con
 }
 
 TEST(Training, RunIsAPureFunctionOfItsSeed) {
-  auto base = std::filesystem::temp_directory_path() / "nuvra_engine_train";
-  std::filesystem::remove_all(base);
+  const std::filesystem::path base = makeTempFolder("/tmp/nuvra-engine-train-");
   std::string a = train(base / "a", "7");
   std::string b = train(base / "b", "7");
   std::string c = train(base / "c", "8");
