@@ -21,12 +21,19 @@ struct Seen {
   double winSum;  // the opponent's winning output before the logistic
 };
 
-Seen seeAfterPlay(const NeuralNet& race, const FastBoard& after, SparseInputs& in, NetActivations& act) {
-  if (borneOffOf(after, 0) == 15) return {1.0, -1e9};  // the mover has won
+// The position after `after` with the opponent on roll, run through the
+// race net (its inputs and activations left in `in` and `act`).
+FastBoard forwardForOpponent(const NeuralNet& race, const FastBoard& after, SparseInputs& in, NetActivations& act) {
   FastBoard o = after;
   swapSides(o);
   encodeBoard(o, in);
   forwardNet(race, in, act);
+  return o;
+}
+
+Seen seeAfterPlay(const NeuralNet& race, const FastBoard& after, SparseInputs& in, NetActivations& act) {
+  if (borneOffOf(after, 0) == 15) return {1.0, -1e9};  // the mover has won
+  const FastBoard o = forwardForOpponent(race, after, in, act);
   double out[NetOutputs];
   for (int k = 0; k < NetOutputs; ++k) out[k] = act.outputs[k];
   correctBoardOutputs(o, false, out);
@@ -40,10 +47,7 @@ Seen seeAfterPlay(const NeuralNet& race, const FastBoard& after, SparseInputs& i
 // so the shift moves the sum however sure the unit already is).
 void teach(NeuralNet& race, const FastBoard& after, double shift, double alpha, SparseInputs& in,
            NetActivations& act) {
-  FastBoard o = after;
-  swapSides(o);
-  encodeBoard(o, in);
-  forwardNet(race, in, act);
+  const FastBoard o = forwardForOpponent(race, after, in, act);
   double target[NetOutputs];
   for (int k = 0; k < NetOutputs; ++k) target[k] = act.outputs[k];
   target[Win] = exactBearoffWin(o) + shift;
@@ -63,7 +67,10 @@ bool playedByRule(const FastBoard& b, int d1, int d2) {
 
 int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance) {
   const BearoffTable& t = bearoffTable();
-  std::vector<double> win(n), rolls(n);
+  // Called for every training position: keep the room between calls.
+  static thread_local std::vector<double> win, rolls;
+  win.resize(static_cast<size_t>(n));
+  rolls.resize(static_cast<size_t>(n));
   double bestWin = -1.0;
   for (int i = 0; i < n; ++i) {
     const int mine = homeIndex(plays[i], 0);
