@@ -65,6 +65,11 @@ bool playedByRule(const FastBoard& b, int d1, int d2) {
 
 }  // namespace
 
+double exactWinAfterPlay(const FastBoard& after) {
+  const int mine = homeIndex(after, 0);
+  return mine == 0 ? 1.0 : 1.0 - bearoffWinProbability(bearoffTable(), homeIndex(after, 1), mine);
+}
+
 int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance) {
   const BearoffTable& t = bearoffTable();
   // Called for every training position: keep the room between calls.
@@ -75,7 +80,7 @@ int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChanc
   for (int i = 0; i < n; ++i) {
     const int mine = homeIndex(plays[i], 0);
     rolls[i] = mine == 0 ? 0.0 : t.expected[mine];
-    win[i] = mine == 0 ? 1.0 : 1.0 - bearoffWinProbability(t, homeIndex(plays[i], 1), mine);
+    win[i] = exactWinAfterPlay(plays[i]);
     bestWin = std::max(bestWin, win[i]);
   }
   double fewest = 1e9;

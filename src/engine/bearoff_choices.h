@@ -8,6 +8,10 @@
 
 #include "engine/selfplay.h"
 
+// The mover's exact winning chance after its play `after` (side 0 has just
+// moved, both sides bearing off, the opponent on roll).
+double exactWinAfterPlay(const FastBoard& after);
+
 // Among `plays` (n of them, the mover still side 0, both sides bearing
 // off), those with the best exact winning chance and, among those, the
 // fewest expected rolls: a win-maximising player with no reason to waste

@@ -222,6 +222,8 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
     return (state >> 20) % n;
   };
   std::vector<Position> results(MaxLegalPlays);
+  std::vector<FastBoard> boards(MaxLegalPlays);
+  std::unique_ptr<bool[]> exactBest(new bool[MaxLegalPlays]);
   long long optimal = 0, others = 0, exactOptimal = 0, ruleCount = 0, ruleOptimal = 0;
   double excessOthers = 0.0, winGivenUp = 0.0;
   for (long long t = 0; t < trials; ++t) {
@@ -250,42 +252,36 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
     pos.dice[1] = static_cast<int>(next(6)) + 1;
     Position after;
     chooseRobotPlay(game, pos, 9, after, nullptr);
-    auto expectedOf = [&](const Position& p) {
-      std::int8_t c[6];
-      for (int k = 1; k <= 6; ++k) c[k - 1] = static_cast<std::int8_t>(p.points[k] > 0 ? p.points[k] : 0);
-      return static_cast<double>(table.expected[bearoffIndex(c)]);
-    };
-    int n = legalResults(pos, results.data());
-    double best = expectedOf(pos);
-    for (int i = 0; i < n; ++i) best = std::min(best, expectedOf(results[i]));
-    // For comparison, a player with the exact winning chances that bears
-    // off fastest among equal chances.
-    std::vector<FastBoard> boards(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      FastBoard& fb = boards[static_cast<size_t>(i)];
-      fb = FastBoard{};
+    // A position as the bear-off table sees it: the mover's home board and
+    // the opponent's.
+    auto boardOf = [&](const Position& p) {
+      FastBoard fb{};
       for (int k = 1; k <= 6; ++k) {
-        fb.c[0][k - 1] = static_cast<std::int8_t>(results[i].points[k] > 0 ? results[i].points[k] : 0);
+        fb.c[0][k - 1] = static_cast<std::int8_t>(p.points[k] > 0 ? p.points[k] : 0);
         fb.c[1][k - 1] = opp[k - 1];
       }
+      return fb;
+    };
+    auto expectedOf = [&](const FastBoard& b) { return static_cast<double>(table.expected[bearoffIndex(b.c[0])]); };
+    const int n = legalResults(pos, results.data());
+    double best = expectedOf(boardOf(pos));
+    for (int i = 0; i < n; ++i) {
+      boards[static_cast<size_t>(i)] = boardOf(results[static_cast<size_t>(i)]);
+      best = std::min(best, expectedOf(boards[static_cast<size_t>(i)]));
     }
-    std::unique_ptr<bool[]> exactBest(new bool[static_cast<size_t>(n) + 1]);
+    // For comparison, a player with the exact winning chances that bears
+    // off fastest among equal chances.
     exactBearoffBest(boards.data(), n, exactBest.get());
     bool exactFastest = n == 0;
     for (int i = 0; i < n; ++i)
-      if (exactBest[i] && expectedOf(results[i]) - best <= 1e-6) exactFastest = true;
+      if (exactBest[i] && expectedOf(boards[static_cast<size_t>(i)]) - best <= 1e-6) exactFastest = true;
     if (exactFastest) ++exactOptimal;
     // The winning chance the robot's play gives up against the best.
-    auto winOf = [&](const Position& p) {
-      std::int8_t c[6];
-      for (int k = 1; k <= 6; ++k) c[k - 1] = static_cast<std::int8_t>(p.points[k] > 0 ? p.points[k] : 0);
-      const int mine = bearoffIndex(c);
-      return mine == 0 ? 1.0 : 1.0 - bearoffWinProbability(table, bearoffIndex(opp), mine);
-    };
+    const FastBoard chosen = boardOf(after);
     double bestWinChance = 0.0;
-    for (int i = 0; i < n; ++i) bestWinChance = std::max(bestWinChance, winOf(results[i]));
-    if (n > 0) winGivenUp += bestWinChance - winOf(after);
-    double excess = expectedOf(after) - best;
+    for (int i = 0; i < n; ++i) bestWinChance = std::max(bestWinChance, exactWinAfterPlay(boards[static_cast<size_t>(i)]));
+    if (n > 0) winGivenUp += bestWinChance - exactWinAfterPlay(chosen);
+    double excess = expectedOf(chosen) - best;
     bool byRule = game.bestEquity == -10.0;  // the rules choose without evaluating
     if (byRule) ++ruleCount;
     if (byRule && excess <= 1e-6) ++ruleOptimal;
