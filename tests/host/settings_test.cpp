@@ -1,0 +1,136 @@
+// The desktop settings file: round trip, and what a damaged file leaves.
+#include "host/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "common/temp_folder.h"
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override { folder = makeTempFolder("/tmp/nuvra-settings-"); }
+  void TearDown() override { removeTree(folder); }
+  std::string path() const { return folder + "/nuvra/settings.ini"; }
+  std::string folder;
+};
+
+TEST_F(SettingsFile, RoundTripCreatesAnOwnerOnlyFolder) {
+  host::DesktopSettings s;
+  s.windowWidth = 1200;
+  s.windowHeight = 900;
+  s.windowMaximised = true;
+  s.robotExpert = true;
+  s.lastFolder = "/home/player/Documents/Spiele ü";
+  ASSERT_TRUE(host::writeDesktopSettings(path(), s));
+
+  struct stat st;
+  ASSERT_EQ(stat((folder + "/nuvra").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  host::DesktopSettings back;
+  EXPECT_EQ(host::readDesktopSettings(path(), back), host::SettingsRead::Read);
+  EXPECT_EQ(back.windowWidth, 1200);
+  EXPECT_EQ(back.windowHeight, 900);
+  EXPECT_TRUE(back.windowMaximised);
+  EXPECT_TRUE(back.robotExpert);
+  EXPECT_EQ(back.lastFolder, s.lastFolder);
+}
+
+TEST_F(SettingsFile, MissingFileGivesDefaults) {
+  host::DesktopSettings s;
+  s.robotExpert = true;
+  EXPECT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Missing);
+  EXPECT_FALSE(s.robotExpert);
+  EXPECT_EQ(s.windowWidth, 0);
+}
+
+TEST_F(SettingsFile, KeysOfOtherVersionsSurviveAWrite) {
+  mkdir((folder + "/nuvra").c_str(), 0700);
+  writeWhole(path(), "[future]\ncolour=blue\n[robot]\nexpert=true\n");
+  host::DesktopSettings s;
+  ASSERT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Read);
+  s.windowWidth = 640;
+  s.windowHeight = 480;
+  ASSERT_TRUE(host::writeDesktopSettings(path(), s));
+  std::string text = readWhole(path());
+  EXPECT_NE(text.find("colour=blue"), std::string::npos);
+  EXPECT_NE(text.find("width=640"), std::string::npos);
+}
+
+// A file that is not a key file is kept aside whole and gives defaults; a
+// single bad value costs only that value.
+TEST_F(SettingsFile, DamagedFilesFallBackToDefaults) {
+  struct Case {
+    const char* content;
+    bool keptAside;       // not a key file at all
+    bool expert;          // what is read for robot/expert
+    int width;            // what is read for window/width
+  };
+  const Case cases[] = {
+      {"\x01\x02garbage without groups", true, false, 0},
+      {"[window\nwidth=800\n", true, false, 0},
+      {"[window]\nwidth=abc\nheight=600\n[robot]\nexpert=true\n", false, true, 0},
+      {"[window]\nwidth=-5\nheight=600\n", false, false, 0},
+      {"[window]\nwidth=99999999\nheight=600\n", false, false, 0},
+      {"[window]\nwidth=800\nheight=600\n[robot]\nexpert=maybe\n", false, false, 800},
+      {"[files]\nlast-folder=relative/path\n[robot]\nexpert=true\n", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    removeTree(folder + "/nuvra");
+    mkdir((folder + "/nuvra").c_str(), 0700);
+    writeWhole(path(), c.content);
+    host::DesktopSettings s;
+    s.windowWidth = 1;
+    EXPECT_EQ(host::readDesktopSettings(path(), s),
+              host::SettingsRead::Damaged);
+    EXPECT_EQ(s.robotExpert, c.expert);
+    EXPECT_EQ(s.windowWidth, c.width);
+    EXPECT_TRUE(s.lastFolder.empty());
+    if (c.keptAside) {
+      EXPECT_EQ(readWhole(path() + ".damaged"), c.content);
+      EXPECT_EQ(access(path().c_str(), F_OK), -1);
+    }
+    // Writing again after damage always works.
+    EXPECT_TRUE(host::writeDesktopSettings(path(), s));
+    host::DesktopSettings back;
+    EXPECT_EQ(host::readDesktopSettings(path(), back),
+              host::SettingsRead::Read);
+  }
+}
+
+TEST_F(SettingsFile, AFolderOrFifoInItsPlaceIsNotRead) {
+  mkdir((folder + "/nuvra").c_str(), 0700);
+  ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+  host::DesktopSettings s;
+  EXPECT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Damaged);
+  unlink(path().c_str());
+  mkdir(path().c_str(), 0700);
+  EXPECT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Damaged);
+  EXPECT_FALSE(host::writeDesktopSettings(path(), s));
+}
+
+TEST_F(SettingsFile, ProgramCopyFollowsXdgConfigHome) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  host::reloadDesktopSettings();
+  EXPECT_EQ(host::desktopSettingsPath(), path());
+  EXPECT_FALSE(host::desktopSettings().robotExpert);
+  EXPECT_TRUE(host::updateDesktopSettings(
+      [](host::DesktopSettings& s) { s.robotExpert = true; }));
+  host::reloadDesktopSettings();
+  EXPECT_TRUE(host::desktopSettings().robotExpert);
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  host::reloadDesktopSettings();
+}
+
+}  // namespace
