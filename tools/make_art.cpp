@@ -1,21 +1,32 @@
-// Draws the program's two pictures into a folder:
+// Draws the program's pictures into a folder:
 //   about.png  128 x 128, shown in the start-up and About dialogs: a corner
 //              of a board with its points, two stacks of checkers and a pair
 //              of dice
 //   nuvra.png  128 x 128, the program's icon: a checker and a die on felt,
 //              kept bold so that it still reads when scaled down to 16 px
+//   icons/hicolor/<N>x<N>/apps/<app id>.png  the same icon at 48, 64, 128
+//              and 256 pixels for the desktop's icon theme, and
+//   icons/hicolor/scalable/apps/<app id>.svg  as a vector drawing
+// Every size of the icon is the one drawing, scaled, so they stay alike.
 // The grain of the wooden frame uses a fixed seed, so every run draws the
 // same pictures.
 //
 // Build and run (or let CMake build the target make_art):
 //   g++ -std=c++20 -O2 -Wall -Wextra -o make_art tools/make_art.cpp $(pkg-config --cflags --libs cairo)
 //   ./make_art data
+#include <cairo-svg.h>
 #include <cairo.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#ifndef NUVRA_APP_ID
+#define NUVRA_APP_ID "org.nuvra.Nuvra"
+#endif
 
 namespace {
 
@@ -237,12 +248,18 @@ void drawIcon(cairo_t* cr) {
   drawDie(cr, 88, 44, 38, 0.26, 5);
 }
 
-bool writePicture(const std::string& path, void (*draw)(cairo_t*)) {
+// The drawings are made for 128 x 128 and scaled to `size`.
+void drawScaled(cairo_t* cr, void (*draw)(cairo_t*), int size) {
+  cairo_scale(cr, size / 128.0, size / 128.0);
+  draw(cr);
+}
+
+bool writePng(const std::string& path, void (*draw)(cairo_t*), int size) {
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 128);
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-  draw(cr);
+  drawScaled(cr, draw, size);
   cairo_destroy(cr);
   const bool ok = cairo_surface_write_to_png(surface, path.c_str()) ==
                   CAIRO_STATUS_SUCCESS;
@@ -250,19 +267,49 @@ bool writePicture(const std::string& path, void (*draw)(cairo_t*)) {
   return ok;
 }
 
+bool writeSvg(const std::string& path, void (*draw)(cairo_t*)) {
+  cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), 128, 128);
+  // Icon themes measure in pixels, not in cairo's default points.
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+  cairo_t* cr = cairo_create(surface);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+// Creates `path` and its missing parents below `folder`.
+void makeFolders(const std::string& folder, const std::string& path) {
+  for (std::size_t i = folder.size() + 1; i <= path.size(); ++i)
+    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "data";
   struct Picture {
-    const char* name;
+    std::string name;
     void (*draw)(cairo_t*);
+    int size;  // 0: a vector drawing
   };
-  const Picture pictures[] = {{"about.png", drawAbout},
-                              {"nuvra.png", drawIcon}};
+  const std::string themed = "icons/hicolor/";
+  const std::string iconName = std::string("/apps/") + NUVRA_APP_ID;
+  std::vector<Picture> pictures = {{"about.png", drawAbout, 128},
+                                   {"nuvra.png", drawIcon, 128}};
+  for (int size : {48, 64, 128, 256}) {
+    const std::string dims = std::to_string(size) + "x" + std::to_string(size);
+    pictures.push_back({themed + dims + iconName + ".png", drawIcon, size});
+  }
+  pictures.push_back({themed + "scalable" + iconName + ".svg", drawIcon, 0});
+
   for (const Picture& p : pictures) {
     const std::string path = folder + "/" + p.name;
-    if (!writePicture(path, p.draw)) {
+    makeFolders(folder, path.substr(0, path.rfind('/')));
+    const bool ok = p.size ? writePng(path, p.draw, p.size) : writeSvg(path, p.draw);
+    if (!ok) {
       std::fprintf(stderr, "make_art: cannot write %s\n", path.c_str());
       return 1;
     }

@@ -17,3 +17,7 @@ int runAutoplay(const EngineArgs& args, std::ostream& out);
 int runTrain(const EngineArgs& args, std::ostream& out);
 // snapshot …: renders a position to a PNG through the real painter.
 int runSnapshot(const EngineArgs& args, std::ostream& out);
+// help (and --help): every command and option, several lines.
+int runHelp(std::ostream& out);
+// --version: the program's name and version.
+int runVersion(std::ostream& out);

@@ -22,6 +22,8 @@ int dispatch(const EngineArgs& args) {
   if (cmd == "autoplay") return runAutoplay(args, std::cout);
   if (cmd == "train") return runTrain(args, std::cout);
   if (cmd == "snapshot") return runSnapshot(args, std::cout);
+  if (cmd == "help" || cmd == "--help" || cmd == "-h") return runHelp(std::cout);
+  if (cmd == "--version") return runVersion(std::cout);
   if (runPlayCommand(args, std::cout)) return 0;
   std::cout << "error: unknown command " << cmd << std::endl;
   return 2;

@@ -54,12 +54,18 @@ std::string programFolder() {
   }
   if (const char* env = std::getenv("NUVRA_PROGRAM_FOLDER"); env && *env)
     return env;
-  // Installed layout: data/ beside the executable; a build tree has the
-  // same layout.
-  std::string exe = executableFolder();
-  if (pathExists(exe + "/data/contact.wt") || pathExists(exe + "/data"))
-    return exe + "/data";
-  return exe;
+  return programFolderBeside(executableFolder());
+}
+
+std::string programFolderBeside(const std::string& exeFolder) {
+  // A build tree keeps data/ beside the executables; an installed tree,
+  // wherever its prefix is, keeps it in share/nuvra/ next to bin/.
+  if (pathExists(exeFolder + "/data")) return exeFolder + "/data";
+  const auto slash = exeFolder.rfind('/');
+  const std::string prefix =
+      slash == std::string::npos ? exeFolder + "/.." : exeFolder.substr(0, slash);
+  if (pathExists(prefix + "/share/nuvra")) return prefix + "/share/nuvra";
+  return exeFolder;
 }
 
 std::string dataFolder() {

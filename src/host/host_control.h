@@ -11,6 +11,11 @@ namespace host {
 void overrideFolders(const std::string& programFolder,
                      const std::string& dataFolder);
 
+// The program folder for executables in `exeFolder`: its data/ folder (a
+// build tree), else ../share/nuvra/ (an installed tree), else the folder
+// itself.
+std::string programFolderBeside(const std::string& exeFolder);
+
 // Turns a path written with the game's "\name" separators into one for
 // this system.
 std::string nativePath(const std::string& path);

@@ -78,4 +78,48 @@ TEST(Assets, PicturesAreSquarePngsOfTheDialogSize) {
   }
 }
 
+// The mean colour of each cell of a 4 x 4 grid over a square ARGB32 image.
+std::vector<double> cellMeans(cairo_surface_t* s) {
+  const int size = cairo_image_surface_get_width(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  std::vector<double> means(4 * 4 * 4, 0.0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int cell = (y * 4 / size) * 4 + x * 4 / size;
+      for (int c = 0; c < 4; ++c) means[cell * 4 + c] += data[y * stride + x * 4 + c];
+    }
+  const double perCell = (size / 4.0) * (size / 4.0);
+  for (double& m : means) m /= perCell;
+  return means;
+}
+
+TEST(Assets, ThemeIconsAreTheWindowIconAtEverySize) {
+  cairo_surface_t* window = cairo_image_surface_create_from_png(
+      host::nativePath(host::programFolder() + "\\nuvra.png").c_str());
+  ASSERT_EQ(cairo_surface_status(window), CAIRO_STATUS_SUCCESS);
+  const std::vector<double> expected = cellMeans(window);
+  const std::string themed = std::string(NUVRA_SOURCE_DIR) + "/data/icons/hicolor/";
+  for (int size : {48, 64, 128, 256}) {
+    const std::string dims = std::to_string(size) + "x" + std::to_string(size);
+    const std::string path = themed + dims + "/apps/" NUVRA_APP_ID ".png";
+    SCOPED_TRACE(path);
+    cairo_surface_t* icon = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(icon), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(icon), size);
+    EXPECT_EQ(cairo_image_surface_get_height(icon), size);
+    if (cairo_image_surface_get_width(icon) == size && cairo_image_surface_get_height(icon) == size) {
+      // Drawn from the one picture: each part of the icon keeps its colour.
+      const std::vector<double> got = cellMeans(icon);
+      for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 6.0) << "channel " << i;
+    }
+    cairo_surface_destroy(icon);
+  }
+  cairo_surface_destroy(window);
+  const std::vector<unsigned char> bytes = readAll(themed + "scalable/apps/" NUVRA_APP_ID ".svg");
+  const std::string svg(bytes.begin(), bytes.end());
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("viewBox=\"0 0 128 128\""), std::string::npos);
+}
+
 }  // namespace

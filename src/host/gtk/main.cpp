@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
       g_printerr("nuvra: unknown option %s\n", argv[i]);
     }
   }
+  // The window's class and application id: the desktop entry's
+  // StartupWMClass names it, so the running game joins its launcher.
+  g_set_prgname(NUVRA_APP_ID);
+  gdk_set_program_class(NUVRA_APP_ID);
   if (!gtk_init_check(&argc, &argv)) {
     g_printerr("nuvra: cannot open the display\n");
     return 1;
