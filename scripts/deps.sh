@@ -1,8 +1,10 @@
 # Debian packages the project needs, and the check that installs them.
-# Sourced by scripts/play and scripts/test.
+# Sourced by scripts/play, scripts/test and scripts/package.
 
 NUVRA_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libpango1.0-dev libgtk-3-dev libcanberra-dev fonts-liberation2"
-NUVRA_TEST_PACKAGES="clang libclang-rt-14-dev xvfb xdotool imagemagick"
+NUVRA_TEST_PACKAGES="clang libclang-rt-14-dev xvfb xdotool imagemagick x11-utils desktop-file-utils appstream man-db"
+# scripts/package: the Debian package, its dependencies and its checks.
+NUVRA_PACKAGE_PACKAGES="dpkg-dev file fakeroot lintian"
 
 # ensure_packages PKG... : installs the missing ones with apt-get when run as
 # root; otherwise prints the exact command and fails.

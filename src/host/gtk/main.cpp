@@ -98,12 +98,13 @@ int main(int argc, char** argv) {
   }
   // The window's class and application id: the desktop entry's
   // StartupWMClass names it, so the running game joins its launcher.
+  // (GTK's start-up sets the class from the name, capitalised.)
   g_set_prgname(NUVRA_APP_ID);
-  gdk_set_program_class(NUVRA_APP_ID);
   if (!gtk_init_check(&argc, &argv)) {
     g_printerr("nuvra: cannot open the display\n");
     return 1;
   }
+  gdk_set_program_class(NUVRA_APP_ID);
   host::gtk::markWindowThread();
   host::gtk::setKeypad(keypad);
 
