@@ -46,7 +46,7 @@ gboolean onConnection(gint fd, GIOCondition, gpointer) {
   if (client >= 0) {
     char buffer[16];
     // The message says nothing more than "come to the front".
-    (void)read(client, buffer, sizeof buffer);
+    [[maybe_unused]] ssize_t n = read(client, buffer, sizeof buffer);
     close(client);
     if (GtkWindow* w = frontWindow()) {
       if (gtk_widget_get_visible(GTK_WIDGET(w))) gtk_window_present(w);
