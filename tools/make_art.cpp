@@ -248,18 +248,14 @@ void drawIcon(cairo_t* cr) {
   drawDie(cr, 88, 44, 38, 0.26, 5);
 }
 
-// The drawings are made for 128 x 128 and scaled to `size`.
-void drawScaled(cairo_t* cr, void (*draw)(cairo_t*), int size) {
-  cairo_scale(cr, size / 128.0, size / 128.0);
-  draw(cr);
-}
-
 bool writePng(const std::string& path, void (*draw)(cairo_t*), int size) {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-  drawScaled(cr, draw, size);
+  // The drawings are made for 128 x 128.
+  cairo_scale(cr, size / 128.0, size / 128.0);
+  draw(cr);
   cairo_destroy(cr);
   const bool ok = cairo_surface_write_to_png(surface, path.c_str()) ==
                   CAIRO_STATUS_SUCCESS;
