@@ -61,13 +61,13 @@ VERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
 [ -n "$VERSION" ] || fail "no project version in $BUILD/CMakeCache.txt"
 [ "$("$PREFIX/bin/nuvra-engine" --version)" = "nuvra-engine $VERSION" ] || fail "nuvra-engine --version is not $VERSION"
 for page in nuvra nuvra-engine; do
-  zcat "$PREFIX/share/man/man6/$page.6.gz" | grep -q "^\.TH .*\"Nuvra $VERSION\"" || fail "$page(6) is not of version $VERSION"
+  grep -q "^\.TH .*\"Nuvra $VERSION\"" <<<"$(zcat "$PREFIX/share/man/man6/$page.6.gz")" || fail "$page(6) is not of version $VERSION"
 done
 DESKTOP="$(ls "$PREFIX"/share/applications/*.desktop)"
 APP_ID="$(basename "$DESKTOP" .desktop)"
 METAINFO="$PREFIX/share/metainfo/$APP_ID.metainfo.xml"
 grep -q "<release version=\"$VERSION\"" "$METAINFO" || fail "the metainfo has no release $VERSION"
-zcat "$PREFIX/share/doc/nuvra/changelog.gz" | head -n1 | grep -q "^nuvra ($VERSION)" || fail "the changelog does not start with $VERSION"
+[[ "$(zcat "$PREFIX/share/doc/nuvra/changelog.gz")" == "nuvra ($VERSION) "* ]] || fail "the changelog does not start with $VERSION"
 grep -q "<id>$APP_ID</id>" "$METAINFO" || fail "the metainfo's id is not $APP_ID"
 grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$METAINFO" || fail "the metainfo launches no $APP_ID.desktop"
 grep -qx "Icon=$APP_ID" "$DESKTOP" || fail "the desktop entry's icon is not $APP_ID"
@@ -98,16 +98,16 @@ ENGINE_HELP="$("$PREFIX/bin/nuvra-engine" --help)"
 COMMANDS="$(grep -ohE '\b(cmd|c) == "[a-z]+"' "$ROOT"/src/engine/main.cpp "$ROOT"/src/engine/play.cpp | sed 's/.*"\(.*\)"/\1/' | sort -u)"
 [ "$(echo "$COMMANDS" | wc -w)" -ge 10 ] || fail "could not read the engine's commands from its sources"
 for cmd in $COMMANDS; do
-  echo "$ENGINE_HELP" | grep -qE "^  $cmd( |$)" || fail "nuvra-engine --help does not list the command $cmd"
-  echo "$ENGINE_PAGE" | grep -qE "^ {7}$cmd( |$)" || fail "nuvra-engine(6) does not list the command $cmd"
+  grep -qE "^  $cmd( |$)" <<<"$ENGINE_HELP" || fail "nuvra-engine --help does not list the command $cmd"
+  grep -qE "^ {7}$cmd( |$)" <<<"$ENGINE_PAGE" || fail "nuvra-engine(6) does not list the command $cmd"
 done
 for opt in $(grep -ohE '"--[a-z][a-z0-9-]+' "$ROOT"/src/engine/*.cpp | tr -d '"' | sort -u); do
-  echo "$ENGINE_HELP" | grep -qe "$opt" || fail "nuvra-engine --help does not list $opt"
-  echo "$ENGINE_PAGE" | grep -qe "$opt" || fail "nuvra-engine(6) does not list $opt"
+  grep -qe "$opt" <<<"$ENGINE_HELP" || fail "nuvra-engine --help does not list $opt"
+  grep -qe "$opt" <<<"$ENGINE_PAGE" || fail "nuvra-engine(6) does not list $opt"
 done
 GAME_PAGE="$(rendered "$PREFIX/share/man/man6/nuvra.6.gz")"
 for opt in $(grep -ohE '"--[a-z][a-z0-9=-]+' "$ROOT"/src/host/gtk/*.cpp | tr -d '"' | sort -u); do
-  echo "$GAME_PAGE" | grep -qe "$opt" || fail "nuvra(6) does not list $opt"
+  grep -qe "$opt" <<<"$GAME_PAGE" || fail "nuvra(6) does not list $opt"
 done
 pass "every command and option is in the help and the manual pages"
 
@@ -154,7 +154,8 @@ done
 [ -n "$WINDOW" ] || fail "the installed game opened no window"
 CLASS="$(xprop -id "$WINDOW" WM_CLASS)"
 [ "$CLASS" = "WM_CLASS(STRING) = \"$APP_ID\", \"$APP_ID\"" ] || fail "the window's class is not the desktop entry's: $CLASS"
-xprop -id "$WINDOW" _NET_WM_ICON | head -c 200 | grep -q '_NET_WM_ICON(CARDINAL) =' || fail "the window has no icon"
+ICON="$(xprop -id "$WINDOW" _NET_WM_ICON)"
+[ "${ICON#_NET_WM_ICON(CARDINAL) = }" != "$ICON" ] || fail "the window has no icon: $ICON"
 pass "nuvra opens its window with class $APP_ID and its icon"
 
 start_game bin/nuvra
