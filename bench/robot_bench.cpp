@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/nets.h"
-#include "engine/match.h"
+#include "training/match.h"
 #include "host/host.h"
 #include "robot/evaluator.h"
 #include "robot/robot.h"

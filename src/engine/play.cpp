@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/bearoff.h"
-#include "engine/bearoff_choices.h"
+#include "robot/bearoff.h"
+#include "training/bearoff_choices.h"
 #include "engine/commands.h"
-#include "engine/fast_board.h"
-#include "engine/legal_plays.h"
-#include "engine/match.h"
+#include "robot/fast_board.h"
+#include "robot/legal_plays.h"
+#include "training/match.h"
 #include "engine/position_id.h"
 #include "host/host.h"
 #include "robot/evaluator.h"

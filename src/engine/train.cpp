@@ -28,12 +28,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/bearoff.h"
-#include "engine/bearoff_choices.h"
+#include "robot/bearoff.h"
+#include "training/bearoff_choices.h"
 #include "engine/commands.h"
-#include "engine/lookahead.h"
-#include "engine/net_train.h"
-#include "engine/selfplay.h"
+#include "robot/lookahead.h"
+#include "training/net_train.h"
+#include "training/selfplay.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/fixtures.h"
-#include "engine/fast_board.h"
-#include "engine/legal_plays.h"
+#include "robot/fast_board.h"
+#include "robot/legal_plays.h"
 #include "engine/position_id.h"
 #include "rules/position.h"
 

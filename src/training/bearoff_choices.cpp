@@ -1,10 +1,10 @@
-#include "engine/bearoff_choices.h"
+#include "training/bearoff_choices.h"
 
 #include <cmath>
 #include <vector>
 
-#include "engine/bearoff.h"
-#include "engine/net_train.h"
+#include "robot/bearoff.h"
+#include "training/net_train.h"
 #include "robot/robot.h"
 #include "rules/position.h"
 

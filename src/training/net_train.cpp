@@ -1,4 +1,4 @@
-#include "engine/net_train.h"
+#include "training/net_train.h"
 
 #include <bit>
 #include <cmath>

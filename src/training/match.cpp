@@ -1,12 +1,12 @@
-#include "engine/match.h"
+#include "training/match.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "engine/fast_board.h"
-#include "engine/legal_plays.h"
-#include "engine/pubeval.h"
+#include "robot/fast_board.h"
+#include "robot/legal_plays.h"
+#include "training/pubeval.h"
 #include "host/host.h"
 #include "robot/evaluator.h"
 #include "robot/robot.h"

@@ -6,7 +6,7 @@
 // is moved to put the best play ahead.
 #pragma once
 
-#include "engine/selfplay.h"
+#include "training/selfplay.h"
 
 // The mover's exact winning chance after its play `after` (side 0 has just
 // moved, both sides bearing off, the opponent on roll).

@@ -1,9 +1,9 @@
-#include "engine/lookahead.h"
+#include "robot/lookahead.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/net_train.h"
+#include "training/net_train.h"
 
 const Roll AllRolls[21] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}, {6, 6, 1}, {2, 1, 2},
                            {3, 1, 2}, {4, 1, 2}, {5, 1, 2}, {6, 1, 2}, {3, 2, 2}, {4, 2, 2}, {5, 2, 2},

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/fast_board.h"
+#include "robot/fast_board.h"
 #include "robot/evaluator.h"
 
 // The non-zero inputs of a position in increasing input order.

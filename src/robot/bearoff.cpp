@@ -1,4 +1,4 @@
-#include "engine/bearoff.h"
+#include "robot/bearoff.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "engine/selfplay.h"
+#include "training/selfplay.h"
 
 #include <vector>
 
-#include "engine/bearoff.h"
-#include "engine/lookahead.h"
-#include "engine/net_train.h"
-#include "engine/pubeval.h"
+#include "robot/bearoff.h"
+#include "robot/lookahead.h"
+#include "training/net_train.h"
+#include "training/pubeval.h"
 
 bool isBearoffRace(const FastBoard& b) { return fastAllHome(b, 0) && fastAllHome(b, 1); }
 

@@ -5,7 +5,7 @@
 // the choices they get wrong.
 #pragma once
 
-#include "engine/selfplay.h"
+#include "training/selfplay.h"
 
 // The 21 distinct rolls and how many of the 36 each stands for.
 struct Roll {

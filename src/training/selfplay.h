@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/fast_board.h"
+#include "robot/fast_board.h"
 #include "robot/evaluator.h"
 
 struct NetPair {

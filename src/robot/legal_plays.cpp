@@ -1,4 +1,4 @@
-#include "engine/legal_plays.h"
+#include "robot/legal_plays.h"
 
 #include <cstring>
 #include <utility>
