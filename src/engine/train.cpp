@@ -148,7 +148,8 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
     if (!fastHasContact(board) && isBearoffRace(board)) smp.target[Win] = exactBearoffWin(board);
     samples.push_back(smp);
     if (rank > 0.0 && n > 1) {
-      const LookAheadChoice c = lookAhead(nets, plays.data(), n, true, scratch.data(), ranking.keep, ranking.window);
+      const LookAheadChoice c =
+          lookAhead(evaluatorFor(nets), plays.data(), n, true, scratch.data(), ranking.keep, ranking.window);
       // Plays that end the game need no teaching; tiny gains are noise.
       auto teachPair = [&](int better, int worse) {
         if (borneOffOf(plays[better], 0) == 15 || borneOffOf(plays[worse], 0) == 15) return;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "training/net_train.h"
+#include "robot/bearoff.h"
 
 const Roll AllRolls[21] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}, {6, 6, 1}, {2, 1, 2},
                            {3, 1, 2}, {4, 1, 2}, {5, 1, 2}, {6, 1, 2}, {3, 2, 2}, {4, 2, 2}, {5, 2, 2},
@@ -12,11 +12,11 @@ const Roll AllRolls[21] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}
 namespace {
 
 // The best of n plays by the nets, its probabilities in `best`.
-void bestByNets(const NetPair& nets, const FastBoard* plays, int n, bool exactBearoff, double best[5]) {
+void bestByNets(Evaluator& ev, const FastBoard* plays, int n, bool exactBearoff, double best[NetOutputs]) {
   double bestEq = -10.0;
   for (int i = 0; i < n; ++i) {
-    double v[5];
-    evaluateAfterPlay(nets, plays[i], exactBearoff, v);
+    double v[NetOutputs];
+    estimateAfterPlay(ev, plays[i], exactBearoff, v);
     const double e = equityOf(v);
     if (e > bestEq) {
       bestEq = e;
@@ -27,36 +27,76 @@ void bestByNets(const NetPair& nets, const FastBoard* plays, int n, bool exactBe
 
 }  // namespace
 
-void evaluateTwoPly(const NetPair& nets, const FastBoard& after, bool exactBearoff, FastBoard* plays,
-                    double out[5]) {
+void estimateBoard(Evaluator& ev, const FastBoard& b, bool exactBearoff, double out[NetOutputs]) {
+  Position pos;
+  positionFromBoard(b, 0, pos);
+  evaluate(ev, pos, 0);
+  std::memcpy(out, ev.outputs, sizeof ev.outputs);
+  if (exactBearoff && isBearoffRace(b)) {
+    // The table's winning chance (its single-precision sums can stray a
+    // hair beyond 1), and the gammons the net gives kept within it as the
+    // evaluator's corrections keep them.
+    out[Win] = std::clamp(exactBearoffWin(b), 0.0, 1.0);
+    out[WinGammon] = std::min(out[WinGammon], out[Win]);
+    out[WinBackgammon] = std::min(out[WinBackgammon], out[WinGammon]);
+    out[LoseGammon] = std::min(out[LoseGammon], 1.0 - out[Win]);
+    out[LoseBackgammon] = std::min(out[LoseBackgammon], out[LoseGammon]);
+  }
+}
+
+void estimateAfterPlay(Evaluator& ev, const FastBoard& after, bool exactBearoff, double out[NetOutputs]) {
   if (borneOffOf(after, 0) == 15) {
-    evaluateAfterPlay(nets, after, exactBearoff, out);
+    const bool gammon = borneOffOf(after, 1) == 0;
+    bool back = after.c[1][24] > 0;
+    for (int q = 19; q <= 24; ++q) back = back || after.c[1][q - 1] > 0;
+    out[Win] = 1.0;
+    out[WinGammon] = gammon ? 1.0 : 0.0;
+    out[WinBackgammon] = gammon && back ? 1.0 : 0.0;
+    out[LoseGammon] = out[LoseBackgammon] = 0.0;
     return;
   }
   FastBoard o = after;
   swapSides(o);
-  double sum[5] = {0, 0, 0, 0, 0};
-  for (const Roll& r : AllRolls) {
-    const int n = generatePlays(o, r.d1, r.d2, plays);
-    double best[5] = {0, 0, 0, 0, 0};
-    bestByNets(nets, plays, n, exactBearoff, best);
-    for (int k = 0; k < 5; ++k) sum[k] += r.weight * best[k];
-  }
-  double v[5];
-  for (int k = 0; k < 5; ++k) v[k] = sum[k] / 36.0;
+  double v[NetOutputs];
+  estimateBoard(ev, o, exactBearoff, v);
   turnRound(v, out);
 }
 
-LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
-                          int keep, double window) {
+void estimateBeforeRoll(Evaluator& ev, const FastBoard& b, bool exactBearoff, FastBoard* scratch,
+                        double out[NetOutputs]) {
+  double sum[NetOutputs] = {0, 0, 0, 0, 0};
+  for (const Roll& r : AllRolls) {
+    const int n = generatePlays(b, r.d1, r.d2, scratch);
+    double best[NetOutputs] = {0, 0, 0, 0, 0};
+    bestByNets(ev, scratch, n, exactBearoff, best);
+    for (int k = 0; k < NetOutputs; ++k) sum[k] += r.weight * best[k];
+  }
+  for (int k = 0; k < NetOutputs; ++k) out[k] = sum[k] / 36.0;
+}
+
+void estimateTwoPly(Evaluator& ev, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
+                    double out[NetOutputs]) {
+  if (borneOffOf(after, 0) == 15) {
+    estimateAfterPlay(ev, after, exactBearoff, out);
+    return;
+  }
+  FastBoard o = after;
+  swapSides(o);
+  double v[NetOutputs];
+  estimateBeforeRoll(ev, o, exactBearoff, scratch, v);
+  turnRound(v, out);
+}
+
+LookAheadChoice lookAhead(Evaluator& ev, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
+                          int keep, double window, const std::atomic<std::uint8_t>* stop) {
   const int Keep = std::clamp(keep, 1, MaxLookedAt);
   // The best few at one ply, best first; equal values keep their order.
   int idx[MaxLookedAt] = {};
   double eq[MaxLookedAt] = {};
   int kept = 0;
   for (int i = 0; i < n; ++i) {
-    double v[5];
-    evaluateAfterPlay(nets, plays[i], exactBearoff, v);
+    double v[NetOutputs];
+    estimateAfterPlay(ev, plays[i], exactBearoff, v);
     const double e = equityOf(v);
     int pos = kept;
     while (pos > 0 && eq[pos - 1] < e) --pos;
@@ -69,14 +109,16 @@ LookAheadChoice lookAhead(const NetPair& nets, const FastBoard* plays, int n, bo
     eq[pos] = e;
     if (kept < Keep) ++kept;
   }
-  LookAheadChoice choice{idx[0], idx[0], 0.0, 0, {}, {}};
+  LookAheadChoice choice{idx[0], idx[0], 0.0, 0, {}, {}, {}};
   if (kept <= 1) return choice;
   double first = 0.0, best = -10.0;
   for (int k = 0; k < kept && eq[k] >= eq[0] - window; ++k) {
-    double v[5];
-    evaluateTwoPly(nets, plays[idx[k]], exactBearoff, scratch, v);
+    if (stop && stop->load(std::memory_order_relaxed)) break;
+    double v[NetOutputs];
+    estimateTwoPly(ev, plays[idx[k]], exactBearoff, scratch, v);
     const double e = equityOf(v);
     choice.index[k] = idx[k];
+    choice.oneValue[k] = eq[k];
     choice.value[k] = e;
     choice.looked = k + 1;
     if (k == 0) first = e;

@@ -95,10 +95,6 @@ void correctBoardOutputs(const FastBoard& b, bool contact, double out[NetOutputs
   }
 }
 
-double equityOf(const double o[NetOutputs]) {
-  return (((o[Win] - 1.0) + o[Win]) + o[WinBackgammon]) + o[WinGammon] - o[LoseGammon] - o[LoseBackgammon];
-}
-
 void trainStep(NeuralNet& net, const SparseInputs& in, const NetActivations& act, const double target[NetOutputs],
                double alpha) {
   double delta[NetOutputs];
