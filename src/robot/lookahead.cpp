@@ -90,7 +90,9 @@ void estimateTwoPly(Evaluator& ev, const FastBoard& after, bool exactBearoff, Fa
 LookAheadChoice lookAhead(Evaluator& ev, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
                           int keep, double window, const std::atomic<std::uint8_t>* stop) {
   const int Keep = std::clamp(keep, 1, MaxLookedAt);
-  // The best few at one ply, best first; equal values keep their order.
+  // The best at one ply, best first, as many as there is room for; equal
+  // values keep their order.
+  constexpr int Room = MaxLookedAt;
   int idx[MaxLookedAt] = {};
   double eq[MaxLookedAt] = {};
   int kept = 0;
@@ -100,25 +102,27 @@ LookAheadChoice lookAhead(Evaluator& ev, const FastBoard* plays, int n, bool exa
     const double e = equityOf(v);
     int pos = kept;
     while (pos > 0 && eq[pos - 1] < e) --pos;
-    if (pos >= Keep) continue;
-    for (int k = std::min(kept, Keep - 1); k > pos; --k) {
+    if (pos >= Room) continue;
+    for (int k = std::min(kept, Room - 1); k > pos; --k) {
       idx[k] = idx[k - 1];
       eq[k] = eq[k - 1];
     }
     idx[pos] = i;
     eq[pos] = e;
-    if (kept < Keep) ++kept;
+    if (kept < Room) ++kept;
   }
-  LookAheadChoice choice{idx[0], idx[0], 0.0, 0, {}, {}, {}};
+  LookAheadChoice choice{idx[0], idx[0], 0.0, kept, 0, {}, {}, {}};
+  for (int k = 0; k < kept; ++k) {
+    choice.index[k] = idx[k];
+    choice.oneValue[k] = eq[k];
+  }
   if (kept <= 1) return choice;
   double first = 0.0, best = -10.0;
-  for (int k = 0; k < kept && eq[k] >= eq[0] - window; ++k) {
+  for (int k = 0; k < std::min(kept, Keep) && eq[k] >= eq[0] - window; ++k) {
     if (stop && stop->load(std::memory_order_relaxed)) break;
     double v[NetOutputs];
     estimateTwoPly(ev, plays[idx[k]], exactBearoff, scratch, v);
     const double e = equityOf(v);
-    choice.index[k] = idx[k];
-    choice.oneValue[k] = eq[k];
     choice.value[k] = e;
     choice.looked = k + 1;
     if (k == 0) first = e;

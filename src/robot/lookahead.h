@@ -43,15 +43,17 @@ void estimateTwoPly(Evaluator& ev, const FastBoard& after, bool exactBearoff, Fa
 // The choice among `plays` (n of them, side 0 still the mover) at one ply
 // and when the few the nets like best (at most `keep`, within `window` of
 // the best) are looked at a roll further; `gain` is how much better the
-// second is a roll ahead than the first. `looked` plays were looked at:
-// `index` holds them in the order the nets like them at one ply,
-// `onePly` their equities there and `value` their equities a roll ahead.
-// A raised `stop` ends the look early (the caller then discards it).
+// second is a roll ahead than the first. `index` holds the best `ranked`
+// plays in the order the nets like them at one ply and `oneValue` their
+// equities there; the first `looked` of them were looked at a roll ahead,
+// `value` holding their equities there. A raised `stop` ends the look
+// early (the caller then discards it).
 constexpr int MaxLookedAt = 16;
 struct LookAheadChoice {
   int onePly;
   int twoPly;
   double gain;
+  int ranked;
   int looked;
   int index[MaxLookedAt];
   double oneValue[MaxLookedAt];
