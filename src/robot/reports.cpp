@@ -137,22 +137,21 @@ std::string playText(const Position& before, const SingleMove moves[4]) {
 
 void showExpertHint(Game& game, const Position& before) {
   if (game.rankedCount <= 0) return;
-  std::string text = "Best plays:";
-  bool onePly = false;
+  // The mover's equities; the plays looked at a roll ahead first, then
+  // the next best as the nets see them at one ply.
+  static const char* const headings[] = {"Next at one ply:", "Best plays a roll ahead:",
+                                         "Best plays (exact bear-off):"};
+  std::string text;
+  int by = -1;
   for (int k = 0; k < game.rankedCount; ++k) {
     const RankedPlay& r = game.rankedPlays[k];
-    text += "\n" + playText(before, r.moves);
-    text += formatText("   %+.3f", truncThousandths(r.equity));
-    if (r.by == RankedOnePly) {
-      text += " *";
-      onePly = true;
+    if (r.by != by) {
+      by = r.by;
+      text += (text.empty() ? "" : "\n") + std::string(headings[by]);
     }
+    text += "\n" + playText(before, r.moves);
+    text += formatText("   %+.3f", truncThousandths(r.equity) + 0.0);
   }
-  if (game.rankedPlays[0].by == RankedExact)
-    text += "\n\nExact equities from the bear-off table.";
-  else
-    text += "\n\nEquities a roll ahead, for the player who moved.";
-  if (onePly) text += "\n* Not looked at a roll ahead.";
   showGameMessage(game, host::mainWindow(), text, u"Hint");
 }
 
