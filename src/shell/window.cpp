@@ -8,6 +8,7 @@
 #include "files/game_file.h"
 #include "files/match_log.h"
 #include "files/options.h"
+#include "host/settings.h"
 #include "interaction/input.h"
 #include "robot/evaluator.h"
 #include "rules/game.h"
@@ -93,6 +94,9 @@ int onCreate(int clientWidth, int clientHeight) {
   initGame(game);
   host::setTimerHandler(onTimerTick);
   loadOptions();
+  // The Expert level lives in the desktop settings (a damaged file reads
+  // as the defaults); it applies with skill 9.
+  game.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
   rebuildBoardView();
 
   game.movingX = game.movingY = 0;
