@@ -1,6 +1,7 @@
 // The Expert level: skill 9's nets looking a roll further ahead, and the
 // exact bear-off table once both sides are bearing off.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "robot/legal_plays.h"
 #include "robot/lookahead.h"
 #include "robot/robot.h"
+#include "rules/threads.h"
 
 namespace {
 
@@ -89,6 +91,12 @@ double robotEstimate(Game& game, const Position& pos, int side, double out[NetOu
   }
   estimateBeforeRoll(ev, boardFor(pos, side), true, room().scratch, out);
   return equityOf(out);
+}
+
+void prepareExpert(Game& game) {
+  static std::atomic<bool> started{false};
+  if (started.exchange(true)) return;
+  launchWorker(game, [](Game&) { bearoffTable(); });
 }
 
 void expertPlay(Game& game, Position& root) {

@@ -24,6 +24,12 @@ int robotLevel(const Game& game);
 // holds the evaluator's lock.
 double robotEstimate(Game& game, const Position& pos, int side, double out[NetOutputs]);
 
+// Builds the bear-off table on a worker of its own unless it is built:
+// the Expert needs it, and building it takes about a second, which no
+// decision of the Expert (some are made on the window's thread) should
+// wait for. Called when the Expert level is chosen and at start-up.
+void prepareExpert(Game& game);
+
 // Starts the worker for the side to move. The caller holds the game lock
 // and has set state 7 and the "Thinking" status.
 void startRobotTurn(Game& game);

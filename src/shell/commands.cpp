@@ -260,6 +260,7 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
     game.robotExpert = expert ? 1 : 0;
     host::updateDesktopSettings([expert](host::DesktopSettings& s) { s.robotExpert = expert; });
   }
+  if (robotLevel(game) == ExpertLevel) prepareExpert(game);
   saveOptions();
 
   // A human who hands the side to move to the robot hands over the whole

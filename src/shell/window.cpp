@@ -11,6 +11,7 @@
 #include "host/settings.h"
 #include "interaction/input.h"
 #include "robot/evaluator.h"
+#include "robot/robot.h"
 #include "rules/game.h"
 #include "rules/threads.h"
 #include "shell/commands.h"
@@ -97,6 +98,7 @@ int onCreate(int clientWidth, int clientHeight) {
   // The Expert level lives in the desktop settings (a damaged file reads
   // as the defaults); it applies with skill 9.
   game.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
+  if (robotLevel(game) == ExpertLevel) prepareExpert(game);
   rebuildBoardView();
 
   game.movingX = game.movingY = 0;
