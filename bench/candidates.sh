@@ -3,9 +3,9 @@
 # against the linear benchmark player with each candidate setting K/M (at
 # most K plays, within M hundredths of a point of the best at one ply),
 # N cubeless money games each (default 20000) split into PARTS engines
-# (default 2) on seeds 301, 302, ..., the same for every setting; JOBS
-# engines at a time (default 3).
-# Usage: bench/candidates.sh [N] [path/to/nuvra-engine] K/M...
+# (default 2) on seeds SEED + 1, SEED + 2, ... (SEED default 300), the
+# same for every setting; JOBS engines at a time (default 3).
+# Usage: [JOBS=...] [PARTS=...] [SEED=...] bench/candidates.sh [N] [path/to/nuvra-engine] K/M...
 set -eu
 games=${1:-20000}
 engine=${2:-}
@@ -13,16 +13,17 @@ engine=${2:-}
 settings=${*:-1/0 2/16 3/16 4/16 6/16 8/16}
 jobs=${JOBS:-3}
 parts=${PARTS:-2}
+seed=${SEED:-300}
 . "$(dirname "$0")/engine.sh"
 part=$(( (games + parts - 1) / parts ))
-export engine part out
+export engine part out seed
 start=$(date +%s)
 for s in $settings; do
   p=1
   while [ "$p" -le "$parts" ]; do echo "$s $p"; p=$((p + 1)); done
 done | xargs -P "$jobs" -L 1 sh -c '
   k=${0%/*}; m=${0#*/}
-  printf "set candidates %s\nset margin %s\nset seed %s\nmatch robot:expert pubeval %s\n" "$k" "$m" "$((300 + $1))" "$part" |
+  printf "set candidates %s\nset margin %s\nset seed %s\nmatch robot:expert pubeval %s\n" "$k" "$m" "$((seed + $1))" "$part" |
     "$engine" | tail -n 1 > "$out/$k-$m-$1"'
 echo "candidates/margin  points per game against pubeval, pooled"
 for s in $settings; do
