@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "common/nets.h"
-#include "engine/match.h"
+#include "training/match.h"
 #include "host/host.h"
 #include "robot/evaluator.h"
+#include "robot/bearoff.h"
 #include "robot/robot.h"
 #include "rules/game.h"
 #include "rules/position.h"
@@ -99,14 +100,16 @@ const SelfPlay& selfPlay() {
     s.game = std::make_unique<Game>();
     Game& g = *s.game;
     initEvaluator(g.evaluator);
+    g.expertCandidates = ExpertCandidates;
+    g.expertMargin = ExpertMargin;
     if (!loadWeights(g.evaluator, host::programFolder())) return s;
     std::mt19937 rng(2024);
     auto die = [&] { return 1 + static_cast<int>(rng() % 6); };
-    while (s.positions.size() < 1024) {
+    while (s.positions.size() < 1200) {
       Position pos;
       setStartPosition(pos, false);
       setSideToMove(pos, 0);
-      while (s.positions.size() < 1024) {
+      while (s.positions.size() < 1200) {
         pos.dice[0] = die() * pos.sign;
         pos.dice[1] = die() * pos.sign;
         Position after;
@@ -213,6 +216,63 @@ void BM_Skill9WorstDouble(benchmark::State& state) {
   state.counters["mean_ms"] = total * 1e3 / (static_cast<double>(state.iterations()) * set.size());
 }
 BENCHMARK(BM_Skill9WorstDouble)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Positions and rolls from real games: the self-play positions above (the
+// shipped weights at skill 9), each with a roll from a fixed seed that can
+// be played.
+std::vector<Turn> realTurns(int count) {
+  const SelfPlay& sp = selfPlay();
+  std::mt19937 rng(99);
+  std::vector<Turn> out;
+  for (const Position& p : sp.positions) {
+    if (static_cast<int>(out.size()) == count) break;
+    // The first of a few rolls that can be played.
+    for (int tries = 0; tries < 20; ++tries) {
+      const int a = 1 + static_cast<int>(rng() % 6), b = 1 + static_cast<int>(rng() % 6);
+      Position probe = p;
+      probe.dice[0] = a * p.sign;
+      probe.dice[1] = b * p.sign;
+      if (cannotMoveAt(probe, probe, 0)) continue;
+      out.push_back({p, a, b});
+      break;
+    }
+  }
+  return out;
+}
+
+// A decision at `level` with the shipped weights on each of 1,000 turns
+// from real games, each timed on its own: the mean, and the worst case.
+void realDecisions(benchmark::State& state, int level) {
+  const SelfPlay& sp = selfPlay();
+  if (sp.positions.empty()) {
+    state.SkipWithError("contact.wt and race.wt not found beside the program");
+    return;
+  }
+  Game& g = *sp.game;
+  setRobotLevel(g, level);
+  bearoffTable();  // built once per run, before the first decision that needs it
+  const std::vector<Turn> set = realTurns(1000);
+  double worst = 0.0, total = 0.0;
+  for (auto _ : state) {
+    for (const Turn& t : set) {
+      auto start = std::chrono::steady_clock::now();
+      decide(g, t);
+      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      worst = std::max(worst, s);
+      total += s;
+    }
+  }
+  state.counters["mean_ms"] = total * 1e3 / (static_cast<double>(state.iterations()) * set.size());
+  state.counters["worst_ms"] = worst * 1e3;
+  state.counters["turns"] = static_cast<double>(set.size());
+}
+
+void BM_Skill9RealDecisions(benchmark::State& state) { realDecisions(state, 9); }
+BENCHMARK(BM_Skill9RealDecisions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The Expert looks a roll further ahead at its candidates.
+void BM_ExpertRealDecisions(benchmark::State& state) { realDecisions(state, ExpertLevel); }
+BENCHMARK(BM_ExpertRealDecisions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/bearoff.h"
-#include "engine/bearoff_choices.h"
+#include "robot/bearoff.h"
+#include "training/bearoff_choices.h"
 #include "engine/commands.h"
-#include "engine/fast_board.h"
-#include "engine/legal_plays.h"
-#include "engine/match.h"
+#include "robot/fast_board.h"
+#include "robot/legal_plays.h"
+#include "robot/lookahead.h"
+#include "training/match.h"
 #include "engine/position_id.h"
 #include "host/host.h"
 #include "robot/evaluator.h"
@@ -24,6 +25,8 @@
 namespace {
 
 int engineSkill = 9;
+int expertCandidates = ExpertCandidates;
+double expertMargin = ExpertMargin;
 bool gameReady = false;
 
 // The game record the commands search with; the weights are read afresh
@@ -35,6 +38,8 @@ bool prepareRobot(std::ostream& out) {
     gameReady = true;
   }
   game.robotStop = 0;
+  game.expertCandidates = expertCandidates;
+  game.expertMargin = expertMargin;
   if (!loadWeights(game.evaluator, host::programFolder())) {
     out << "error: cannot read the network weights in " << host::programFolder() << std::endl;
     return false;
@@ -123,14 +128,31 @@ void cmdEval(const EngineArgs& args, std::ostream& out) {
 }
 
 void cmdSet(const EngineArgs& args, std::ostream& out) {
-  if (!wantArgs(args, 3, "set skill N | set seed N", out)) return;
+  if (!wantArgs(args, 3, "set skill N|expert | set seed N", out)) return;
   long long v;
-  if (args[1] == "skill") {
+  if (args[1] == "skill" && args[2] == "expert") {
+    engineSkill = ExpertLevel;
+  } else if (args[1] == "skill") {
     if (!parseInt(args[2], 0, 9, v)) {
-      out << "error: skill must be 0 to 9: " << args[2] << std::endl;
+      out << "error: skill must be 0 to 9 or expert: " << args[2] << std::endl;
       return;
     }
     engineSkill = static_cast<int>(v);
+  } else if (args[1] == "candidates") {
+    // The Expert's look-ahead, for measuring other settings than the
+    // game's: how many of the best plays at one ply it looks at...
+    if (!parseInt(args[2], 1, MaxLookedAt, v)) {
+      out << "error: candidates must be 1 to " << MaxLookedAt << ": " << args[2] << std::endl;
+      return;
+    }
+    expertCandidates = static_cast<int>(v);
+  } else if (args[1] == "margin") {
+    // ... and how far below the best, in hundredths of a point.
+    if (!parseInt(args[2], 0, 300, v)) {
+      out << "error: margin must be 0 to 300 hundredths: " << args[2] << std::endl;
+      return;
+    }
+    expertMargin = static_cast<double>(v) / 100.0;
   } else if (args[1] == "seed") {
     if (!parseInt(args[2], 0, 999999999999999999LL, v)) {
       out << "error: seed must be a number from 0: " << args[2] << std::endl;
@@ -319,7 +341,7 @@ bool runPlayCommand(const EngineArgs& args, std::ostream& out) {
   else if (c == "bearoff") cmdBearoff(args, out);
   else if (c == "match") {
     if (args.size() != 4) {
-      out << "error: usage: match A B N (players robot:SKILL, pubeval, random)" << std::endl;
+      out << "error: usage: match A B N (players robot:SKILL, robot:expert, pubeval, random)" << std::endl;
     } else {
       bool needsRobot = args[1].rfind("robot:", 0) == 0 || args[2].rfind("robot:", 0) == 0;
       if (!needsRobot || prepareRobot(out)) runMatchCommand(args[1], args[2], args[3], out);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/fast_board.h"
+#include "robot/fast_board.h"
 
 namespace {
 

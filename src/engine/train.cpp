@@ -28,12 +28,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/bearoff.h"
-#include "engine/bearoff_choices.h"
+#include "robot/bearoff.h"
+#include "training/bearoff_choices.h"
 #include "engine/commands.h"
-#include "engine/lookahead.h"
-#include "engine/net_train.h"
-#include "engine/selfplay.h"
+#include "robot/lookahead.h"
+#include "training/net_train.h"
+#include "training/selfplay.h"
 
 namespace {
 
@@ -148,7 +148,8 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
     if (!fastHasContact(board) && isBearoffRace(board)) smp.target[Win] = exactBearoffWin(board);
     samples.push_back(smp);
     if (rank > 0.0 && n > 1) {
-      const LookAheadChoice c = lookAhead(nets, plays.data(), n, true, scratch.data(), ranking.keep, ranking.window);
+      const LookAheadChoice c =
+          lookAhead(evaluatorFor(nets), plays.data(), n, true, scratch.data(), ranking.keep, ranking.window);
       // Plays that end the game need no teaching; tiny gains are noise.
       auto teachPair = [&](int better, int worse) {
         if (borneOffOf(plays[better], 0) == 15 || borneOffOf(plays[worse], 0) == 15) return;

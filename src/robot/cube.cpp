@@ -6,16 +6,16 @@
 #include <cstdlib>
 
 #include "robot/evaluator.h"
+#include "robot/robot.h"
 
 namespace {
 
 int cubeValue(const Position& pos) { return pos.cube == 0 ? 1 : std::abs(pos.cube); }
 
-// Evaluates the current position for `side` under the evaluator's lock,
-// which the caller holds; the outputs stay in the evaluator.
-double evaluateCurrent(Game& game, int side) {
-  syncPreparedNets(game.evaluator);
-  return evaluate(game.evaluator, game.current, side);
+// The robot's estimate of the current position for `side`, at its level,
+// under the evaluator's lock, which the caller holds.
+double estimateCurrent(Game& game, int side, double out[NetOutputs]) {
+  return robotEstimate(game, game.current, side, out);
 }
 
 }  // namespace
@@ -44,7 +44,8 @@ bool decideDouble(Game& game) {
   const int c = cubeValue(game.current);
   EvaluationLock lock(game.evaluator.lock);
   if (game.matchLength < 2) {
-    const double e = evaluateCurrent(game, doubler);
+    double out[NetOutputs];
+    const double e = estimateCurrent(game, doubler, out);
     return e > static_cast<double>(game.doublePoint) &&
            (e < static_cast<double>(game.tooGoodPoint) ||
             (game.options.jacobyRule && game.current.cube == 0));
@@ -61,8 +62,8 @@ bool decideDouble(Game& game) {
   const double wg = matchEquity(my - 2 * c, theirs);
   const double ls = matchEquity(my, theirs - c);
   const double lg = matchEquity(my, theirs - 2 * c);
-  evaluateCurrent(game, doubler);
-  const double* out = game.evaluator.outputs;
+  double out[NetOutputs];
+  estimateCurrent(game, doubler, out);
   const double w = out[Win], winG = out[WinGammon], loseG = out[LoseGammon];
   game.noDoubleEquity = ((1.0 - w) - loseG) * ls + (w - winG) * ws + loseG * lg + winG * wg;
   decideTake(game);
@@ -77,7 +78,8 @@ bool decideTake(Game& game) {
   const int length = game.matchLength;
   EvaluationLock lock(game.evaluator.lock);
   if (length < 2) {
-    const double e = evaluateCurrent(game, doubler);
+    double out[NetOutputs];
+    const double e = estimateCurrent(game, doubler, out);
     if (e < static_cast<double>(game.takePoint)) {
       game.doublePoint = 0.42f;
       return true;
@@ -95,8 +97,8 @@ bool decideTake(Game& game) {
   const double x2 = (1.0 - f) * matchEquity(t - 4 * c, d) + f * matchEquity(t - 8 * c, d);
   const double x3 = matchEquity(t, d - 2 * c);
   const double x4 = matchEquity(t, d - 4 * c);
-  evaluateCurrent(game, doubler);
-  const double* out = game.evaluator.outputs;
+  double out[NetOutputs];
+  estimateCurrent(game, doubler, out);
   const double w = out[Win], winG = out[WinGammon], loseG = out[LoseGammon];
   game.takeEquity = ((1.0 - w) - loseG) * x1 + (w - winG) * x3 + loseG * x2 + winG * x4;
   if (game.takeEquity > game.passEquity) {

@@ -951,9 +951,9 @@ double evaluate(Evaluator& ev, Position pos, int viewSide) {
   double e = equityOf(ev, pos, viewSide);
   const int noise = ev.noise;
   if (noise <= 0) return e;
+  // The noise only shifts the equity. Clamping it to 0..1 would make every
+  // play that leaves the robot behind (or well ahead) look alike, and the
+  // search would then take the first in its order whatever it gives away.
   const int r = host::nextRandom();
-  e = e + (static_cast<double>(r % noise) - noise * 0.5) * 0.01;
-  if (e < 0.0) e = 0.0;
-  if (e > 1.0) e = 1.0;
-  return e;
+  return e + (static_cast<double>(r % noise) - noise * 0.5) * 0.01;
 }

@@ -109,6 +109,20 @@ void correctOutputs(Evaluator& ev, Position& pos, int viewSide);
 // were, since nothing reads them after an evaluation.
 double evaluate(Evaluator& ev, Position pos, int viewSide);
 
+// The cubeless equity of five outcome probabilities, summed as evaluate
+// sums them.
+inline double equityOf(const double o[NetOutputs]) {
+  return (((o[Win] - 1.0) + o[Win]) + o[WinBackgammon]) + o[WinGammon] - o[LoseGammon] - o[LoseBackgammon];
+}
+// The other side's probabilities: a win for one is a loss for the other.
+inline void turnRound(const double v[NetOutputs], double out[NetOutputs]) {
+  out[Win] = 1.0 - v[Win];
+  out[WinGammon] = v[LoseGammon];
+  out[WinBackgammon] = v[LoseBackgammon];
+  out[LoseGammon] = v[WinGammon];
+  out[LoseBackgammon] = v[WinBackgammon];
+}
+
 // For tests: makes evaluate use its two-wide build even on processors that
 // can run the four-wide one (both give the same doubles).
 void forceTwoWideEvaluation(bool on);

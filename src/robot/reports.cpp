@@ -1,6 +1,7 @@
 // The Hint and Evaluate reports.
 #include "robot/reports.h"
 
+#include <cmath>
 #include <string>
 
 #include "robot/cube.h"
@@ -12,8 +13,8 @@ namespace {
 
 double freshEquity(Game& game, int side) {
   EvaluationLock lock(game.evaluator.lock);
-  syncPreparedNets(game.evaluator);
-  return evaluate(game.evaluator, game.current, side);
+  double out[NetOutputs];
+  return robotEstimate(game, game.current, side, out);
 }
 
 void showHint(Game& game, const std::string& text) {
@@ -78,6 +79,10 @@ void hintDoubled(Game& game) {
   showHint(game, text);
 }
 
+// Equities shown to the player are truncated to thousandths: the plays an
+// Expert weighs often differ by less than a hundredth.
+double truncThousandths(double x) { return std::trunc(x * 1000.0) * 0.001; }
+
 void hintMove(Game& game) {
   undoMove(game);
   game.state = StateThinking;
@@ -107,6 +112,49 @@ void hintReport(Game& game) {
   }
 }
 
+std::string playText(const Position& before, const SingleMove moves[4]) {
+  Position pos;
+  copyPositionForSide(pos, before);
+  std::string text;
+  for (int k = 0; k < 4; ++k) {
+    const SingleMove& m = moves[k];
+    if (m.die == 0) continue;
+    const int from = pos.side == 0 ? m.from : 25 - m.from;
+    const int to = from - m.die * pos.sign;
+    if (!text.empty()) text += ' ';
+    text += from == 25 ? std::string("bar") : std::to_string(from);
+    text += '/';
+    if (to <= 0) {
+      text += "off";
+    } else {
+      text += std::to_string(to);
+      if (ownCount(pos, m.from - m.die) == -1) text += '*';
+    }
+    applyMove(pos, m.from, m.die);
+  }
+  return text;
+}
+
+void showExpertHint(Game& game, const Position& before) {
+  if (game.rankedCount <= 0) return;
+  // The mover's equities; the plays looked at a roll ahead first, then
+  // the next best as the nets see them at one ply.
+  static const char* const headings[] = {"Next at one ply:", "Best plays a roll ahead:",
+                                         "Best plays (exact bear-off):"};
+  std::string text;
+  int by = -1;
+  for (int k = 0; k < game.rankedCount; ++k) {
+    const RankedPlay& r = game.rankedPlays[k];
+    if (r.by != by) {
+      by = r.by;
+      text += (text.empty() ? "" : "\n") + std::string(headings[by]);
+    }
+    text += "\n" + playText(before, r.moves);
+    text += formatText("   %+.3f", truncThousandths(r.equity) + 0.0);
+  }
+  showGameMessage(game, host::mainWindow(), text, u"Hint");
+}
+
 void evaluateReport(Game& game, host::Owner owner) {
   Evaluator& ev = game.evaluator;
   const int side = game.current.side;
@@ -115,14 +163,14 @@ void evaluateReport(Game& game, host::Owner owner) {
     // Holding the evaluator's lock makes this wait for a search in
     // progress, which must not see the noise switched off.
     EvaluationLock lock(ev.lock);
+    // Skill 9's judgement, or the Expert's when it is chosen (skill 9
+    // too, so no noise either way).
     const std::int16_t kept = game.options.robotSkill;
     game.options.robotSkill = 9;
     ev.noise = 0;
-    syncPreparedNets(ev);
-    evaluate(ev, game.current, side);
+    robotEstimate(game, game.current, side, out);
     game.options.robotSkill = kept;
     ev.noise = noiseForSkill(kept);
-    for (int o = 0; o < NetOutputs; ++o) out[o] = ev.outputs[o];
   }
   const std::string text = formatText(
       "Estimates for %s:\nWin:   %.1f%%\nGammon:   %.1f%%\nBackgammon:  %.1f%%\n"

@@ -3,6 +3,7 @@
 
 #include "robot/cube.h"
 #include "robot/evaluator.h"
+#include "robot/robot.h"
 #include "rules/game_end.h"
 
 bool decideResign(Game& game) {
@@ -10,13 +11,11 @@ bool decideResign(Game& game) {
   const int opp = 1 - side;
   const int c = game.current.cube == 0 ? 1 : std::abs(game.current.cube);
   EvaluationLock lock(game.evaluator.lock);
-  syncPreparedNets(game.evaluator);
-  evaluate(game.evaluator, game.current, side);
+  double out[NetOutputs];
+  robotEstimate(game, game.current, side, out);
   // The points conceded now, with a gammon or backgammon that can no
-  // longer happen dropped. This evaluates the same position again, which
-  // leaves the same outputs.
+  // longer happen dropped (judged by the evaluator, as for a player).
   const int conceded = pointsWon(game, opp, false, true);
-  const double* out = game.evaluator.outputs;
   const double limitLow = static_cast<double>(0.002f);
   const double limitHigh = static_cast<double>(0.998f);
   if (!(out[Win] < limitLow)) return false;

@@ -3,6 +3,7 @@
 #include "board/animation.h"
 #include "files/match_log.h"
 #include "host/host.h"
+#include "robot/reports.h"
 #include "robot/robot.h"
 #include "rules/position.h"
 #include "rules/threads.h"
@@ -13,14 +14,14 @@ void robotTurn(Game& game) {
   // The search works on copies: the window's thread may paint `current`
   // meanwhile, and nobody changes the turn start while the state is 7.
   Position root, start;
-  int skill;
+  int level;
   {
     GameLock lock(game);
     root = game.current;
     start = game.turnStart;
-    skill = game.options.robotSkill;
+    level = robotLevel(game);
   }
-  choosePlay(game, root, start, skill);
+  choosePlay(game, root, start, level);
 
   bool played = false;
   {
@@ -54,6 +55,10 @@ void robotTurn(Game& game) {
     game.moveStep = MoveStepDone;
   else
     setStatusText(game, u"Can't move");
+  // A hint at the Expert level also says why: its best few plays and what
+  // each is worth.
+  const bool hint = !game.options.robot[game.current.side];
+  if (hint && played && level == ExpertLevel && !game.robotStop) showExpertHint(game, start);
   if (game.storeMatches && game.options.robot[game.current.side]) logTurnEnd(game);
   enterState(game, StateRobotDone);
 }

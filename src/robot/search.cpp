@@ -1,6 +1,7 @@
 // The robot's choice of a play: fixed bearing-off rules for simple race
 // rolls, otherwise a depth-first search over the single moves of the roll
-// that evaluates every complete play and keeps the best.
+// that evaluates every complete play and keeps the best; at the Expert
+// level the look-ahead of expert.cpp.
 #include <cstring>
 
 #include "robot/evaluator.h"
@@ -154,7 +155,7 @@ void searchPlays(Game& game, int depth, Position& pos) {
   search(s, depth, pos);
 }
 
-void choosePlay(Game& game, Position& root, const Position& turnStart, int skill) {
+void choosePlay(Game& game, Position& root, const Position& turnStart, int level) {
   game.bestEquity = -10.0;
   game.playFound = 0;
   clearPath(game);
@@ -163,6 +164,10 @@ void choosePlay(Game& game, Position& root, const Position& turnStart, int skill
   game.searchDice[1] = root.dice[1];
   game.searchDice[2] = game.searchDice[3] = 0;
   if (root.dice[0] == 0 || root.dice[1] == 0) return;  // no roll, no play
+  if (level == ExpertLevel) {
+    expertPlay(game, root);
+    return;
+  }
   if (bearOffByRule(game, root)) return;
 
   Evaluator& ev = game.evaluator;
@@ -171,7 +176,7 @@ void choosePlay(Game& game, Position& root, const Position& turnStart, int skill
   Search s{game, ev, turnStart};
   const int a = root.dice[0];
   if (a == root.dice[1]) {
-    if (skill >= 7) {
+    if (level >= 7) {
       fullDoublesSearch(s, root, a);
     } else {
       restrictedDoublesSearch(s, root, a);
@@ -208,5 +213,5 @@ void findRobotPlay(Game& game) {
   // The engine's caller passes the same position as current and turn
   // start; a copy keeps the search from reading what it may swap.
   const Position start = game.turnStart;
-  choosePlay(game, game.current, start, game.options.robotSkill);
+  choosePlay(game, game.current, start, robotLevel(game));
 }

@@ -189,6 +189,11 @@ void initGame(Game& g) {
   std::memset(g.bestPlay, 0, sizeof g.bestPlay);
   g.searchLimit = g.playFound = 0;
   g.bestEquity = 0.0;
+  g.robotExpert = 0;
+  g.expertCandidates = ExpertCandidates;
+  g.expertMargin = ExpertMargin;
+  std::memset(g.rankedPlays, 0, sizeof g.rankedPlays);
+  g.rankedCount = 0;
   g.movingX = g.movingY = 0;
   g.animFromX = g.animFromY = g.animToX = g.animToY = 0;
   g.animStep = g.animProgress = 0.0;

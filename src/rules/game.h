@@ -33,6 +33,16 @@ struct SingleMove {
   std::int32_t die;
 };
 
+// A play the Expert ranked for the Hint: its moves ({0, 0} beyond the
+// last), the mover's equity after it, and where that equity comes from.
+enum RankedBy : std::uint8_t { RankedOnePly = 0, RankedLookAhead = 1, RankedExact = 2 };
+struct RankedPlay {
+  SingleMove moves[4];
+  double equity;
+  std::uint8_t by;  // RankedBy
+};
+constexpr int MaxRankedPlays = 5;
+
 struct GameOptions {
   std::uint8_t robot[2];  // by side
   std::uint8_t savedRobot[2];
@@ -94,6 +104,16 @@ struct Game {
   double bestEquity;
   Position prefixPosition;
   Position depthPositions[4];
+
+  // The Expert level: a desktop setting that applies with skill 9 (the
+  // options file has no room for it). Its look-ahead takes the best
+  // `expertCandidates` plays at one ply within `expertMargin` of the best;
+  // its last choice ranks the best few plays for the Hint.
+  std::uint8_t robotExpert;
+  std::int32_t expertCandidates;
+  double expertMargin;
+  RankedPlay rankedPlays[MaxRankedPlays];
+  std::int32_t rankedCount;
 
   // Animation.
   std::int32_t movingX;

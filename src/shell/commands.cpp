@@ -11,10 +11,12 @@
 #include "files/game_file.h"
 #include "files/options.h"
 #include "files/position_export.h"
+#include "host/settings.h"
 #include "interaction/input.h"
 #include "interaction/prompts.h"
 #include "robot/evaluator.h"
 #include "robot/reports.h"
+#include "robot/robot.h"
 #include "rules/game.h"
 #include "rules/game_end.h"
 #include "rules/text.h"
@@ -53,7 +55,8 @@ const char16_t* const RulesHelp =
     u"\"Nackgammon\" uses a different starting position.";
 const char16_t* const PlayersHelp =
     u"Set player names and computer opponents (robots).\n"
-    u"\"Robot skill\" is from 0 (weakest) to 9 (strongest).";
+    u"\"Robot skill\" is from 0 (weakest) to 9 (strongest).\n"
+    u"\"Expert\" plays above skill 9: it looks a roll further ahead.";
 const char16_t* const NewMatchHelp =
     u"Enter the match target. Go to \"Rules\" to set Doubling Cube usage.";
 
@@ -245,11 +248,19 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
     if (!name.empty() && name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
     if (!name.empty()) setWideText(o.name[side], name);
   }
-  const int skill = readNumber(fieldText(form, 1020), 1);
+  // Expert is skill 9 in the options file and the Expert choice in the
+  // desktop settings, which the options file has no room for.
+  const bool expert = ticked(form, 1049);
+  const int skill = expert ? 9 : readNumber(fieldText(form, 1020), 1);
   if (skill >= 0 && skill <= 9) {
     o.robotSkill = static_cast<std::int16_t>(skill);
     game.evaluator.noise = noiseForSkill(skill);
   }
+  if (expert != (game.robotExpert != 0)) {
+    game.robotExpert = expert ? 1 : 0;
+    host::updateDesktopSettings([expert](host::DesktopSettings& s) { s.robotExpert = expert; });
+  }
+  if (robotLevel(game) == ExpertLevel) prepareExpert(game);
   saveOptions();
 
   // A human who hands the side to move to the robot hands over the whole
@@ -450,7 +461,8 @@ Form optionsForm(int dialogId) {
                      label(u"P2 name:"),
                      edit(1019, o.name[0], 8, false),
                      label(u"Robot skill:"),
-                     edit(1020, decimal(o.robotSkill), 1, true)};
+                     edit(1020, decimal(o.robotSkill), 1, true),
+                     check(1049, u"Expert", robotLevel(game) == ExpertLevel)};
       break;
     }
     case DialogNewMatch:

@@ -8,8 +8,10 @@
 #include "files/game_file.h"
 #include "files/match_log.h"
 #include "files/options.h"
+#include "host/settings.h"
 #include "interaction/input.h"
 #include "robot/evaluator.h"
+#include "robot/robot.h"
 #include "rules/game.h"
 #include "rules/threads.h"
 #include "shell/commands.h"
@@ -93,6 +95,10 @@ int onCreate(int clientWidth, int clientHeight) {
   initGame(game);
   host::setTimerHandler(onTimerTick);
   loadOptions();
+  // The Expert level lives in the desktop settings (a damaged file reads
+  // as the defaults); it applies with skill 9.
+  game.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
+  if (robotLevel(game) == ExpertLevel) prepareExpert(game);
   rebuildBoardView();
 
   game.movingX = game.movingY = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/commands.h"
-#include "engine/match.h"
+#include "training/match.h"
 #include "host/host.h"
 #include "robot/evaluator.h"
 #include "rules/game.h"

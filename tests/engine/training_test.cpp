@@ -15,14 +15,14 @@
 
 #include "common/nets.h"
 #include "common/temp_folder.h"
-#include "engine/bearoff.h"
-#include "engine/bearoff_choices.h"
+#include "robot/bearoff.h"
+#include "training/bearoff_choices.h"
 #include "engine/commands.h"
-#include "engine/fast_board.h"
-#include "engine/legal_plays.h"
-#include "engine/lookahead.h"
-#include "engine/net_train.h"
-#include "engine/selfplay.h"
+#include "robot/fast_board.h"
+#include "robot/legal_plays.h"
+#include "robot/lookahead.h"
+#include "training/net_train.h"
+#include "training/selfplay.h"
 #include "robot/evaluator.h"
 #include "rules/position.h"
 
@@ -300,49 +300,6 @@ TEST(Training, BadOptionsAreRefused) {
     EXPECT_NE(runTrain(args, out), 0) << args.back();
     EXPECT_EQ(out.str().rfind("error: ", 0), 0u) << out.str();
   }
-}
-
-// Looking a roll ahead averages the opponent's 21 rolls with their weights
-// and ends the game where a reply bears off the last checker. With zero
-// nets every position that goes on is worth an even chance, so the value
-// counts exactly the rolls that do not finish.
-TEST(Lookahead, WeighsTheOpponentsRollsAndTheirFinishingReplies) {
-  int weights = 0;
-  for (const Roll& r : AllRolls) {
-    EXPECT_TRUE(r.d1 >= r.d2 && r.d2 >= 1 && r.d1 <= 6) << r.d1 << r.d2;
-    EXPECT_EQ(r.weight, r.d1 == r.d2 ? 1 : 2);
-    weights += r.weight;
-  }
-  EXPECT_EQ(weights, 36);
-
-  auto zero = std::make_unique<NetPair>();
-  std::memset(zero.get(), 0, sizeof(NetPair));
-  std::vector<FastBoard> scratch(MaxPlays);
-  struct Case {
-    int oppPoint;         // the opponent's last checker, on its own point
-    double moverWins;     // the mover's winning chance a roll later
-  };
-  // From its 6 point the checker stays on 1-1, 2-1, 3-1, 4-1 and 3-2
-  // (9 of 36); from its 2 point it always goes.
-  const Case cases[] = {{6, 9.0 / 36.0 * 0.5}, {2, 0.0}};
-  for (const Case& c : cases) {
-    FastBoard after{};
-    after.c[0][12] = 15;  // the mover has borne off none
-    after.c[1][c.oppPoint - 1] = 1;
-    double out[5];
-    evaluateTwoPly(*zero, after, false, scratch.data(), out);
-    EXPECT_NEAR(out[Win], c.moverWins, 1e-12) << c.oppPoint;
-    // The opponent has borne off 14: the mover can win no gammon, and with
-    // none off it loses one whenever it loses.
-    EXPECT_NEAR(out[WinGammon], 0.0, 1e-12) << c.oppPoint;
-    EXPECT_NEAR(out[LoseGammon], 1.0 - c.moverWins, 1e-12) << c.oppPoint;
-  }
-  FastBoard won{};  // the mover has just borne off its last checker
-  won.c[1][0] = 15;
-  double out[5];
-  evaluateTwoPly(*zero, won, false, scratch.data(), out);
-  EXPECT_EQ(out[Win], 1.0);
-  EXPECT_EQ(out[WinGammon], 1.0);
 }
 
 }  // namespace

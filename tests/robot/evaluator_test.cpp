@@ -546,15 +546,20 @@ double equityFromBiases(Evaluator& ev, const double probs[5], int noise) {
   return evaluate(ev, race, 0);
 }
 
-TEST(Evaluate, EquityAndNoiseClamp) {
+TEST(Evaluate, NoiseShiftsTheEquityWithoutClamping) {
+  // Equities beyond 0..1 keep their distance from each other under noise:
+  // a play well behind must still look worse than one a little behind.
   auto ev = makeEvaluator();
   const double high[5] = {1.0, 1.0, 0.4, 0.0, 0.0};  // 2.4 before noise
   const double low[5] = {0.05, 0.0, 0.0, 0.0, 0.0};  // -0.9 before noise
   EXPECT_NEAR(equityFromBiases(*ev, high, 0), 2.4, 1e-12);
   EXPECT_NEAR(equityFromBiases(*ev, low, 0), -0.9, 1e-12);
   for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(equityFromBiases(*ev, high, 45), 1.0);
-    EXPECT_EQ(equityFromBiases(*ev, low, 45), 0.0);
+    const double h = equityFromBiases(*ev, high, 45), l = equityFromBiases(*ev, low, 45);
+    EXPECT_GE(h, 2.4 - 0.225 - 1e-12);
+    EXPECT_LE(h, 2.4 + 0.215 + 1e-12);
+    EXPECT_GE(l, -0.9 - 0.225 - 1e-12);
+    EXPECT_LE(l, -0.9 + 0.215 + 1e-12);
   }
 }
 
@@ -567,8 +572,7 @@ TEST(Evaluate, NoiseShiftFollowsTheRandomNumber) {
     for (int i = 0; i < 200; ++i) {
       host::resetRandom(1000 + i);
       int r = host::nextRandom();
-      double want = clean + ((r % noise) - noise * 0.5) * 0.01;
-      want = want < 0 ? 0 : want > 1 ? 1 : want;
+      const double want = clean + ((r % noise) - noise * 0.5) * 0.01;
       host::resetRandom(1000 + i);
       double got = equityFromBiases(*ev, mid, noise);
       ASSERT_DOUBLE_EQ(got, want) << noise;

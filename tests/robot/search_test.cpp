@@ -329,10 +329,11 @@ TEST(Search, StopRequestEndsTheSearchWithoutAPlay) {
   EXPECT_EQ(g->playFound, 0);
 }
 
-TEST(Search, NoiseClampsEveryLeafSoTheFirstZeroPlayWins) {
-  // With noise the opponent's equity is clamped to [0, 1]; a network that
-  // calls every position a sure loss for the side to roll gives every
-  // play exactly 0 for the mover, so the first play in search order stays.
+TEST(Search, NoisyLeavesKeepTheirEquity) {
+  // A network that calls every position a sure single loss for the side to
+  // roll: each play is worth +1 to the mover, give or take the skill-0
+  // noise. A clamped leaf would read 0 for every play, and the search
+  // would play the first whatever the others were worth.
   auto g = makeGame(0);
   for (int o = 0; o < NetOutputs; ++o)
     g->evaluator.contactNet.outputBias[o] = g->evaluator.raceNet.outputBias[o] = -800.0;
@@ -341,10 +342,13 @@ TEST(Search, NoiseClampsEveryLeafSoTheFirstZeroPlayWins) {
   Position pos;
   setStartPosition(pos, false);
   setSideToMove(pos, 0);
-  setTurn(*g, pos, 5, 2);
-  findRobotPlay(*g);
-  EXPECT_EQ(g->bestEquity, 0.0);
-  EXPECT_TRUE(sameMoves(playOf(*g), {{8, 5}, {6, 2}})) << describe(playOf(*g));
+  for (int i = 0; i < 10; ++i) {
+    setTurn(*g, pos, 5, 2);
+    findRobotPlay(*g);
+    ASSERT_EQ(g->playFound, 1);
+    EXPECT_GE(g->bestEquity, 1.0 - 0.215 - 1e-12);
+    EXPECT_LE(g->bestEquity, 1.0 + 0.225 + 1e-12);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/fixtures.h"
 #include "common/nets.h"
 #include "robot/evaluator.h"
+#include "robot/robot.h"
 #include "rules/game.h"
 #include "rules/position.h"
 
@@ -55,6 +56,8 @@ inline std::unique_ptr<Game> makeGame(int skill) {
   auto g = std::make_unique<Game>();
   initEvaluator(g->evaluator);
   g->options.robotSkill = static_cast<std::int16_t>(skill);
+  g->expertCandidates = ExpertCandidates;
+  g->expertMargin = ExpertMargin;
   resetPositionCaches(g->current);
   resetPositionCaches(g->turnStart);
   return g;

@@ -3,6 +3,8 @@
 
 #include "board/layout.h"
 #include "files/options.h"
+#include "host/settings.h"
+#include "robot/robot.h"
 #include "fixture.h"
 #include "interaction/prompts.h"
 #include "shell/commands.h"
@@ -199,6 +201,36 @@ TEST_F(Commands, PlayersDialog) {
   }
   reloadOptions();
   EXPECT_EQ(std::u16string(game.options.name[1]), u"Ann");
+}
+
+// Expert is skill 9 in the options file and a desktop setting of its own;
+// both survive a restart, and leaving it keeps the skill typed.
+TEST_F(Commands, PlayersOffersExpertAboveSkillNine) {
+  {
+    GameLock lock(game);
+    game.options.robotSkill = 4;
+  }
+  ASSERT_TRUE(command(CmdPlayers, {{tick(1049, true), type(1020, u"2"), press(CmdSave)}}));
+  EXPECT_EQ(game.options.robotSkill, 9);
+  EXPECT_EQ(game.evaluator.noise, 0);
+  EXPECT_EQ(robotLevel(game), ExpertLevel);
+  // A restart reads the options file and the settings file afresh.
+  onDestroy();
+  host::reloadDesktopSettings();
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  humansOnly();
+  EXPECT_EQ(game.options.robotSkill, 9);
+  EXPECT_EQ(robotLevel(game), ExpertLevel);
+  host::headless::reset();
+  ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
+  EXPECT_TRUE(host::findField(host::headless::shownForms().at(0), 1049)->checked);
+
+  host::headless::reset();
+  ASSERT_TRUE(command(CmdPlayers, {{tick(1049, false), type(1020, u"7"), press(CmdSave)}}));
+  EXPECT_EQ(game.options.robotSkill, 7);
+  EXPECT_EQ(robotLevel(game), 7);
+  host::reloadDesktopSettings();
+  EXPECT_FALSE(host::desktopSettings().robotExpert);
 }
 
 TEST_F(Commands, HandingTheMoverToTheRobotTakesBackItsPartialMove) {

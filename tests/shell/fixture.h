@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "host/host_control.h"
+#include "host/settings.h"
 #include "rules/game.h"
 #include "rules/text.h"
 #include "rules/threads.h"
@@ -38,6 +40,12 @@ class Shell : public ::testing::Test {
     mkdir(programFolder_.c_str(), 0755);
     mkdir(dataFolder_.c_str(), 0755);
     host::overrideFolders(programFolder_, dataFolder_);
+    // The desktop settings too go to a folder of the test's own.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    savedConfig_ = config ? config : "";
+    hadConfig_ = config != nullptr;
+    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+    host::reloadDesktopSettings();
     host::headless::reset();
     skipAnimations = true;
   }
@@ -46,6 +54,11 @@ class Shell : public ::testing::Test {
     waitForWorkers(game);
     if (gameIsSetUp()) onDestroy();
     host::overrideFolders("", "");
+    if (hadConfig_)
+      setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    host::reloadDesktopSettings();
     removeTree(root_);
   }
 
@@ -78,6 +91,8 @@ class Shell : public ::testing::Test {
   std::string data(const std::string& name) const { return dataFolder_ + "/" + name; }
 
   std::string root_, programFolder_, dataFolder_;
+  std::string savedConfig_;
+  bool hadConfig_ = false;
 };
 
 }  // namespace shelltest

@@ -6,19 +6,8 @@
 // is moved to put the best play ahead.
 #pragma once
 
-#include "engine/selfplay.h"
-
-// The mover's exact winning chance after its play `after` (side 0 has just
-// moved, both sides bearing off, the opponent on roll).
-double exactWinAfterPlay(const FastBoard& after);
-
-// Among `plays` (n of them, the mover still side 0, both sides bearing
-// off), those with the best exact winning chance and, among those, the
-// fewest expected rolls: a win-maximising player with no reason to waste
-// pips. Winning chances within `sameChance` count as the same (the table
-// is single precision, so not much less than 1e-6). Marks the best in
-// `best` (n entries) and returns how many there are.
-int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance = 1e-6);
+#include "robot/bearoff.h"
+#include "training/selfplay.h"
 
 // Races with both sides bearing off and each with a checker off already:
 // no gammon is possible and the winning chance is exact, so the race net

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "robot/fast_board.h"
+
 constexpr int BearoffPositions = 54264;  // arrangements of 0..15 checkers on 6 points
 constexpr int BearoffMaxRolls = 40;      // the distribution's length (the tail is folded into the last)
 
@@ -38,3 +40,21 @@ int randomArrangement(Next&& next, int minOn, int maxOn, std::int8_t counts[6]) 
     if (on >= minOn && on <= maxOn) return on;
   }
 }
+
+// Both sides' checkers are all in their home boards (a race in which
+// the table knows the winning chances).
+bool isBearoffRace(const FastBoard& b);
+// Side 0's chance to bear off first when it is about to roll on `b`, a
+// bear-off race.
+double exactBearoffWin(const FastBoard& b);
+// The mover's exact winning chance after its play `after` (side 0 has just
+// moved, both sides bearing off, the opponent on roll).
+double exactWinAfterPlay(const FastBoard& after);
+
+// Among `plays` (n of them, the mover still side 0, both sides bearing
+// off), those with the best exact winning chance and, among those, the
+// fewest expected rolls: a win-maximising player with no reason to waste
+// pips. Winning chances within `sameChance` count as the same (the table
+// is single precision, so not much less than 1e-6). Marks the best in
+// `best` (n entries) and returns how many there are.
+int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance = 1e-6);

@@ -1,4 +1,4 @@
-#include "engine/fast_board.h"
+#include "robot/fast_board.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/legal_plays.h"
+#include "robot/legal_plays.h"
 
 #include <cstring>
 #include <utility>
@@ -12,27 +12,39 @@ bool samePoints(const Position& a, const Position& b) {
          std::memcmp(a.borneOff, b.borneOff, sizeof a.borneOff) == 0;
 }
 
-// Keeps the distinct positions of the plays the robot's walk reaches.
+// Keeps the distinct positions of the plays the robot's walk reaches, and
+// with `plays` the first play to reach each.
 struct Collect {
   Position* out;
+  LegalPlay* plays;
+  const SingleMove* path;
+  bool swapped;
   int count;
   bool stopped() const { return false; }
-  void leaf(int, const Position& pos) {
+  void leaf(int depth, const Position& pos) {
     for (int i = 0; i < count; ++i)
       if (samePoints(out[i], pos)) return;
-    if (count < MaxLegalPlays) copyPositionForSide(out[count++], pos);
+    if (count == MaxLegalPlays) return;
+    if (plays) {
+      LegalPlay& p = plays[count];
+      for (int k = 0; k < 4; ++k) p.moves[k] = k < depth ? path[k] : SingleMove{0, 0};
+      p.swapped = swapped;
+    }
+    copyPositionForSide(out[count++], pos);
   }
 };
 
 }  // namespace
 
-int legalResults(const Position& start, Position* out) {
+int legalResults(const Position& start, Position* out) { return legalPlays(start, out, nullptr); }
+
+int legalPlays(const Position& start, Position* out, LegalPlay* plays) {
   if (start.dice[0] == 0 || start.dice[1] == 0) return 0;
   Position root;
   copyPositionForSide(root, start);
-  Collect c{out, 0};
   Position work[4];
   SingleMove path[4];
+  Collect c{out, plays, path, false, 0};
   std::int32_t dice[4] = {root.dice[0], root.dice[1], 0, 0};
   if (root.dice[0] == root.dice[1]) {
     dice[2] = dice[3] = root.dice[0];
@@ -42,6 +54,7 @@ int legalResults(const Position& start, Position* out) {
     walkPlays(c, start, dice, 2, 0, root, work, path);
     std::swap(dice[0], dice[1]);
     std::swap(root.dice[0], root.dice[1]);
+    c.swapped = true;
     walkPlays(c, start, dice, 2, 0, root, work, path);
   }
   for (int i = 0; i < c.count; ++i) {

@@ -1,18 +1,13 @@
-#include "engine/selfplay.h"
+#include "training/selfplay.h"
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "engine/bearoff.h"
-#include "engine/lookahead.h"
-#include "engine/net_train.h"
-#include "engine/pubeval.h"
-
-bool isBearoffRace(const FastBoard& b) { return fastAllHome(b, 0) && fastAllHome(b, 1); }
-
-double exactBearoffWin(const FastBoard& b) {
-  const BearoffTable& t = bearoffTable();
-  return bearoffWinProbability(t, bearoffIndex(b.c[0]), bearoffIndex(b.c[1]));
-}
+#include "robot/bearoff.h"
+#include "robot/lookahead.h"
+#include "training/net_train.h"
+#include "training/pubeval.h"
 
 void evaluateBoard(const NetPair& nets, const FastBoard& b, bool exactBearoff, double out[5]) {
   SparseInputs in;
@@ -43,12 +38,19 @@ void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBe
   turnRound(v, out);
 }
 
-void turnRound(const double v[5], double out[5]) {
-  out[Win] = 1.0 - v[Win];
-  out[WinGammon] = v[LoseGammon];
-  out[WinBackgammon] = v[LoseBackgammon];
-  out[LoseGammon] = v[WinGammon];
-  out[LoseBackgammon] = v[WinBackgammon];
+Evaluator& evaluatorFor(const NetPair& nets) {
+  static thread_local std::unique_ptr<Evaluator> ev;
+  if (!ev) {
+    ev = std::make_unique<Evaluator>();
+    initEvaluator(*ev);
+  }
+  if (std::memcmp(&ev->contactNet, &nets.contact, sizeof(NeuralNet)) != 0 ||
+      std::memcmp(&ev->raceNet, &nets.race, sizeof(NeuralNet)) != 0 || !ev->prepared) {
+    ev->contactNet = nets.contact;
+    ev->raceNet = nets.race;
+    prepareNets(*ev);
+  }
+  return *ev;
 }
 
 namespace {
@@ -97,7 +99,7 @@ int playFastGame(PlayerKind a, PlayerKind b, const NetPair* nets, SplitMix& rng,
     if (k == PlayerKind::Net)
       pick = chooseNet(*nets, plays.data(), n);
     else if (k == PlayerKind::NetTwoPly)
-      pick = chooseTwoPly(*nets, plays.data(), n, scratch.data());
+      pick = lookAhead(evaluatorFor(*nets), plays.data(), n, false, scratch.data(), 4, 0.16).twoPly;
     else if (k == PlayerKind::Pubeval)
       pick = pubevalChoose(board, plays.data(), n);
     else

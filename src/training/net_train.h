@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/fast_board.h"
+#include "robot/fast_board.h"
 #include "robot/evaluator.h"
 
 // The non-zero inputs of a position in increasing input order.
@@ -30,7 +30,6 @@ void encodeBoard(const FastBoard& b, SparseInputs& in);
 void forwardNet(const NeuralNet& net, const SparseInputs& in, NetActivations& act);
 // The evaluator's corrections of impossible gammons and backgammons.
 void correctBoardOutputs(const FastBoard& b, bool contact, double out[NetOutputs]);
-double equityOf(const double out[NetOutputs]);
 // One step towards `target` (cross-entropy gradient on each logistic output);
 // the hidden layer's rate is scaled so that its effective weights learn at
 // the same rate as the output layer's.

@@ -1,4 +1,4 @@
-#include "engine/bearoff.h"
+#include "robot/bearoff.h"
 
 #include <algorithm>
 #include <memory>
@@ -172,4 +172,42 @@ double bearoffWinProbability(const BearoffTable& t, int own, int other) {
     tailB -= b[n];
   }
   return win;
+}
+
+bool isBearoffRace(const FastBoard& b) { return fastAllHome(b, 0) && fastAllHome(b, 1); }
+
+double exactBearoffWin(const FastBoard& b) {
+  const BearoffTable& t = bearoffTable();
+  return bearoffWinProbability(t, bearoffIndex(b.c[0]), bearoffIndex(b.c[1]));
+}
+
+double exactWinAfterPlay(const FastBoard& after) {
+  const int mine = bearoffIndex(after.c[0]);
+  return mine == 0 ? 1.0 : 1.0 - bearoffWinProbability(bearoffTable(), bearoffIndex(after.c[1]), mine);
+}
+
+int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance) {
+  // Expected rolls closer than this are the same (the table is single precision).
+  constexpr double SameRolls = 1e-6;
+  const BearoffTable& t = bearoffTable();
+  // Called for every training position: keep the room between calls.
+  static thread_local std::vector<double> win, rolls;
+  win.resize(static_cast<size_t>(n));
+  rolls.resize(static_cast<size_t>(n));
+  double bestWin = -1.0;
+  for (int i = 0; i < n; ++i) {
+    const int mine = bearoffIndex(plays[i].c[0]);
+    rolls[i] = mine == 0 ? 0.0 : t.expected[mine];
+    win[i] = exactWinAfterPlay(plays[i]);
+    bestWin = std::max(bestWin, win[i]);
+  }
+  double fewest = 1e9;
+  for (int i = 0; i < n; ++i)
+    if (win[i] >= bestWin - sameChance) fewest = std::min(fewest, rolls[i]);
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    best[i] = win[i] >= bestWin - sameChance && rolls[i] <= fewest + SameRolls;
+    count += best[i];
+  }
+  return count;
 }

@@ -1,4 +1,4 @@
-#include "engine/pubeval.h"
+#include "training/pubeval.h"
 
 namespace {
 

@@ -11,10 +11,10 @@ enum class MatchPlayerKind { Robot, Pubeval, Random };
 
 struct MatchPlayer {
   MatchPlayerKind kind;
-  int skill;  // robots only
+  int skill;  // robots only: 0..9, or ExpertLevel
 };
 
-// "robot:SKILL", "pubeval" or "random".
+// "robot:SKILL", "robot:expert", "pubeval" or "random".
 bool parseMatchPlayer(const std::string& text, MatchPlayer& player);
 
 struct MatchResult {
@@ -31,10 +31,14 @@ struct MatchResult {
 // caller has loaded.
 MatchResult playMatch(Game& g, const MatchPlayer& a, const MatchPlayer& b, int games);
 
-// The robot's play of `pos` (side to move and signed dice set) at `skill`,
+// Sets the robot of `g` to `level` (0..9 or ExpertLevel): its skill, the
+// Expert choice and the noise that goes with them.
+void setRobotLevel(Game& g, int level);
+
+// The robot's play of `pos` (side to move and signed dice set) at `level`,
 // through the game's own search; `after` is the position after it. With
 // `moves`, the play is appended in the usual notation (" 8/5 6/5").
-void chooseRobotPlay(Game& g, const Position& pos, int skill, Position& after, std::string* moves);
+void chooseRobotPlay(Game& g, const Position& pos, int level, Position& after, std::string* moves);
 
 // match A B N: one line with A's points per game and its standard error.
 void runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out);

@@ -1,4 +1,4 @@
-#include "engine/net_train.h"
+#include "training/net_train.h"
 
 #include <bit>
 #include <cmath>
@@ -93,10 +93,6 @@ void correctBoardOutputs(const FastBoard& b, bool contact, double out[NetOutputs
     for (int p = 19; p <= 24; ++p) ownBack = ownBack || b.c[0][p - 1] > 0;
     if (!ownBack) out[LoseBackgammon] = 0.0;
   }
-}
-
-double equityOf(const double o[NetOutputs]) {
-  return (((o[Win] - 1.0) + o[Win]) + o[WinBackgammon]) + o[WinGammon] - o[LoseGammon] - o[LoseBackgammon];
 }
 
 void trainStep(NeuralNet& net, const SparseInputs& in, const NetActivations& act, const double target[NetOutputs],

@@ -1,29 +1,18 @@
-#include "engine/match.h"
+#include "training/match.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "engine/fast_board.h"
-#include "engine/legal_plays.h"
-#include "engine/pubeval.h"
+#include "robot/fast_board.h"
+#include "robot/legal_plays.h"
+#include "training/pubeval.h"
 #include "host/host.h"
 #include "robot/evaluator.h"
+#include "robot/reports.h"
 #include "robot/robot.h"
 
 namespace {
-
-// "13/7*", "bar/22", "4/off" in the mover's own numbering.
-std::string moveText(const Position& before, const SingleMove& m) {
-  int from = before.side == 0 ? m.from : 25 - m.from;
-  int to = from - m.die * before.sign;
-  std::string s = from == 25 ? "bar" : std::to_string(from);
-  s += "/";
-  if (to <= 0) return s + "off";
-  s += std::to_string(to);
-  if (ownCount(before, m.from - m.die) == -1) s += "*";
-  return s;
-}
 
 int rollOne() { return host::nextRandom() % 6 + 1; }
 
@@ -76,6 +65,10 @@ bool parseMatchPlayer(const std::string& text, MatchPlayer& player) {
     player = {MatchPlayerKind::Robot, text[6] - '0'};
     return true;
   }
+  if (text == "robot:expert") {
+    player = {MatchPlayerKind::Robot, ExpertLevel};
+    return true;
+  }
   return false;
 }
 
@@ -86,22 +79,24 @@ double MatchResult::standardError() const {
   return std::sqrt(var > 0 ? var / games : 0.0);
 }
 
-void chooseRobotPlay(Game& g, const Position& pos, int skill, Position& after, std::string* moves) {
+void setRobotLevel(Game& g, int level) {
+  const int skill = level >= ExpertLevel ? 9 : level;
+  g.options.robotSkill = static_cast<std::int16_t>(skill);
+  g.robotExpert = level == ExpertLevel ? 1 : 0;
+  EvaluationLock lock(g.evaluator.lock);
+  g.evaluator.noise = noiseForSkill(skill);
+}
+
+void chooseRobotPlay(Game& g, const Position& pos, int level, Position& after, std::string* moves) {
   copyPositionForSide(g.current, pos);
   copyPositionForSide(g.turnStart, pos);
-  g.options.robotSkill = static_cast<std::int16_t>(skill);
-  {
-    EvaluationLock lock(g.evaluator.lock);
-    g.evaluator.noise = noiseForSkill(skill);
-  }
+  setRobotLevel(g, level);
   findRobotPlay(g);
   copyPositionForSide(after, pos);
   if (g.playFound != 1) return;
-  for (const SingleMove& m : g.bestPlay) {
-    if (m.die == 0) continue;
-    if (moves) *moves += " " + moveText(after, m);
-    applyMove(after, m.from, m.die);
-  }
+  if (moves) *moves += " " + playText(after, g.bestPlay);
+  for (const SingleMove& m : g.bestPlay)
+    if (m.die != 0) applyMove(after, m.from, m.die);
 }
 
 MatchResult playMatch(Game& g, const MatchPlayer& a, const MatchPlayer& b, int games) {
@@ -149,7 +144,7 @@ MatchResult playMatch(Game& g, const MatchPlayer& a, const MatchPlayer& b, int g
 void runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out) {
   MatchPlayer pa, pb;
   if (!parseMatchPlayer(a, pa) || !parseMatchPlayer(b, pb)) {
-    out << "error: players are robot:SKILL (0-9), pubeval or random" << std::endl;
+    out << "error: players are robot:SKILL (0-9), robot:expert, pubeval or random" << std::endl;
     return;
   }
   bool digits = !n.empty() && n.size() <= 9;

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/fast_board.h"
+#include "robot/bearoff.h"
+#include "robot/fast_board.h"
 #include "robot/evaluator.h"
 
 struct NetPair {
@@ -34,12 +35,10 @@ void evaluateBoard(const NetPair& nets, const FastBoard& b, bool exactBearoff, d
 // side 0): the game's end when the play bore off the last checker, else the
 // opponent's evaluation turned round.
 void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBearoff, double out[5]);
-// The other side's probabilities seen from side 0: a win for one is a loss
-// for the other.
-void turnRound(const double v[5], double out[5]);
-// Both sides' checkers are all in their home boards.
-bool isBearoffRace(const FastBoard& b);
-double exactBearoffWin(const FastBoard& b);
+
+// An evaluator of this thread holding `nets` (copied and prepared again
+// whenever they changed), without noise: the look-ahead's view of them.
+Evaluator& evaluatorFor(const NetPair& nets);
 
 enum class PlayerKind { Net, NetTwoPly, Pubeval, Random };
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/fixtures.h"
-#include "engine/fast_board.h"
-#include "engine/legal_plays.h"
+#include "robot/fast_board.h"
+#include "robot/legal_plays.h"
 #include "engine/position_id.h"
 #include "rules/position.h"
 
@@ -94,6 +94,76 @@ TEST(Plays, OpeningThreeOne) {
   std::set<std::string> ids = idsOf(out.data(), n);
   EXPECT_EQ(n, 16);
   EXPECT_TRUE(ids.count("4HPwATCwZ/ABMA")) << "8/5 6/5";
+}
+
+// The compact board's generator (training and the look-ahead's replies)
+// against the game's own, result for result.
+std::set<std::string> viaCompactBoard(const Position& pos, int d1, int d2) {
+  std::vector<FastBoard> fast(MaxPlays);
+  FastBoard b;
+  boardFromPosition(pos, b);
+  const int m = generatePlays(b, d1, d2, fast.data());
+  std::set<std::string> ids;
+  for (int i = 0; i < m; ++i) {
+    Position q;
+    positionFromBoard(fast[i], pos.side, q);
+    ids.insert(positionIdOf(q));
+  }
+  return ids;
+}
+
+std::set<std::string> viaGameRules(const Position& pos, int d1, int d2) {
+  std::vector<Position> out(MaxLegalPlays);
+  Position p = pos;
+  p.dice[0] = d1 * pos.sign;
+  p.dice[1] = d2 * pos.sign;
+  const int n = legalResults(p, out.data());
+  std::set<std::string> ids = idsOf(out.data(), n);
+  if (n == 0) ids.insert(positionIdOf(pos));  // the generator answers "no move" with the position itself
+  return ids;
+}
+
+// The positions where the rules are most easily got wrong, each with every
+// roll in both orders and for both sides to move.
+TEST(Plays, CompactBoardGeneratorAgreesOnEveryRollOfHardPositions) {
+  struct Case {
+    const char* name;
+    std::vector<Checkers> checkers;  // seen from side 0; mirrored for side 1
+  };
+  const Case cases[] = {
+      {"start", {{24, 2}, {13, 5}, {8, 3}, {6, 5}, {1, -2}, {12, -5}, {17, -3}, {19, -5}}},
+      {"one on the bar against a five-point board",
+       {{25, 1}, {13, 14}, {1, -3}, {2, -2}, {3, -2}, {4, -2}, {5, -2}, {12, -4}}},
+      {"two on the bar, three points open",
+       {{25, 2}, {6, 13}, {1, -2}, {2, -2}, {3, -2}, {12, -9}}},
+      {"a six-prime ahead", {{24, 2}, {13, 13}, {18, -2}, {17, -2}, {16, -2}, {15, -2}, {14, -2}, {19, -3}, {12, -2}}},
+      {"only one die can be played", {{20, 1}, {13, 14}, {14, -2}, {15, -2}, {16, -2}, {18, -2}, {19, -3}, {1, -4}}},
+      {"bearing off with gaps", {{6, 1}, {4, 2}, {1, 3}, {19, -15}}},
+      {"bearing off from below the dice", {{3, 2}, {2, 1}, {1, 1}, {24, -15}}},
+      {"last checker outside", {{7, 1}, {6, 4}, {5, 5}, {2, 5}, {19, -15}}},
+      {"contact in the home board", {{6, 3}, {5, 3}, {4, 3}, {3, 3}, {2, 3}, {1, -1}, {25, 0}, {24, -14}}},
+  };
+  int compared = 0;
+  for (const Case& c : cases) {
+    for (int side = 0; side < 2; ++side) {
+      std::vector<Checkers> seen = c.checkers;
+      if (side == 1)
+        for (Checkers& k : seen) {
+          k.index = 25 - k.index;
+          k.count = -k.count;
+        }
+      std::vector<std::pair<int, int>> counts;
+      for (const Checkers& k : seen) counts.push_back({k.index, k.count});
+      const Position pos = makePosition(counts, side);
+      for (int d1 = 1; d1 <= 6; ++d1)
+        for (int d2 = 1; d2 <= 6; ++d2) {
+          ASSERT_EQ(viaCompactBoard(pos, d1, d2), viaGameRules(pos, d1, d2))
+              << c.name << ", side " << side << ", " << d1 << "-" << d2;
+          ++compared;
+        }
+    }
+  }
+  EXPECT_EQ(compared, 9 * 2 * 36);
 }
 
 // The game's rules and the self-play generator agree on every result set,

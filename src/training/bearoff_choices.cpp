@@ -1,19 +1,14 @@
-#include "engine/bearoff_choices.h"
+#include "training/bearoff_choices.h"
 
 #include <cmath>
 #include <vector>
 
-#include "engine/bearoff.h"
-#include "engine/net_train.h"
+#include "robot/bearoff.h"
+#include "training/net_train.h"
 #include "robot/robot.h"
 #include "rules/position.h"
 
 namespace {
-
-// Expected rolls closer than this are the same (the table is single precision).
-constexpr double SameRolls = 1e-6;
-
-int homeIndex(const FastBoard& b, int side) { return bearoffIndex(b.c[side]); }
 
 // The net's view of a play: the opponent on roll, its outputs corrected.
 struct Seen {
@@ -64,35 +59,6 @@ bool playedByRule(const FastBoard& b, int d1, int d2) {
 }
 
 }  // namespace
-
-double exactWinAfterPlay(const FastBoard& after) {
-  const int mine = homeIndex(after, 0);
-  return mine == 0 ? 1.0 : 1.0 - bearoffWinProbability(bearoffTable(), homeIndex(after, 1), mine);
-}
-
-int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance) {
-  const BearoffTable& t = bearoffTable();
-  // Called for every training position: keep the room between calls.
-  static thread_local std::vector<double> win, rolls;
-  win.resize(static_cast<size_t>(n));
-  rolls.resize(static_cast<size_t>(n));
-  double bestWin = -1.0;
-  for (int i = 0; i < n; ++i) {
-    const int mine = homeIndex(plays[i], 0);
-    rolls[i] = mine == 0 ? 0.0 : t.expected[mine];
-    win[i] = exactWinAfterPlay(plays[i]);
-    bestWin = std::max(bestWin, win[i]);
-  }
-  double fewest = 1e9;
-  for (int i = 0; i < n; ++i)
-    if (win[i] >= bestWin - sameChance) fewest = std::min(fewest, rolls[i]);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    best[i] = win[i] >= bestWin - sameChance && rolls[i] <= fewest + SameRolls;
-    count += best[i];
-  }
-  return count;
-}
 
 void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, double alpha) {
   const BearoffTable& table = bearoffTable();
