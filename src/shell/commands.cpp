@@ -505,8 +505,42 @@ bool handleCommand(host::Owner owner, int command) {
   return true;
 }
 
+namespace {
+
+// The left soft key's action that a command of its own stands for.
+LeftKeyAction actionOf(int command) {
+  switch (command) {
+    case CmdDouble: return LeftKeyAction::Double;
+    case CmdSwitch: return LeftKeyAction::Switch;
+    case CmdUndo: return LeftKeyAction::Undo;
+    case CmdPass: return LeftKeyAction::Pass;
+    case CmdStop: return LeftKeyAction::Stop;
+    default: return LeftKeyAction::None;
+  }
+}
+
+}  // namespace
+
+bool commandEnabled(int command) {
+  GameLock lock(game);
+  const LeftKeyAction action = actionOf(command);
+  if (action != LeftKeyAction::None) return leftSoftKeyAction(game) == action;
+  return true;
+}
+
+bool commandChecked(int command) {
+  GameLock lock(game);
+  return command >= CmdClassic && command <= CmdPinks && viewOptions.colourScheme == command;
+}
+
 bool mainWindowCommand(int command) {
   GameLock lock(game);
+  if (actionOf(command) != LeftKeyAction::None) {
+    // The key or item of one action never does another: Undo does not
+    // switch the dice before the first checker is moved.
+    if (leftSoftKeyAction(game) == actionOf(command)) onLeftSoftKey(game);
+    return true;
+  }
   switch (command) {
     case CmdOk:
     case CmdExit:

@@ -280,25 +280,77 @@ gboolean runDeferredCommand(gpointer data) {
 // dialog it opens does not run inside the menu's own signal.
 void sendCommand(GtkWidget*, gpointer data) { g_idle_add(runDeferredCommand, data); }
 
+constexpr const char* CommandKey = "nuvra-command";
+
+// Before a menu opens: greyed out what can't be used now, the radio item
+// in use marked.
+void onMenuShow(GtkWidget* menu, gpointer) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* c = children; c; c = c->next) {
+    GtkWidget* item = GTK_WIDGET(c->data);
+    const int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), CommandKey));
+    if (command == 0) continue;
+    gtk_widget_set_sensitive(item, commandEnabled(command));
+    if (GTK_IS_RADIO_MENU_ITEM(item)) {
+      const bool checked = commandChecked(command);
+      if (checked != static_cast<bool>(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)))) {
+        // Marking it is not choosing it.
+        g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(sendCommand),
+                                        GINT_TO_POINTER(command));
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), checked);
+        g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(sendCommand),
+                                          GINT_TO_POINTER(command));
+      }
+    }
+  }
+  g_list_free(children);
+}
+
 GtkWidget* buildMenu(const std::vector<MenuItem>& items) {
   GtkWidget* menu = gtk_menu_new();
+  GSList* radioGroup = nullptr;
   for (const MenuItem& item : items) {
     GtkWidget* w;
     if (item.command == 0 && item.text.empty()) {
       w = gtk_separator_menu_item_new();
     } else {
-      w = gtk_menu_item_new_with_label(toUtf8(item.text).c_str());
+      const std::string text = toUtf8(item.text);
+      if (item.radio) {
+        w = gtk_radio_menu_item_new_with_mnemonic(radioGroup, text.c_str());
+        radioGroup = gtk_radio_menu_item_get_group(GTK_RADIO_MENU_ITEM(w));
+      } else {
+        w = gtk_menu_item_new_with_mnemonic(text.c_str());
+      }
       if (!item.items.empty()) {
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(w), buildMenu(item.items));
       } else {
+        g_object_set_data(G_OBJECT(w), CommandKey, GINT_TO_POINTER(item.command));
         g_signal_connect(w, "activate", G_CALLBACK(sendCommand),
                          GINT_TO_POINTER(item.command));
+        if (!item.accelerator.empty()) gtk::addAccelerator(w, item.accelerator, item.command);
       }
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);
   }
+  g_signal_connect(menu, "show", G_CALLBACK(onMenuShow), nullptr);
   gtk_widget_show_all(menu);
   return menu;
+}
+
+// A label of blanks only: the key has nothing to do.
+bool blank(const std::u16string& label) {
+  for (char16_t c : label)
+    if (c != u' ') return false;
+  return true;
+}
+
+// The left soft key is out of sight while it has nothing to say; its place
+// in the bar stays, so that the other buttons do not move.
+void showLeftKey(const std::u16string& label) {
+  GtkWidget* key = mainWidgets.leftKey;
+  if (!key) return;
+  gtk_button_set_label(GTK_BUTTON(key), toUtf8(label).c_str());
+  gtk_widget_set_child_visible(key, !blank(label));
 }
 
 }  // namespace
@@ -312,6 +364,7 @@ bool createSoftKeyBar(const std::vector<SoftKey>& keys) {
     if (key.command == 0) {
       button = gtk_menu_button_new();
       gtk_button_set_label(GTK_BUTTON(button), label.c_str());
+      gtk_button_set_use_underline(GTK_BUTTON(button), TRUE);
       gtk_menu_button_set_popup(GTK_MENU_BUTTON(button), buildMenu(key.popup));
       gtk_menu_button_set_direction(GTK_MENU_BUTTON(button), GTK_ARROW_UP);
     } else {
@@ -326,6 +379,8 @@ bool createSoftKeyBar(const std::vector<SoftKey>& keys) {
     gtk_box_pack_start(GTK_BOX(bar), button, TRUE, TRUE, 0);
   }
   gtk_widget_show_all(bar);
+  for (const SoftKey& key : keys)
+    if (key.command == 40001) showLeftKey(key.label);
   return true;
 }
 
@@ -337,10 +392,7 @@ int softKeyBarHeight() {
 }
 
 void setLeftSoftKeyLabel(const std::u16string& label) {
-  gtk::runOnWindowThread([label] {
-    if (mainWidgets.leftKey)
-      gtk_button_set_label(GTK_BUTTON(mainWidgets.leftKey), toUtf8(label).c_str());
-  });
+  gtk::runOnWindowThread([label] { showLeftKey(label); });
 }
 
 void closeMainWindow() {

@@ -12,6 +12,9 @@ namespace {
 struct State {
   std::vector<headless::MessageRecord> messages;
   std::u16string softKey = u"        ";
+  std::u16string statusPrompt;
+  std::u16string statusDetail;
+  std::u16string title;
   int repaints = 0;
   std::vector<int> timerStarts;
   bool timerRunning = false;
@@ -90,6 +93,17 @@ int runDialog(Owner, int) {
 void setLeftSoftKeyLabel(const std::u16string& label) {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.softKey = label;
+}
+
+void setStatusLine(const std::u16string& prompt, const std::u16string& detail) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.statusPrompt = prompt;
+  state.statusDetail = detail;
+}
+
+void setWindowTitle(const std::u16string& title) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.title = title;
 }
 
 bool openFileDialog(Owner, const std::string&, std::string& path) {
@@ -215,6 +229,21 @@ std::vector<MessageRecord> messages() {
 std::u16string leftSoftKeyLabel() {
   std::lock_guard<std::mutex> lock(stateMutex);
   return state.softKey;
+}
+
+std::u16string statusPrompt() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.statusPrompt;
+}
+
+std::u16string statusDetail() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.statusDetail;
+}
+
+std::u16string windowTitle() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.title;
 }
 
 int repaintCount() {
