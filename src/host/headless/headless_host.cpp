@@ -20,6 +20,7 @@ struct State {
   bool timerRunning = false;
   std::vector<std::string> waves;
   std::deque<Answer> answers;
+  std::function<void(const headless::MessageRecord&)> messageHook;
   std::deque<int> dialogs;
   std::deque<std::string> filePaths;
   bool keypad = false;
@@ -73,8 +74,16 @@ void stopTimer() {
 
 Answer messageBox(Owner, const std::u16string& text,
                   const std::u16string& caption, Buttons buttons) {
+  std::function<void(const headless::MessageRecord&)> hook;
+  headless::MessageRecord record{text, caption, buttons, 0};
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    record.repaintsBefore = state.repaints;
+    hook = state.messageHook;
+  }
+  if (hook) hook(record);
   std::lock_guard<std::mutex> lock(stateMutex);
-  state.messages.push_back({text, caption, buttons});
+  state.messages.push_back(record);
   if (buttons == Buttons::Ok) return Answer::Ok;
   if (state.answers.empty()) return Answer::Yes;
   Answer a = state.answers.front();
@@ -264,6 +273,11 @@ bool timerRunning() {
 std::vector<std::string> playedWaves() {
   std::lock_guard<std::mutex> lock(stateMutex);
   return state.waves;
+}
+
+void onMessageBox(std::function<void(const MessageRecord&)> hook) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.messageHook = std::move(hook);
 }
 
 void scriptAnswers(const std::vector<Answer>& answers) {
