@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/host.h"
 #include "robot/cube.h"
 #include "robot/evaluator.h"
 #include "robot/robot.h"
@@ -124,9 +125,17 @@ void evaluateReport(Game& game, host::Owner owner) {
     ev.noise = noiseForSkill(kept);
     for (int o = 0; o < NetOutputs; ++o) out[o] = ev.outputs[o];
   }
+  // On the desktop a tab separates each estimate from its name, and the
+  // message box lines the figures up in a column; the phone's text pads
+  // with spaces.
+  const char* format =
+      host::isKeypadDevice()
+          ? "Estimates for %s:\nWin:   %.1f%%\nGammon:   %.1f%%\nBackgammon:  %.1f%%\n"
+            "Lose:   %.1f%%\nLose gammon:  %.1f%%\nLose backgammon: %.1f%%"
+          : "Estimates for %s:\nWin:\t%.1f%%\nGammon:\t%.1f%%\nBackgammon:\t%.1f%%\n"
+            "Lose:\t%.1f%%\nLose gammon:\t%.1f%%\nLose backgammon:\t%.1f%%";
   const std::string text = formatText(
-      "Estimates for %s:\nWin:   %.1f%%\nGammon:   %.1f%%\nBackgammon:  %.1f%%\n"
-      "Lose:   %.1f%%\nLose gammon:  %.1f%%\nLose backgammon: %.1f%%",
+      format,
       playerName(game, side).c_str(), static_cast<double>(truncPercent(out[Win])),
       static_cast<double>(truncPercent(out[WinGammon])),
       static_cast<double>(truncPercent(out[WinBackgammon])),

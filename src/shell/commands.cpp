@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/colours.h"
 #include "board/layout.h"
@@ -120,6 +121,27 @@ int readNumber(const std::u16string& text, std::size_t maxDigits) {
 }
 
 std::u16string decimal(int n) { return host::toWide(std::to_string(n)); }
+
+// The Players dialog's first lines on the desktop: the colours of the two
+// sides in the scheme in use, and who plays which side.
+std::vector<std::string> playersIntro(const Game& g) {
+  const int scheme = viewOptions.colourScheme;
+  const std::string p1 = playerName(g, 1), p2 = playerName(g, 0);
+  std::vector<std::string> lines;
+  lines.push_back(formatText("P1 plays the %s checkers, P2 the %s ones.",
+                             checkerColourName(scheme, 1), checkerColourName(scheme, 0)));
+  const bool robot1 = g.options.robot[1] != 0, robot2 = g.options.robot[0] != 0;
+  if (robot1 != robot2) {
+    lines.push_back(robot2 ? formatText("You are P1, %s; the robot is P2, %s.", p1.c_str(),
+                                        p2.c_str())
+                           : formatText("You are P2, %s; the robot is P1, %s.", p2.c_str(),
+                                        p1.c_str()));
+  } else {
+    lines.push_back(formatText("Two players at this screen: P1 is %s, P2 is %s.", p1.c_str(),
+                               p2.c_str()));
+  }
+  return lines;
+}
 
 void showHelpBox(host::Owner owner, const char16_t* text) {
   showMessage(owner, text, u"Help", host::Buttons::Ok);
@@ -414,7 +436,8 @@ Form aboutForm(bool startup) {
     // Closing the window frame is the dialog's OK, as on the handheld.
     form.closeCommand = CmdOk;
   } else {
-    form.softKeys = {{CmdCancel, host::loadString(40015)}};
+    // A desktop's About box is closed, not cancelled.
+    form.softKeys = {{CmdCancel, host::isKeypadDevice() ? host::loadString(40015) : u"Close"}};
   }
   return form;
 }
@@ -442,7 +465,12 @@ Form optionsForm(int dialogId) {
     case DialogPlayers: {
       const GameOptions& o = game.options;
       form.keepBackKey = false;
-      form.fields = {label(u"Robots"),
+      if (!host::isKeypadDevice()) {
+        // Which side is which on the board, and which one is the player's.
+        for (const std::string& line : playersIntro(game))
+          form.fields.push_back(label(host::toWide(line).c_str()));
+      }
+      const std::vector<FormField> fields = {label(u"Robots"),
                      check(1017, u"P1 robot", o.robot[1] != 0),
                      check(1021, u"P2 robot", o.robot[0] != 0),
                      label(u"P1 name:"),
@@ -451,6 +479,7 @@ Form optionsForm(int dialogId) {
                      edit(1019, o.name[0], 8, false),
                      label(u"Robot skill:"),
                      edit(1020, decimal(o.robotSkill), 1, true)};
+      form.fields.insert(form.fields.end(), fields.begin(), fields.end());
       break;
     }
     case DialogNewMatch:

@@ -423,7 +423,65 @@ TEST_F(Commands, SaveAndLoadGame) {
   EXPECT_EQ(std::memcmp(game.current.points, saved.points, sizeof saved.points), 0);
 }
 
+TEST_F(Commands, PlayersDialogSaysWhoIsWhoOnTheDesktop) {
+  struct Case {
+    const char* what;
+    bool keypad;
+    int scheme;
+    bool p1Robot, p2Robot;
+    std::vector<std::u16string> intro;  // the labels before "Robots"
+  };
+  const Case cases[] = {
+      {"against the robot", false, 1022, false, true,
+       {u"P1 plays the red checkers, P2 the yellow ones.",
+        u"You are P1, Ann; the robot is P2, Bob."}},
+      {"the robot as P1, in wood", false, 1024, true, false,
+       {u"P1 plays the cream checkers, P2 the brown ones.",
+        u"You are P2, Bob; the robot is P1, Ann."}},
+      {"two players, in blues", false, 1025, false, false,
+       {u"P1 plays the blue checkers, P2 the white ones.",
+        u"Two players at this screen: P1 is Ann, P2 is Bob."}},
+      {"the phone keeps its dialog", true, 1022, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      GameLock lock(game);
+      setWideText(game.options.name[1], u"Ann");
+      setWideText(game.options.name[0], u"Bob");
+      game.options.robot[1] = c.p1Robot;
+      game.options.robot[0] = c.p2Robot;
+      viewOptions.colourScheme = static_cast<std::uint16_t>(c.scheme);
+    }
+    host::headless::reset();
+    host::headless::setKeypadDevice(c.keypad);
+    ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
+    const auto form = host::headless::shownForms().at(0);
+    std::vector<std::u16string> intro;
+    for (const auto& f : form.fields) {
+      if (f.label == u"Robots") break;
+      intro.push_back(f.label);
+    }
+    EXPECT_EQ(intro, c.intro);
+    // The fields the dialog reads are the same on both kinds.
+    EXPECT_NE(host::findField(const_cast<host::Form&>(form), 1018), nullptr);
+    EXPECT_NE(host::findField(const_cast<host::Form&>(form), 1020), nullptr);
+  }
+  host::headless::setKeypadDevice(false);
+}
+
 TEST_F(Commands, AboutShowsPictureAndText) {
+  for (bool keypad : {true, false}) {
+    host::headless::reset();
+    host::headless::setKeypadDevice(keypad);
+    ASSERT_TRUE(command(CmdAbout, {{press(CmdCancel)}}));
+    const auto form = host::headless::shownForms().at(0);
+    ASSERT_EQ(form.softKeys.size(), 1u);
+    EXPECT_EQ(form.softKeys[0].command, CmdCancel);
+    EXPECT_EQ(form.softKeys[0].label, keypad ? u"Cancel" : u"Close");
+  }
+  host::headless::setKeypadDevice(false);
+  host::headless::reset();
   ASSERT_TRUE(command(CmdAbout, {{press(CmdCancel)}}));
   auto form = host::headless::shownForms().at(0);
   EXPECT_EQ(form.dialogId, DialogAbout);

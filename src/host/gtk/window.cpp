@@ -180,14 +180,55 @@ void stopTimer() {
 
 namespace {
 
+// A text whose lines hold a tab ("Win:\t45.6%") becomes a table: the part
+// before the tab on the left, the figure after it right-aligned in a
+// column of its own; other lines span both columns.
+GtkWidget* tableOf(const std::string& text) {
+  GtkWidget* grid = gtk_grid_new();
+  gtk_grid_set_column_spacing(GTK_GRID(grid), 18);
+  gtk_grid_set_row_spacing(GTK_GRID(grid), 2);
+  int row = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    const std::size_t tab = line.find('\t');
+    GtkWidget* left = gtk_label_new(line.substr(0, tab).c_str());
+    gtk_label_set_xalign(GTK_LABEL(left), 0.0f);
+    if (tab == std::string::npos) {
+      gtk_grid_attach(GTK_GRID(grid), left, 0, row, 2, 1);
+    } else {
+      GtkWidget* right = gtk_label_new(line.substr(tab + 1).c_str());
+      gtk_label_set_xalign(GTK_LABEL(right), 1.0f);
+      gtk_grid_attach(GTK_GRID(grid), left, 0, row, 1, 1);
+      gtk_grid_attach(GTK_GRID(grid), right, 1, row, 1, 1);
+    }
+    ++row;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  gtk_widget_show_all(grid);
+  return grid;
+}
+
 Answer showBox(Owner owner, const std::u16string& text, const std::u16string& caption,
                Buttons buttons) {
   GtkWindow* parent = gtk::windowOf(owner);
+  const std::string utf8 = toUtf8(text);
+  const bool table = utf8.find('\t') != std::string::npos;
   GtkWidget* box = gtk_message_dialog_new(
       parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       buttons == Buttons::YesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
       buttons == Buttons::YesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
-      toUtf8(text).c_str());
+      table ? "" : utf8.c_str());
+  if (table) {
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+    // The empty text's own label gives way to the table.
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* c = children; c; c = c->next) gtk_widget_hide(GTK_WIDGET(c->data));
+    g_list_free(children);
+    gtk_box_pack_start(GTK_BOX(area), tableOf(utf8), FALSE, FALSE, 0);
+  }
   gtk_window_set_title(GTK_WINDOW(box), toUtf8(caption).c_str());
   if (!parent || !gtk_widget_get_visible(GTK_WIDGET(parent)))
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
