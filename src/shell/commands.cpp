@@ -364,6 +364,18 @@ bool gameInProgress() {
   return game.state != StateNone && game.state != StateNoGame;
 }
 
+// A game that New Game, New Match or Load Game would throw away: begun,
+// not over, and past its opening roll (a game at its very start costs
+// nothing to replace).
+bool gameUnderWay() { return gameInProgress() && !game.openingRoll; }
+
+// Asks before a game under way is replaced; true to go on.
+bool mayAbandonGame(host::Owner owner, const char16_t* caption) {
+  if (!gameUnderWay()) return true;
+  return showMessage(owner, u"Abandon the game in progress?", caption, host::Buttons::YesNo) ==
+         host::Answer::Yes;
+}
+
 void resignCommand(host::Owner owner) {
   // There is nothing to concede before the first game has begun.
   if (!gameInProgress()) return;
@@ -520,14 +532,19 @@ bool handleCommand(host::Owner owner, int command) {
       host::requestRepaint();
       break;
     case CmdNewGame:
+      if (!mayAbandonGame(owner, u"New Game")) break;
       haltGameActivity(game);
       startNewMatch(game, owner, 0);
       break;
-    case CmdNewMatch: runOptionsDialog(owner, DialogNewMatch); break;
+    case CmdNewMatch:
+      if (mayAbandonGame(owner, u"New Match")) runOptionsDialog(owner, DialogNewMatch);
+      break;
     case CmdSaveGame: saveGameCommand(game, owner); break;
     // A game file is checked before it replaces the game, and loading stops
     // the robot itself, so a cancelled or bad choice leaves the game running.
-    case CmdLoadGame: loadGameCommand(game, owner); break;
+    case CmdLoadGame:
+      if (mayAbandonGame(owner, u"Load Game")) loadGameCommand(game, owner);
+      break;
     case CmdExportPosition: exportPosition(game, owner); break;
     default: return false;
   }

@@ -393,6 +393,62 @@ TEST_F(Commands, ButtonListsCloseAfterTheirCommand) {
   }
 }
 
+TEST_F(Commands, ReplacingAGameUnderWayAsksFirst) {
+  // A game file to load, saved from a game under way.
+  onRoll(0);
+  const std::string file = root_ + "/other.nvr";
+  host::headless::scriptFileDialogs({file});
+  ASSERT_TRUE(command(CmdSaveGame));
+
+  struct Case {
+    const char* what;
+    int command;
+    bool openingRoll;  // the game is at its very start
+    host::Answer answer;
+    bool asked, replaced;
+  };
+  const Case cases[] = {
+      {"New Game, no", CmdNewGame, false, host::Answer::No, true, false},
+      {"New Game, yes", CmdNewGame, false, host::Answer::Yes, true, true},
+      {"New Match, no", CmdNewMatch, false, host::Answer::No, true, false},
+      {"New Match, yes", CmdNewMatch, false, host::Answer::Yes, true, true},
+      {"Load Game, no", CmdLoadGame, false, host::Answer::No, true, false},
+      {"Load Game, yes", CmdLoadGame, false, host::Answer::Yes, true, true},
+      {"New Game at the opening roll", CmdNewGame, true, host::Answer::No, false, true},
+      {"Load Game at the opening roll", CmdLoadGame, true, host::Answer::No, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    onRoll(1);
+    {
+      GameLock lock(game);
+      // Side 1 has moved a checker and plays a 4-point match at 1 : 2.
+      game.current.points[1] = -1;
+      game.current.points[2] = -1;
+      game.matchLength = 4;
+      game.scores[1] = 1;
+      game.scores[0] = 2;
+      game.openingRoll = c.openingRoll;
+    }
+    const Position before = game.current;
+    host::headless::reset();
+    host::headless::scriptAnswers({c.answer});
+    host::headless::scriptFileDialogs({file});
+    // New Match's dialog begins a 3-point match when it opens.
+    ASSERT_TRUE(command(c.command, {{type(1038, u"3"), press(CmdSave)}}));
+    const auto m = messages();
+    const bool asked = !m.empty() && m[0].text == u"Abandon the game in progress?";
+    EXPECT_EQ(asked, c.asked);
+    if (asked) {
+      EXPECT_EQ(m[0].buttons, host::Buttons::YesNo);
+    }
+    const bool kept = game.matchLength == 4 && game.scores[1] == 1 &&
+                      std::memcmp(game.current.points, before.points, sizeof before.points) == 0;
+    EXPECT_EQ(kept, !c.replaced);
+    EXPECT_EQ(game.state != StateOnRoll1, c.replaced);
+  }
+}
+
 TEST_F(Commands, SaveAndLoadGame) {
   onRoll(0);
   {
