@@ -56,6 +56,9 @@ bool activateAccelerator(const GdkEventKey* event);
 // Device pixels per pixel of the board area (2 with GDK_SCALE=2): the
 // board is laid out and drawn in device pixels.
 int boardScale();
+// The work area (the screen less panels and docks) of the main window's
+// monitor, in the toolkit's pixels; false when unknown.
+bool workArea(GdkRectangle& area);
 // Shows the main window at its remembered size, or at the size that gives
 // the board `boardWidth` x `boardHeight`, within the monitor's work area;
 // its size is remembered again when it closes.

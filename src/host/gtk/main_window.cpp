@@ -104,20 +104,22 @@ void onMainWindowDestroy(GtkWidget*, gpointer) {
   });
 }
 
-// The work area (the screen less panels and docks) of the monitor the
-// window opens on, in the toolkit's pixels; false when unknown.
+}  // namespace
+
 bool workArea(GdkRectangle& area) {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return false;
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  GdkMonitor* monitor = nullptr;
+  MainWidgets& w = widgets();
+  if (w.window && gtk_widget_get_window(w.window))
+    monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(w.window));
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
   if (!monitor && gdk_display_get_n_monitors(display) > 0)
     monitor = gdk_display_get_monitor(display, 0);
   if (!monitor) return false;
   gdk_monitor_get_workarea(monitor, &area);
   return area.width > 0 && area.height > 0;
 }
-
-}  // namespace
 
 GtkWidget* makeStatusRow() {
   MainWidgets& w = widgets();
