@@ -17,10 +17,14 @@ namespace {
 
 // ---- status line and title ------------------------------------------------
 
+constexpr int RowSpacing = 12;
+
 std::mutex statusMutex;
 std::u16string pendingPrompt, pendingDetail, pendingTitle;
 bool titlePending = false;
 bool statusQueued = false;
+
+void queueFit();
 
 void setLabel(GtkWidget* label, const std::string& text) {
   if (label && text != gtk_label_get_text(GTK_LABEL(label)))
@@ -44,6 +48,7 @@ gboolean applyStatus(gpointer) {
   MainWidgets& w = widgets();
   setLabel(w.prompt, toUtf8(prompt));
   setLabel(w.detail, toUtf8(detail));
+  queueFit();
   if (withTitle && w.window) {
     const std::string text = toUtf8(title);
     const char* now = gtk_window_get_title(GTK_WINDOW(w.window));
@@ -51,6 +56,39 @@ gboolean applyStatus(gpointer) {
   }
   return G_SOURCE_REMOVE;
 }
+
+// The match and the pips give way to the prompt when the window is too
+// narrow for both: the detail is shown only while both fit whole (the
+// title still names the match).
+bool fitQueued = false;
+
+// The width of a label's whole text, shown or not.
+int textWidth(GtkWidget* label) {
+  PangoLayout* layout = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
+  return width;
+}
+
+gboolean fitDetail(gpointer) {
+  fitQueued = false;
+  MainWidgets& w = widgets();
+  if (!w.prompt || !w.detail) return G_SOURCE_REMOVE;
+  const int width = gtk_widget_get_allocated_width(gtk_widget_get_parent(w.prompt));
+  const bool fits = textWidth(w.prompt) + RowSpacing + textWidth(w.detail) <= width;
+  if (fits != static_cast<bool>(gtk_widget_get_visible(w.detail)))
+    gtk_widget_set_visible(w.detail, fits);
+  return G_SOURCE_REMOVE;
+}
+
+void queueFit() {
+  if (fitQueued) return;
+  fitQueued = true;
+  g_idle_add(fitDetail, nullptr);
+}
+
+void onRowAllocated(GtkWidget*, GdkRectangle*, gpointer) { queueFit(); }
 
 void queueStatus() {
   if (statusQueued) return;
@@ -123,7 +161,7 @@ bool workArea(GdkRectangle& area) {
 
 GtkWidget* makeStatusRow() {
   MainWidgets& w = widgets();
-  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, RowSpacing);
   gtk_widget_set_margin_start(row, 8);
   gtk_widget_set_margin_end(row, 8);
   gtk_widget_set_margin_top(row, 3);
@@ -140,6 +178,7 @@ GtkWidget* makeStatusRow() {
   gtk_box_pack_end(GTK_BOX(row), w.detail, FALSE, TRUE, 0);
   // Shown now, so that its height counts when the window's size is chosen.
   gtk_widget_show_all(row);
+  g_signal_connect(row, "size-allocate", G_CALLBACK(onRowAllocated), nullptr);
   return row;
 }
 
