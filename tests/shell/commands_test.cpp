@@ -4,6 +4,7 @@
 #include "board/layout.h"
 #include "files/options.h"
 #include "fixture.h"
+#include "interaction/input.h"
 #include "interaction/prompts.h"
 #include "shell/commands.h"
 
@@ -391,6 +392,100 @@ TEST_F(Commands, ButtonListsCloseAfterTheirCommand) {
     EXPECT_EQ(f.fields[4].label, c.last);
     EXPECT_EQ(f.softKeys.at(0).command, CmdCancel);
   }
+}
+
+TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
+  const int actions[] = {CmdDouble, CmdSwitch, CmdUndo, CmdPass, CmdStop};
+  struct Case {
+    const char* what;
+    void (*setUp)();
+    int enabled;  // the one action that can be used, 0 for none
+  };
+  const Case cases[] = {
+      {"on roll with the cube", [] {}, CmdDouble},
+      {"rolled 3 and 1",
+       [] {
+         GameLock lock(game);
+         game.current.dice[0] = -3;
+         game.current.dice[1] = -1;
+         game.state = StateMoving1;
+         game.moveStep = 0;
+       },
+       CmdSwitch},
+      {"rolled a double",
+       [] {
+         GameLock lock(game);
+         game.current.dice[0] = game.current.dice[1] = -2;
+         game.state = StateMoving1;
+         game.moveStep = 0;
+       },
+       0},
+      {"a checker moved",
+       [] {
+         GameLock lock(game);
+         game.current.dice[0] = -3;
+         game.current.dice[1] = -1;
+         game.state = StateMoving1;
+         game.moveStep = 0;
+         copyPositionForSide(game.turnStart, game.current);
+         game.caret = 1;
+         onKey(game, 0x0D);
+       },
+       CmdUndo},
+      {"doubled", [] { mainWindowCommand(CmdDouble); }, CmdPass},
+      {"Play Out", [] {
+         GameLock lock(game);
+         game.options.savedRobot[0] = game.options.savedRobot[1] = 0;
+         game.options.robot[0] = game.options.robot[1] = 1;
+       },
+       CmdStop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    humansOnly();
+    game.options.cubeInUse = 1;
+    onRoll(1);
+    c.setUp();
+    for (int action : actions) EXPECT_EQ(commandEnabled(action), action == c.enabled) << action;
+    // A command whose action is not the key's does nothing.
+    for (int action : actions) {
+      if (action == c.enabled) continue;
+      const Position before = game.current;
+      const int state = game.state, step = game.moveStep;
+      ASSERT_TRUE(command(action));
+      EXPECT_EQ(game.state, state) << action;
+      EXPECT_EQ(game.moveStep, step) << action;
+      EXPECT_EQ(std::memcmp(&game.current, &before, sizeof before), 0) << action;
+    }
+  }
+
+  // Each command does what the key does.
+  humansOnly();
+  game.options.cubeInUse = 1;
+  onRoll(1);
+  ASSERT_TRUE(command(CmdDouble));
+  EXPECT_EQ(game.state, StateDoubled1);
+  ASSERT_TRUE(command(CmdPass));
+  EXPECT_EQ(game.scores[1], 1);
+  {
+    GameLock lock(game);
+    game.current.dice[0] = -3;
+    game.current.dice[1] = -1;
+    game.state = StateMoving1;
+    game.moveStep = 0;
+  }
+  ASSERT_TRUE(command(CmdSwitch));
+  EXPECT_EQ(game.current.dice[0], -1);
+}
+
+TEST_F(Commands, TheColourSchemeInUseIsChecked) {
+  for (int scheme = CmdClassic; scheme <= CmdPinks; ++scheme) {
+    ASSERT_TRUE(command(scheme));
+    for (int other = CmdClassic; other <= CmdPinks; ++other)
+      EXPECT_EQ(commandChecked(other), other == scheme) << scheme << " " << other;
+  }
+  EXPECT_FALSE(commandChecked(CmdNewGame));
+  EXPECT_TRUE(commandEnabled(CmdNewGame));
 }
 
 TEST_F(Commands, ReplacingAGameUnderWayAsksFirst) {
