@@ -467,6 +467,7 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
   EXPECT_EQ(game.state, StateDoubled1);
   ASSERT_TRUE(command(CmdPass));
   EXPECT_EQ(game.scores[1], 1);
+  onRoll(1);
   {
     GameLock lock(game);
     game.current.dice[0] = -3;
