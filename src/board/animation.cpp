@@ -19,18 +19,25 @@ namespace {
 
 constexpr int FramePeriodMs = 40;
 
-// Progress added per frame: 5 pixels a frame, 10 with fast animation. When
-// start and end coincide one step covers the whole way, so no frame is shown.
+// Progress added per frame. When start and end coincide one step covers
+// the whole way, so no frame is shown.
 double stepFor(const Game& game) {
   const double dx = game.animToX - game.animFromX;
   const double dy = game.animToY - game.animFromY;
   const double distance = std::sqrt(dx * dx + dy * dy);
-  const double pixels = game.options.fastAnimation ? 10.0 : 5.0;
   if (distance <= 0.0) return 2.0;
-  return pixels / distance;
+  return pixelsPerFrame(boardView.cell, game.options.fastAnimation != 0) / distance;
 }
 
 }  // namespace
+
+double pixelsPerFrame(int cell, bool fast) {
+  // 5 pixels a frame (10 when fast) on a board of the reference cell; a
+  // bigger board moves its checkers proportionally further per frame, so
+  // a move takes the same number of frames at every window size.
+  const double pixels = fast ? 10.0 : 5.0;
+  return pixels * (cell > 0 ? cell : 1) / ReferenceCell;
+}
 
 void animateCheckerMove(Game& game, int from, int die) {
   {

@@ -5,6 +5,14 @@
 
 #include "rules/game.h"
 
+// The cell of the board the animation speeds were made for (a board 240
+// pixels wide).
+constexpr int ReferenceCell = 9;
+// How far a checker or the cube travels in one 40 ms frame on a board of
+// `cell` pixels: 5 (10 with fast animation) on the reference board, scaled
+// with the cell, so that a move lasts as long at every window size.
+double pixelsPerFrame(int cell, bool fast);
+
 // Worker thread: slides the top checker of `from` by the signed `die`, one
 // frame every 40 ms, until it arrives or robotStop is raised. The position is
 // not changed. Call it without holding the game lock: each frame takes the

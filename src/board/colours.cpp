@@ -194,6 +194,22 @@ void makeBrushesAndPens(BoardImages& im) {
 
 }  // namespace
 
+const char* checkerColourName(int scheme, int side) {
+  // Side 0 (P2) first, then side 1 (P1), as the schemes hold them.
+  static constexpr struct {
+    int scheme;
+    const char* names[2];
+  } names[] = {
+      {SchemeClassic, {"yellow", "red"}},  {SchemeContemporary, {"pink", "blue"}},
+      {SchemeWood, {"brown", "cream"}},    {SchemeBlues, {"white", "blue"}},
+      {SchemePinks, {"cream", "red"}},
+  };
+  if (side < 0 || side > 1) return "";
+  for (const auto& n : names)
+    if (n.scheme == scheme) return n.names[side];
+  return "";
+}
+
 void applyColourScheme(int scheme) {
   for (const Scheme& s : schemes) {
     if (s.number != scheme) continue;

@@ -13,6 +13,10 @@ constexpr int SchemePinks = 1026;
 // Applies the colour scheme with command number 1022..1026 to the board
 // view's colours (unknown numbers leave them unchanged).
 void applyColourScheme(int scheme);
+// What a player calls the checkers of `side` (0 or 1) in the colour scheme
+// with command number `scheme`: "red", "yellow", ...; "" for unknown
+// schemes.
+const char* checkerColourName(int scheme, int side);
 // Lays the board out again and rebuilds every prepared image.
 void rebuildBoardView();
 // Releases every prepared image.

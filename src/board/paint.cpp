@@ -22,6 +22,8 @@ namespace {
 
 BoardImages& images() { return boardView.images; }
 
+void caretPath(const Game& game, int x, int y);
+
 void setColour(cairo_t* cr, Colour c) {
   cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
 }
@@ -251,6 +253,22 @@ void drawGameCaret(Game& game) {
   const bool bar = p == 0 || p == 25;
   const Anchor a = boardAnchor(p, bar ? 1 : std::min(n, 5));
   drawCaret(game, a.x, a.y);
+  if (bar || n <= 5) return;
+  // The caret sits on the checker that carries the stack's count. Within
+  // the triangle the count is cut out of it in the checker's colour, so
+  // that both the caret's shape and the count can be read.
+  BoardImages& im = images();
+  cairo_t* cr = im.frameContext;
+  const Colour ink = im.textColour;
+  im.textColour = pos.side == 0 ? im.p2CheckerColour : im.p1CheckerColour;
+  cairo_save(cr);
+  caretPath(game, a.x, a.y);
+  cairo_clip(cr);
+  char label[16];
+  std::snprintf(label, sizeof label, "%d", n);
+  drawLabel(label, LabelAll, squareAround(a.x, a.y, boardView.cell));
+  cairo_restore(cr);
+  im.textColour = ink;
 }
 
 void drawStatus(const Game& game) {
@@ -279,6 +297,61 @@ void drawStatus(const Game& game) {
   }
   pango_layout_set_text(im.frameText, text.c_str(), static_cast<int>(text.size()));
   showText(x, y);
+}
+
+// The caret's triangle as the current path of the frame's drawing surface.
+void caretPath(const Game& game, int x, int y) {
+  const Position& pos = game.current;
+  const int side = pos.side;
+  const int caret = game.caret;
+  int dir;
+  if (caret == 0)
+    dir = side == 0 ? 2 : 4;
+  else if (caret == 12)
+    dir = side == 0 ? 3 : 2;
+  else if (caret == 13)
+    dir = side == 0 ? 4 : 3;
+  else if (caret <= 11)
+    dir = side == 0 ? 3 : 1;
+  else
+    dir = side == 0 ? 1 : 3;
+  if (!viewOptions.clockwise && (dir == 1 || dir == 3)) dir = 4 - dir;
+  if (viewOptions.vertical) {
+    if (!viewOptions.leftHanded)
+      dir = dir % 4 + 1;
+    else
+      dir = (dir + 2) % 4 + 1;
+  }
+  const int h = boardView.cell / 2;
+  int v[3][2];
+  switch (dir) {
+    case 1:
+      v[0][0] = x - h - 1; v[0][1] = y - h - 1;
+      v[1][0] = x - h - 1; v[1][1] = y + h;
+      v[2][0] = x + h;     v[2][1] = y;
+      break;
+    case 2:
+      v[0][0] = x - h - 1; v[0][1] = y - h - 1;
+      v[1][0] = x + h;     v[1][1] = y - h - 1;
+      v[2][0] = x;         v[2][1] = y + h;
+      break;
+    case 3:
+      v[0][0] = x + h;     v[0][1] = y - h - 1;
+      v[1][0] = x + h;     v[1][1] = y + h;
+      v[2][0] = x - h - 1; v[2][1] = y - 1;
+      break;
+    default:
+      v[0][0] = x - h - 1; v[0][1] = y + h;
+      v[1][0] = x + h;     v[1][1] = y + h;
+      v[2][0] = x - 1;     v[2][1] = y - h - 1;
+      break;
+  }
+  cairo_t* cr = images().frameContext;
+  cairo_new_path(cr);
+  cairo_move_to(cr, v[0][0] + 0.5, v[0][1] + 0.5);
+  cairo_line_to(cr, v[1][0] + 0.5, v[1][1] + 0.5);
+  cairo_line_to(cr, v[2][0] + 0.5, v[2][1] + 0.5);
+  cairo_close_path(cr);
 }
 
 }  // namespace
@@ -413,59 +486,11 @@ void drawLabel(const char* text, int length, Box box) {
 
 void drawCaret(const Game& game, int x, int y) {
   BoardImages& im = images();
-  const Position& pos = game.current;
-  const int side = pos.side;
-  const int caret = game.caret;
-  int dir;
-  if (caret == 0)
-    dir = side == 0 ? 2 : 4;
-  else if (caret == 12)
-    dir = side == 0 ? 3 : 2;
-  else if (caret == 13)
-    dir = side == 0 ? 4 : 3;
-  else if (caret <= 11)
-    dir = side == 0 ? 3 : 1;
-  else
-    dir = side == 0 ? 1 : 3;
-  if (!viewOptions.clockwise && (dir == 1 || dir == 3)) dir = 4 - dir;
-  if (viewOptions.vertical) {
-    if (!viewOptions.leftHanded)
-      dir = dir % 4 + 1;
-    else
-      dir = (dir + 2) % 4 + 1;
-  }
-  const int h = boardView.cell / 2;
-  int v[3][2];
-  switch (dir) {
-    case 1:
-      v[0][0] = x - h - 1; v[0][1] = y - h - 1;
-      v[1][0] = x - h - 1; v[1][1] = y + h;
-      v[2][0] = x + h;     v[2][1] = y;
-      break;
-    case 2:
-      v[0][0] = x - h - 1; v[0][1] = y - h - 1;
-      v[1][0] = x + h;     v[1][1] = y - h - 1;
-      v[2][0] = x;         v[2][1] = y + h;
-      break;
-    case 3:
-      v[0][0] = x + h;     v[0][1] = y - h - 1;
-      v[1][0] = x + h;     v[1][1] = y + h;
-      v[2][0] = x - h - 1; v[2][1] = y - 1;
-      break;
-    default:
-      v[0][0] = x - h - 1; v[0][1] = y + h;
-      v[1][0] = x + h;     v[1][1] = y + h;
-      v[2][0] = x - 1;     v[2][1] = y - h - 1;
-      break;
-  }
+  const int side = game.current.side;
   const Brush brush = side == 0 ? im.p2MarkBrush : im.p1MarkBrush;
   const Pen pen = side == 0 ? im.p2MarkPen : im.p1MarkPen;
   cairo_t* cr = im.frameContext;
-  cairo_new_path(cr);
-  cairo_move_to(cr, v[0][0] + 0.5, v[0][1] + 0.5);
-  cairo_line_to(cr, v[1][0] + 0.5, v[1][1] + 0.5);
-  cairo_line_to(cr, v[2][0] + 0.5, v[2][1] + 0.5);
-  cairo_close_path(cr);
+  caretPath(game, x, y);
   setColour(cr, brush.colour);
   cairo_fill_preserve(cr);
   setColour(cr, pen.colour);

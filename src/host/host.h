@@ -49,6 +49,13 @@ int runDialog(Owner owner, int dialogId);
 // Replaces the label of the left soft key (command 40001).
 void setLeftSoftKeyLabel(const std::u16string& label);
 
+// The status line beside the board: `prompt` says what happens and what to
+// do next, `detail` the match and the pip counts. Unchanged texts cost
+// nothing.
+void setStatusLine(const std::u16string& prompt, const std::u16string& detail);
+// The main window's title.
+void setWindowTitle(const std::u16string& title);
+
 // Open-file and save-file dialogs. `filter` is a file-type filter such as
 // "Nuvra games|*.nvr"; `path` receives the chosen path. False when cancelled.
 bool openFileDialog(Owner owner, const std::string& filter, std::string& path);
@@ -63,11 +70,17 @@ bool isKeypadDevice();
 // ---- soft-key bar, menus and the main window ------------------------------
 
 // One item of a popup menu: a command with its text, a separator (command 0
-// and no text) or a submenu (command 0, a text and items).
+// and no text) or a submenu (command 0, a text and items). An underscore in
+// the text marks the next letter as the item's mnemonic ("_New Game").
 struct MenuItem {
   int command = 0;
   std::u16string text;
   std::vector<MenuItem> items;
+  // The key that gives the command without opening the menu, written as
+  // "<Control>n", "F1" or "Escape"; empty when none.
+  std::string accelerator = {};
+  // Items of one submenu marked `radio` show which of them is in use.
+  bool radio = false;
 };
 
 // One button of a soft-key bar: a command, or (command 0) a popup menu.

@@ -248,6 +248,21 @@ void onTouch(Game& g, BoardTarget target) {
   }
 }
 
+LeftKeyAction leftSoftKeyAction(const Game& g) {
+  if (g.options.robot[0] && g.options.robot[1]) return LeftKeyAction::Stop;
+  const int side = g.current.side;
+  const int state = g.state;
+  if (state == (side == 0 ? StateMoving0 : StateMoving1)) {
+    if (g.moveStep > 0) return LeftKeyAction::Undo;
+    if (g.current.dice[0] != g.current.dice[1]) return LeftKeyAction::Switch;
+  } else if (state == (side == 0 ? StateOnRoll0 : StateOnRoll1)) {
+    if (mayDouble(g)) return LeftKeyAction::Double;
+  } else if (state == (side == 0 ? StateDoubled0 : StateDoubled1)) {
+    return LeftKeyAction::Pass;
+  }
+  return LeftKeyAction::None;
+}
+
 void onLeftSoftKey(Game& g) {
   GameLock lock(g);
   if (g.options.robot[0] && g.options.robot[1]) {

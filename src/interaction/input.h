@@ -36,5 +36,11 @@ void onKey(Game& game, int key);
 void onTouch(Game& game, BoardTarget target);
 // The left soft key: Stop, Double, Switch, Undo or Pass by state.
 void onLeftSoftKey(Game& game);
+
+// What the left soft key would do now: the same choice as onLeftSoftKey,
+// None where it would change nothing (no double allowed, equal dice). The
+// caller holds the game lock.
+enum class LeftKeyAction { None, Double, Switch, Undo, Pass, Stop };
+LeftKeyAction leftSoftKeyAction(const Game& game);
 // Exchanges the two dice, before the first checker of the turn is moved.
 void swapDice(Game& game);

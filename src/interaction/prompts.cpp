@@ -31,16 +31,17 @@ std::string movingLine(const Game& g, bool keypad, const char* act) {
            "\"Undo\" takes back the move.";
   }
   if (g.moveStep == 0)
-    return "Touch a piece to move it. Touch the dice to use the 2nd die first.\n"
+    return "Click a piece to move it. Click the dice to use the 2nd die first.\n"
            "\"Hint\" shows a suggested move.";
-  return "Touch a piece to move it.\n\"Undo\" takes back the move.";
+  return "Click a piece to move it.\n\"Undo\" takes back the move.";
 }
 
 }  // namespace
 
 std::u16string helpText(const Game& g) {
   const bool keypad = host::isKeypadDevice();
-  const char* act = keypad ? "Press <5>" : "Touch the screen";
+  // The touch kind is played with the mouse on the desktop.
+  const char* act = keypad ? "Press <5>" : "Click the screen";
   const int side = g.current.side == 0 ? 0 : 1;
   const std::string name = playerName(g, side);
   std::string text;

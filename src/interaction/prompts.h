@@ -18,8 +18,9 @@ constexpr int LabelStop = 40043;
 void setLeftSoftKey(const Game& game, int stringId);
 
 // The Help text for the game's state: whose turn it is and what to press
-// (keypad device) or touch (touch-screen device) now. The caller holds the
-// game lock (or owns the game alone, as tests do).
+// (keypad device) or click (touch-screen device, played with the mouse)
+// now. The caller holds the game lock (or owns the game alone, as tests
+// do).
 std::u16string helpText(const Game& game);
 // The Help command: puts the text into the game's message text and shows it
 // in a message box captioned "Help". Called on the window's thread.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/host.h"
 #include "robot/cube.h"
 #include "robot/evaluator.h"
 #include "robot/robot.h"
@@ -172,9 +173,17 @@ void evaluateReport(Game& game, host::Owner owner) {
     game.options.robotSkill = kept;
     ev.noise = noiseForSkill(kept);
   }
+  // On the desktop a tab separates each estimate from its name, and the
+  // message box lines the figures up in a column; the phone's text pads
+  // with spaces.
+  const char* format =
+      host::isKeypadDevice()
+          ? "Estimates for %s:\nWin:   %.1f%%\nGammon:   %.1f%%\nBackgammon:  %.1f%%\n"
+            "Lose:   %.1f%%\nLose gammon:  %.1f%%\nLose backgammon: %.1f%%"
+          : "Estimates for %s:\nWin:\t%.1f%%\nGammon:\t%.1f%%\nBackgammon:\t%.1f%%\n"
+            "Lose:\t%.1f%%\nLose gammon:\t%.1f%%\nLose backgammon:\t%.1f%%";
   const std::string text = formatText(
-      "Estimates for %s:\nWin:   %.1f%%\nGammon:   %.1f%%\nBackgammon:  %.1f%%\n"
-      "Lose:   %.1f%%\nLose gammon:  %.1f%%\nLose backgammon: %.1f%%",
+      format,
       playerName(game, side).c_str(), static_cast<double>(truncPercent(out[Win])),
       static_cast<double>(truncPercent(out[WinGammon])),
       static_cast<double>(truncPercent(out[WinBackgammon])),

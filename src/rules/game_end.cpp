@@ -88,6 +88,11 @@ void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
   }
   if (g.options.cubeInUse && g.crawfordGame)
     text += "\nCrawford Game.\nNo doubling for 1 game.";
+  // The board behind the box shows the game as it ended: an offered cube
+  // lies with its owner again at the value the points were counted from,
+  // not at the offer spot with the value refused.
+  g.state = StateNoGame;
+  host::requestRepaint();
   showGameMessage(g, owner, text, u"Game over");
   setLeftSoftKey(g, LabelBlank);
   startNewGame(g);

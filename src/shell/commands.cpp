@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/colours.h"
 #include "board/layout.h"
@@ -123,6 +124,27 @@ int readNumber(const std::u16string& text, std::size_t maxDigits) {
 }
 
 std::u16string decimal(int n) { return host::toWide(std::to_string(n)); }
+
+// The Players dialog's first lines on the desktop: the colours of the two
+// sides in the scheme in use, and who plays which side.
+std::vector<std::string> playersIntro(const Game& g) {
+  const int scheme = viewOptions.colourScheme;
+  const std::string p1 = playerName(g, 1), p2 = playerName(g, 0);
+  std::vector<std::string> lines;
+  lines.push_back(formatText("P1 plays the %s checkers, P2 the %s ones.",
+                             checkerColourName(scheme, 1), checkerColourName(scheme, 0)));
+  const bool robot1 = g.options.robot[1] != 0, robot2 = g.options.robot[0] != 0;
+  if (robot1 != robot2) {
+    lines.push_back(robot2 ? formatText("You are P1, %s; the robot is P2, %s.", p1.c_str(),
+                                        p2.c_str())
+                           : formatText("You are P2, %s; the robot is P1, %s.", p2.c_str(),
+                                        p1.c_str()));
+  } else {
+    lines.push_back(formatText("Two players at this screen: P1 is %s, P2 is %s.", p1.c_str(),
+                               p2.c_str()));
+  }
+  return lines;
+}
 
 void showHelpBox(host::Owner owner, const char16_t* text) {
   showMessage(owner, text, u"Help", host::Buttons::Ok);
@@ -353,6 +375,18 @@ bool gameInProgress() {
   return game.state != StateNone && game.state != StateNoGame;
 }
 
+// A game that New Game, New Match or Load Game would throw away: begun,
+// not over, and past its opening roll (a game at its very start costs
+// nothing to replace).
+bool gameUnderWay() { return gameInProgress() && !game.openingRoll; }
+
+// Asks before a game under way is replaced; true to go on.
+bool mayAbandonGame(host::Owner owner, const char16_t* caption) {
+  if (!gameUnderWay()) return true;
+  return showMessage(owner, u"Abandon the game in progress?", caption, host::Buttons::YesNo) ==
+         host::Answer::Yes;
+}
+
 void resignCommand(host::Owner owner) {
   // There is nothing to concede before the first game has begun.
   if (!gameInProgress()) return;
@@ -425,7 +459,8 @@ Form aboutForm(bool startup) {
     // Closing the window frame is the dialog's OK, as on the handheld.
     form.closeCommand = CmdOk;
   } else {
-    form.softKeys = {{CmdCancel, host::loadString(40015)}};
+    // A desktop's About box is closed, not cancelled.
+    form.softKeys = {{CmdCancel, host::isKeypadDevice() ? host::loadString(40015) : u"Close"}};
   }
   return form;
 }
@@ -453,7 +488,12 @@ Form optionsForm(int dialogId) {
     case DialogPlayers: {
       const GameOptions& o = game.options;
       form.keepBackKey = false;
-      form.fields = {label(u"Robots"),
+      if (!host::isKeypadDevice()) {
+        // Which side is which on the board, and which one is the player's.
+        for (const std::string& line : playersIntro(game))
+          form.fields.push_back(label(host::toWide(line).c_str()));
+      }
+      const std::vector<FormField> fields = {label(u"Robots"),
                      check(1017, u"P1 robot", o.robot[1] != 0),
                      check(1021, u"P2 robot", o.robot[0] != 0),
                      label(u"P1 name:"),
@@ -463,6 +503,7 @@ Form optionsForm(int dialogId) {
                      label(u"Robot skill:"),
                      edit(1020, decimal(o.robotSkill), 1, true),
                      check(1049, u"Expert", robotLevel(game) == ExpertLevel)};
+      form.fields.insert(form.fields.end(), fields.begin(), fields.end());
       break;
     }
     case DialogNewMatch:
@@ -503,22 +544,61 @@ bool handleCommand(host::Owner owner, int command) {
       host::requestRepaint();
       break;
     case CmdNewGame:
+      if (!mayAbandonGame(owner, u"New Game")) break;
       haltGameActivity(game);
       startNewMatch(game, owner, 0);
       break;
-    case CmdNewMatch: runOptionsDialog(owner, DialogNewMatch); break;
+    case CmdNewMatch:
+      if (mayAbandonGame(owner, u"New Match")) runOptionsDialog(owner, DialogNewMatch);
+      break;
     case CmdSaveGame: saveGameCommand(game, owner); break;
     // A game file is checked before it replaces the game, and loading stops
     // the robot itself, so a cancelled or bad choice leaves the game running.
-    case CmdLoadGame: loadGameCommand(game, owner); break;
+    case CmdLoadGame:
+      if (mayAbandonGame(owner, u"Load Game")) loadGameCommand(game, owner);
+      break;
     case CmdExportPosition: exportPosition(game, owner); break;
     default: return false;
   }
   return true;
 }
 
+namespace {
+
+// The left soft key's action that a command of its own stands for.
+LeftKeyAction actionOf(int command) {
+  switch (command) {
+    case CmdDouble: return LeftKeyAction::Double;
+    case CmdSwitch: return LeftKeyAction::Switch;
+    case CmdUndo: return LeftKeyAction::Undo;
+    case CmdPass: return LeftKeyAction::Pass;
+    case CmdStop: return LeftKeyAction::Stop;
+    default: return LeftKeyAction::None;
+  }
+}
+
+}  // namespace
+
+bool commandEnabled(int command) {
+  GameLock lock(game);
+  const LeftKeyAction action = actionOf(command);
+  if (action != LeftKeyAction::None) return leftSoftKeyAction(game) == action;
+  return true;
+}
+
+bool commandChecked(int command) {
+  GameLock lock(game);
+  return command >= CmdClassic && command <= CmdPinks && viewOptions.colourScheme == command;
+}
+
 bool mainWindowCommand(int command) {
   GameLock lock(game);
+  if (actionOf(command) != LeftKeyAction::None) {
+    // The key or item of one action never does another: Undo does not
+    // switch the dice before the first checker is moved.
+    if (leftSoftKeyAction(game) == actionOf(command)) onLeftSoftKey(game);
+    return true;
+  }
   switch (command) {
     case CmdOk:
     case CmdExit:

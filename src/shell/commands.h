@@ -35,6 +35,13 @@ enum Command {
   CmdDialogHelp = 40025,
   CmdAbout = 40031,
   CmdResume = 40032,
+  // The left soft key's actions each on a key and a menu item of their own,
+  // acting only when the key would do that.
+  CmdDouble = 41001,
+  CmdSwitch = 41002,
+  CmdUndo = 41003,
+  CmdPass = 41004,
+  CmdStop = 41005,
 };
 
 // Dialog numbers.
@@ -58,6 +65,13 @@ bool mainWindowCommand(int command);
 // (1000 to 1046); `owner` owns what they open. False when `command` is not
 // one of them.
 bool handleCommand(host::Owner owner, int command);
+
+// Whether a menu command can be used now; the others are greyed out and
+// their keys do nothing.
+bool commandEnabled(int command);
+// Whether the radio item of `command` is the choice in use (the colour
+// scheme).
+bool commandChecked(int command);
 
 // The start-up dialog: resumes the saved game or starts a new game or
 // match.

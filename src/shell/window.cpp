@@ -10,6 +10,7 @@
 #include "files/options.h"
 #include "host/settings.h"
 #include "interaction/input.h"
+#include "interaction/status_line.h"
 #include "robot/evaluator.h"
 #include "robot/robot.h"
 #include "rules/game.h"
@@ -27,8 +28,19 @@ std::vector<host::MenuItem> items(std::initializer_list<host::MenuItem> list) {
   return std::vector<host::MenuItem>(list);
 }
 
-host::MenuItem item(int command, const char16_t* text) { return {command, text, {}}; }
+host::MenuItem item(int command, const char16_t* text, const char* accelerator = "") {
+  host::MenuItem m;
+  m.command = command;
+  m.text = text;
+  m.accelerator = accelerator;
+  return m;
+}
 host::MenuItem separator() { return {}; }
+host::MenuItem scheme(int command, const char16_t* text) {
+  host::MenuItem m = item(command, text);
+  m.radio = true;
+  return m;
+}
 
 }  // namespace
 
@@ -42,32 +54,43 @@ int checkDataFolder(const std::string& folder) {
 
 std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
   if (keypad) {
+    // The phone's menu keeps its texts; the keys that a desktop keyboard
+    // adds reach what it holds.
     return {{CmdLeftSoftKey, host::loadString(40003), {}},
             {0,
              host::loadString(40006),
-             items({item(CmdHint, u"Hint"), item(CmdGame, u"Game"), item(CmdFile, u"File"),
-                    item(CmdSettings, u"Settings"), item(CmdHelp, u"Help"),
-                    item(CmdAbout, u"About"), item(CmdExit, u"Exit")})}};
+             items({item(CmdHint, u"Hint", "<Control>h"), item(CmdGame, u"Game"),
+                    item(CmdFile, u"File"), item(CmdSettings, u"Settings"),
+                    item(CmdHelp, u"Help", "F1"), item(CmdAbout, u"About"),
+                    item(CmdExit, u"Exit", "<Control>q")})}};
   }
-  host::MenuItem colours{0,
-                         u"Colours",
-                         items({item(1022, u"Classic"), item(1023, u"Contemporary"),
-                                item(1024, u"Wood"), item(1025, u"Blues"),
-                                item(1026, u"Pinks")})};
+  // Mnemonics and accelerators as on any desktop; every accelerator takes
+  // Control or is a function key or Escape, so the digits and arrows stay
+  // the board's.
+  host::MenuItem colours{0, u"_Colours", {}};
+  colours.items = {scheme(1022, u"C_lassic"), scheme(1023, u"C_ontemporary"),
+                   scheme(1024, u"_Wood"), scheme(1025, u"_Blues"), scheme(1026, u"_Pinks")};
   return {
-      {0, host::loadString(40053),
-       items({item(CmdNewGame, u"New Game"), item(CmdNewMatch, u"New Match"), separator(),
-              item(CmdSaveGame, u"Save Game"), item(CmdLoadGame, u"Load Game"),
-              item(CmdExportPosition, u"Export Position"), separator(),
-              item(CmdHelp, u"Help"), item(CmdAbout, u"About"), separator(),
-              item(CmdExit, u"Exit")})},
-      {0, host::loadString(40045),
-       items({item(CmdHint, u"Hint"), separator(), item(CmdScores, u"Scores"),
-              item(CmdPipCount, u"Pip Count"), item(CmdEvaluate, u"Evaluate"), separator(),
-              item(CmdResign, u"Resign"), item(CmdPlayOut, u"Play Out")})},
-      {0, host::loadString(40049),
-       items({item(CmdGeneral, u"General"), item(CmdPlayers, u"Players"), colours,
-              item(CmdSpeedUps, u"Speed-Ups"), item(CmdRules, u"Rules")})},
+      {0, u"_" + host::loadString(40053),
+       items({item(CmdNewGame, u"_New Game", "<Control>n"),
+              item(CmdNewMatch, u"New _Match", "<Control>m"), separator(),
+              item(CmdSaveGame, u"_Save Game", "<Control>s"),
+              item(CmdLoadGame, u"_Load Game", "<Control>o"),
+              item(CmdExportPosition, u"_Export Position", "<Control>e"), separator(),
+              item(CmdHelp, u"_Help", "F1"), item(CmdAbout, u"_About"), separator(),
+              item(CmdExit, u"E_xit", "<Control>q")})},
+      {0, u"_" + host::loadString(40045),
+       items({item(CmdHint, u"_Hint", "<Control>h"), separator(),
+              item(CmdDouble, u"_Double", "<Control>d"),
+              item(CmdSwitch, u"S_witch", "<Control>t"),
+              item(CmdUndo, u"_Undo", "<Control>z"), item(CmdPass, u"_Pass", "<Control>p"),
+              item(CmdStop, u"S_top", "Escape"), separator(),
+              item(CmdScores, u"_Scores"), item(CmdPipCount, u"Pip _Count"),
+              item(CmdEvaluate, u"_Evaluate"), separator(), item(CmdResign, u"_Resign"),
+              item(CmdPlayOut, u"Play _Out")})},
+      {0, u"_" + host::loadString(40049),
+       items({item(CmdGeneral, u"_General"), item(CmdPlayers, u"_Players"), colours,
+              item(CmdSpeedUps, u"_Speed-Ups"), item(CmdRules, u"_Rules")})},
       {CmdLeftSoftKey, host::loadString(40011), {}},
   };
 }
@@ -135,6 +158,13 @@ void onDestroy() {
 void onPaint(cairo_t* target) {
   GameLock lock(game);
   paintBoard(target);
+  // Every change of the game ends in a paint, so the status line and the
+  // title follow the board from here.
+  const StatusLine line = statusLine(game, isSmartphone);
+  std::u16string detail = line.match;
+  if (!line.pips.empty()) detail += u"  \u00b7  " + line.pips;
+  host::setStatusLine(line.prompt, detail);
+  host::setWindowTitle(windowTitle(game));
 }
 
 void onKeyPressed(int key) {

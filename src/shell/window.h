@@ -41,6 +41,8 @@ bool gameIsSetUp();
 // board view released and the match log closed.
 void onDestroy();
 
+// Paints the board into `target` (nothing when null) and brings the status
+// line and the window's title up to date.
 void onPaint(cairo_t* target);
 // A key, as its virtual-key code (Enter 0x0D, '0'..'9', arrows 0x25..0x28).
 void onKeyPressed(int key);

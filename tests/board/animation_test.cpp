@@ -29,9 +29,9 @@ class AnimationTest : public ::testing::Test {
   void SetUp() override {
     savedRect_ = clientRect;
     savedOptions_ = viewOptions;
-    // 260 x 220 without overlap: cell 10, both margins 0, so neighbouring
-    // columns lie 20 pixels apart.
-    clientRect = {0, 0, 260, 220};
+    // 234 x 198 without overlap: the reference cell of 9 pixels, both
+    // margins 0, so neighbouring columns lie 18 pixels apart.
+    clientRect = {0, 0, 234, 198};
     viewOptions.vertical = 0;
     viewOptions.leftHanded = 0;
     viewOptions.clockwise = 1;
@@ -183,12 +183,13 @@ TEST_F(AnimationTest, CheckerSlidesInFivePixelStepsOrTenWhenFast) {
     bool fast;
     int frames;
   };
-  for (const Case& k : {Case{false, 16}, Case{true, 8}}) {
+  // 72 pixels at 5 a frame: 14 frames, the last within a step of the end.
+  for (const Case& k : {Case{false, 14}, Case{true, 7}}) {
     SCOPED_TRACE(k.fast ? "fast" : "normal");
     resetGame();
     Game& g = testGame();
     g.options.fastAnimation = k.fast;
-    // Side 0's lone checker on point 6 moves 4 to the empty point 2: 80
+    // Side 0's lone checker on point 6 moves 4 to the empty point 2: 72
     // pixels along the near row.
     g.current.points[6] = 1;
     const Position before = g.current;
@@ -204,7 +205,8 @@ TEST_F(AnimationTest, CheckerSlidesInFivePixelStepsOrTenWhenFast) {
     EXPECT_EQ(g.animFromY, from.y);
     EXPECT_EQ(g.animToX, to.x);
     EXPECT_EQ(g.animToY, to.y);
-    EXPECT_EQ(g.animToX - g.animFromX, -80);
+    EXPECT_EQ(g.animToX - g.animFromX, -72);
+    EXPECT_DOUBLE_EQ(g.animStep, (k.fast ? 10.0 : 5.0) / 72);
     EXPECT_EQ(g.animActive, 0);
     EXPECT_EQ(g.statusText[0], u'\0');
     EXPECT_EQ(g.movingX, 0);
@@ -212,6 +214,51 @@ TEST_F(AnimationTest, CheckerSlidesInFivePixelStepsOrTenWhenFast) {
     EXPECT_EQ(g.markerOn, 0);
     EXPECT_EQ(0, std::memcmp(before.points, g.current.points,
                              sizeof before.points));
+  }
+}
+
+TEST_F(AnimationTest, StepGrowsWithTheCell) {
+  struct Case {
+    int cell;
+    bool fast;
+    double pixels;
+  };
+  const Case cases[] = {
+      {9, false, 5.0},  {9, true, 10.0},   {18, false, 10.0}, {18, true, 20.0},
+      {27, false, 15.0}, {36, false, 20.0}, {6, false, 5.0 * 6 / 9},
+      // A degenerate layout still moves.
+      {0, false, 5.0 / 9},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.cell);
+    EXPECT_DOUBLE_EQ(pixelsPerFrame(k.cell, k.fast), k.pixels);
+  }
+}
+
+TEST_F(AnimationTest, AMoveTakesAsManyFramesOnEveryBoardSize) {
+  // Boards of 2, 3 and 4 times the reference cell, without margins: the
+  // same move covers proportionally more pixels in the same frames, and
+  // the cube's flight between the same places takes the same ticks.
+  for (int cell : {9, 18, 27, 36}) {
+    SCOPED_TRACE(cell);
+    clientRect = {0, 0, 26 * cell, 22 * cell};
+    layoutBoard();
+    ASSERT_EQ(boardView.cell, cell);
+    resetGame();
+    Game& g = testGame();
+    g.current.points[6] = 1;
+    animateCheckerMove(g, 6, 4);
+    EXPECT_EQ(host::headless::repaintCount(), 14);
+
+    resetGame();
+    const Anchor centre = boardAnchor(AnchorBar, SlotCentre);
+    const Anchor offer = boardAnchor(OfferLeft, SlotCentre);
+    setCubeFlight(centre.x, centre.y, offer.x, offer.y);
+    startCubeAnimation(g);
+    int ticks = 0;
+    while (host::headless::fireTimer() && ticks < 1000) ++ticks;
+    // About 6.5 cells at 5/9 of a cell a tick: 11 positions, then the end.
+    EXPECT_EQ(ticks, 12);
   }
 }
 

@@ -380,6 +380,46 @@ TEST_F(PaintTest, CaretMarksTheTopCheckerOfTheMovablePoint) {
 }
 
 
+TEST_F(PaintTest, CaretLeavesTheCountOfATallStackReadable) {
+  // The caret on the fifth of seven checkers: the count "7" is cut out of
+  // the caret in the checker's colour, so pixels of that colour show inside
+  // the triangle; on a stack of five there is no count and the triangle is
+  // solid.
+  clientRect = {0, 0, 480, 536};
+  rebuildBoardView();
+  const int c = boardView.cell;
+  const int h = c / 2;
+  const Colour cut = im().p1CheckerColour, mark = im().p1MarkColour;
+  for (int count : {5, 7}) {
+    SCOPED_TRACE(count);
+    painted.current.points[12] = static_cast<std::int16_t>(-count);
+    roll(3, 5);
+    painted.caret = 12;
+    paint();
+    ASSERT_EQ(painted.caret, 12);
+    // Side 1's caret on point 12 points down: its base along the top, its
+    // apex at the bottom. Only pixels well inside it are looked at.
+    const Anchor a = boardAnchor(12, 5);
+    const int top = a.y - h - 1, apex = a.y + h;
+    int inside = 0, cutOut = 0, inked = 0;
+    for (int y = top + 2; y < apex - 2; ++y) {
+      const double half = (h + 0.5) * (apex - y) / (apex - top) - 2;
+      for (int x = a.x - static_cast<int>(half); x <= a.x + static_cast<int>(half); ++x) {
+        ++inside;
+        cutOut += frame(x, y) == cut;
+        inked += frame(x, y) == mark;
+      }
+    }
+    ASSERT_GT(inside, 20);
+    if (count == 5) {
+      EXPECT_EQ(inked, inside);
+    } else {
+      EXPECT_GT(cutOut, 0);
+      EXPECT_GT(inked, inside / 2);  // the caret keeps its shape
+    }
+  }
+}
+
 TEST_F(PaintTest, CaretPointsTheWayTheMoverTravels) {
   // Side 1 on point 3 travels towards point 4: right on the clockwise
   // horizontal board, left on the anticlockwise one, and down the

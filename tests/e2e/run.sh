@@ -59,6 +59,7 @@ fi
 [ -n "$XVFB_PID" ] || fail "no virtual display could be started"
 
 export XDG_DATA_HOME="$WORK/xdg"
+export XDG_CONFIG_HOME="$WORK/config"
 export HOME="$WORK"
 DATA="$XDG_DATA_HOME/Nuvra"
 # Everything the program prints goes to its log, not to the test output.
@@ -66,8 +67,9 @@ mkdir -p "$XDG_DATA_HOME"
 
 # ---- helpers ----------------------------------------------------------------
 
-# Visible top-level windows titled exactly $1, one id a line.
-windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+# Visible top-level windows titled exactly $1, one id a line; the main
+# window's title goes on after its name ("Nuvra — money game").
+windows_named() { xdotool search --onlyvisible --name "^$1( — .*)?\$" 2>/dev/null; }
 
 # Waits up to $2 seconds for a visible window titled $1 other than those
 # listed in $3; prints its id.
@@ -104,7 +106,7 @@ close_boxes() {
   local id name
   for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     name="$(xdotool getwindowname "$id" 2>/dev/null)"
-    [ "$name" = "Nuvra" ] && continue
+    case "$name" in Nuvra | "Nuvra — "*) continue ;; esac
     press_in "$id" Return
     sleep 0.2
   done
@@ -212,7 +214,7 @@ pass "single instance"
 # Game > Pip Count shows its report.
 close_boxes
 open_menu 1
-xdotool key Down Down Down Return
+xdotool key c  # Pip _Count
 BOX="$(wait_window 'Pip Count' 5)" || fail "Pip Count showed no report"
 press_in "$BOX" Return
 sleep 0.3
@@ -236,6 +238,9 @@ wait_exit "$FIRST" 10 || fail "Exit did not end the program"
 pass "exit saves the game"
 
 # ---- second start: resume, and play by clicks ------------------------------------
+# The window would open at the size it was left in; the clicks below want
+# the first start's size.
+rm -f "$XDG_CONFIG_HOME/nuvra/settings.ini"
 start_game
 GAME=$LAST_PID
 DIALOG="$(startup_dialog)" || fail "the start-up dialog did not open again"
@@ -290,5 +295,6 @@ wait_exit "$GAME" 10 || fail "Exit did not end the program"
 pass "resumed, rolled and moved by clicks"
 
 . "$ROOT/tests/e2e/expert.sh"
+. "$ROOT/tests/e2e/desktop.sh"  # the desktop player's game
 
 echo "e2e: all checks passed"

@@ -465,10 +465,13 @@ TEST_F(InputTest, TouchesOfTheBarAndTheDice) {
 // ---- the left soft key ----------------------------------------------------
 
 TEST_F(InputTest, LeftSoftKeyActsByState) {
+  // `action` is what the key is said to do before it is pressed (the
+  // menus' Double, Switch, Undo, Pass and Stop follow it).
   struct Case {
     const char* name;
     std::function<void(Game&)> setUp;
     std::function<void(Game&)> check;
+    LeftKeyAction action;
   };
   const Case cases[] = {
       {"state 1: Double",
@@ -479,13 +482,15 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        [](Game& g) {
          EXPECT_EQ(g.state, StateDoubled0);
          EXPECT_EQ(softKey(), "Pass");
-       }},
+       },
+       LeftKeyAction::Double},
       {"state 4: Double",
        [](Game& g) {
          onRoll(g, startPosition(1, 0, 0));
          ASSERT_EQ(softKey(), "Double");
        },
-       [](Game& g) { EXPECT_EQ(g.state, StateDoubled1); }},
+       [](Game& g) { EXPECT_EQ(g.state, StateDoubled1); },
+       LeftKeyAction::Double},
       {"state 4 when the opponent owns the cube: nothing",
        [](Game& g) {
          Position pos = startPosition(1, 0, 0);
@@ -493,13 +498,22 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
          onRoll(g, pos);
          ASSERT_EQ(softKey(), "        ");
        },
-       [](Game& g) { EXPECT_EQ(g.state, StateOnRoll1); }},
+       [](Game& g) { EXPECT_EQ(g.state, StateOnRoll1); },
+       LeftKeyAction::None},
       {"state 2 before a move: Switch",
        [](Game& g) { moving(g, startPosition(0, 6, 4)); },
        [](Game& g) {
          EXPECT_EQ(g.current.dice[0], 4);
          EXPECT_EQ(g.current.dice[1], 6);
-       }},
+       },
+       LeftKeyAction::Switch},
+      {"state 2 with equal dice: nothing",
+       [](Game& g) { moving(g, startPosition(0, 2, 2)); },
+       [](Game& g) {
+         EXPECT_EQ(g.current.dice[0], 2);
+         EXPECT_EQ(g.moveStep, 0);
+       },
+       LeftKeyAction::None},
       {"state 5 after a move: Undo",
        [](Game& g) {
          moving(g, startPosition(1, 3, 1));
@@ -513,7 +527,8 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
          EXPECT_EQ(g.current.dice[0], -3);  // as rolled
          EXPECT_EQ(g.moveStep, 0);
          EXPECT_EQ(softKey(), "Switch");
-       }},
+       },
+       LeftKeyAction::Undo},
       {"Undo of a finished double",
        [](Game& g) {
          moving(g, startPosition(0, 2, 2));
@@ -528,7 +543,8 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
          EXPECT_EQ(g.current.points[11], 0);
          EXPECT_EQ(g.moveStep, 0);
          EXPECT_EQ(softKey(), "        ");
-       }},
+       },
+       LeftKeyAction::Undo},
       {"state 3: Pass",
        [](Game& g) {
          onRoll(g, startPosition(0, 0, 0));
@@ -540,7 +556,8 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
          auto m = host::headless::messages();
          ASSERT_EQ(m.size(), 1u);
          EXPECT_EQ(utf8(m[0].text).rfind("Nuvra wins 1 point.", 0), 0u);
-       }},
+       },
+       LeftKeyAction::Pass},
       {"state 6: Pass",
        [](Game& g) {
          onRoll(g, startPosition(1, 0, 0));
@@ -549,7 +566,8 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        [](Game& g) {
          EXPECT_EQ(g.scores[1], 1);
          EXPECT_EQ(g.scores[0], 0);
-       }},
+       },
+       LeftKeyAction::Pass},
       {"Play Out: Stop",
        [](Game& g) {
          onRoll(g, startPosition(1, 0, 0));
@@ -561,7 +579,8 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
          EXPECT_EQ(g.options.robot[0], 1);
          EXPECT_EQ(g.options.robot[1], 0);
          EXPECT_EQ(g.state, StateOnRoll1);  // no double offered
-       }},
+       },
+       LeftKeyAction::Stop},
       {"the robot's move done: nothing",
        [](Game& g) {
          g.current = startPosition(1, 3, 1);
@@ -570,17 +589,20 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        [](Game& g) {
          EXPECT_EQ(g.state, StateRobotDone);
          EXPECT_EQ(g.current.dice[0], -3);
-       }},
+       },
+       LeftKeyAction::None},
       {"no game: nothing", [](Game& g) { g.state = StateNoGame; },
        [](Game& g) {
          EXPECT_EQ(g.state, StateNoGame);
          EXPECT_TRUE(host::headless::messages().empty());
-       }},
+       },
+       LeftKeyAction::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     freshHumanGame(g);
     c.setUp(g);
+    EXPECT_EQ(leftSoftKeyAction(g), c.action);
     onLeftSoftKey(g);
     c.check(g);
   }

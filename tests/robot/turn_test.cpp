@@ -240,15 +240,32 @@ TEST_F(RobotFlowTest, HintIsIgnoredInOtherStates) {
 TEST_F(RobotFlowTest, EvaluateShowsTruncatedPercentagesWithoutNoise) {
   GameLock lock(*g);
   onRoll(*g, 1, {0.4567, 0.2, 0.05, 0.1, 0.01});
-  g->options.robotSkill = 3;
-  g->evaluator.noise = 7;
-  evaluateReport(*g, host::mainWindow());
-  EXPECT_EQ(lastMessage(),
-            "Estimates for User:\nWin:   45.6%\nGammon:   20.0%\nBackgammon:  5.0%\n"
-            "Lose:   54.3%\nLose gammon:  10.0%\nLose backgammon: 1.0%");
-  EXPECT_EQ(lastCaption(), "Evaluation");
-  EXPECT_EQ(g->options.robotSkill, 3);
-  EXPECT_EQ(g->evaluator.noise, noiseForSkill(3));
+  // The phone pads with spaces; the desktop puts a tab before each figure,
+  // for the message box to line them up.
+  struct Case {
+    bool keypad;
+    const char* text;
+  };
+  const Case cases[] = {
+      {true,
+       "Estimates for User:\nWin:   45.6%\nGammon:   20.0%\nBackgammon:  5.0%\n"
+       "Lose:   54.3%\nLose gammon:  10.0%\nLose backgammon: 1.0%"},
+      {false,
+       "Estimates for User:\nWin:\t45.6%\nGammon:\t20.0%\nBackgammon:\t5.0%\n"
+       "Lose:\t54.3%\nLose gammon:\t10.0%\nLose backgammon:\t1.0%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keypad ? "keypad" : "touch");
+    host::headless::setKeypadDevice(c.keypad);
+    g->options.robotSkill = 3;
+    g->evaluator.noise = 7;
+    evaluateReport(*g, host::mainWindow());
+    EXPECT_EQ(lastMessage(), c.text);
+    EXPECT_EQ(lastCaption(), "Evaluation");
+    EXPECT_EQ(g->options.robotSkill, 3);
+    EXPECT_EQ(g->evaluator.noise, noiseForSkill(3));
+  }
+  host::headless::setKeypadDevice(false);
 }
 
 TEST_F(RobotFlowTest, EvaluateWaitsForAnEvaluationInProgress) {

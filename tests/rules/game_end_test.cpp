@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fixtures.h"
 #include "rules/game_end.h"
 
@@ -84,6 +86,42 @@ TEST_F(GameEndTest, BothAtMatchPointMeansNoCrawfordGame) {
   gameOver(g, host::mainWindow(), 1, false, false);
   EXPECT_TRUE(g.crawfordGame);
   EXPECT_EQ(lastMessage(), "User wins 1 point.\nUser: 4  Nuvra: 0\nMatch to 5 points.");
+}
+
+TEST_F(GameEndTest, BoardIsRepaintedAsTheGameEndedBeforeTheBox) {
+  // A double refused, resigning, and the last checker borne off: while the
+  // box is up the painter must not show an offered cube, whose value is
+  // not the one the points were counted from.
+  struct Case {
+    const char* what;
+    int state;
+    std::function<void(Game&)> end;
+  };
+  const Case cases[] = {
+      {"side 1 passes side 0's double", StateDoubled0, [](Game& g) { passDouble(g); }},
+      {"side 0 passes side 1's double", StateDoubled1, [](Game& g) { passDouble(g); }},
+      {"side 0 resigns", StateOnRoll0, [](Game& g) { resign(g, host::mainWindow()); }},
+      {"side 1 bears off its last checker", StateMoving1,
+       [](Game& g) { gameOver(g, host::mainWindow(), 1, false, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshRulesGame(g);
+    g.current = makePosition({{5, 3}, {20, -2}}, c.state == StateDoubled1 ? 1 : 0);
+    g.current.cube = 2;
+    g.state = c.state;
+    int stateAtBox = -1;
+    host::headless::onMessageBox([&](const host::headless::MessageRecord&) {
+      stateAtBox = g.state;
+    });
+    c.end(g);
+    host::headless::onMessageBox(nullptr);
+    const auto m = host::headless::messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].caption, u"Game over");
+    EXPECT_EQ(stateAtBox, StateNoGame);
+    EXPECT_GT(m[0].repaintsBefore, 0);
+  }
 }
 
 TEST_F(GameEndTest, ResignationAndMoneyGameTexts) {

@@ -6,6 +6,7 @@
 #include "host/settings.h"
 #include "robot/robot.h"
 #include "fixture.h"
+#include "interaction/input.h"
 #include "interaction/prompts.h"
 #include "shell/commands.h"
 
@@ -425,6 +426,157 @@ TEST_F(Commands, ButtonListsCloseAfterTheirCommand) {
   }
 }
 
+TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
+  const int actions[] = {CmdDouble, CmdSwitch, CmdUndo, CmdPass, CmdStop};
+  struct Case {
+    const char* what;
+    void (*setUp)();
+    int enabled;  // the one action that can be used, 0 for none
+  };
+  const Case cases[] = {
+      {"on roll with the cube", [] {}, CmdDouble},
+      {"rolled 3 and 1",
+       [] {
+         GameLock lock(game);
+         game.current.dice[0] = -3;
+         game.current.dice[1] = -1;
+         game.state = StateMoving1;
+         game.moveStep = 0;
+       },
+       CmdSwitch},
+      {"rolled a double",
+       [] {
+         GameLock lock(game);
+         game.current.dice[0] = game.current.dice[1] = -2;
+         game.state = StateMoving1;
+         game.moveStep = 0;
+       },
+       0},
+      {"a checker moved",
+       [] {
+         GameLock lock(game);
+         game.current.dice[0] = -3;
+         game.current.dice[1] = -1;
+         game.state = StateMoving1;
+         game.moveStep = 0;
+         copyPositionForSide(game.turnStart, game.current);
+         game.caret = 1;
+         onKey(game, 0x0D);
+       },
+       CmdUndo},
+      {"doubled", [] { mainWindowCommand(CmdDouble); }, CmdPass},
+      {"Play Out", [] {
+         GameLock lock(game);
+         game.options.savedRobot[0] = game.options.savedRobot[1] = 0;
+         game.options.robot[0] = game.options.robot[1] = 1;
+       },
+       CmdStop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    humansOnly();
+    game.options.cubeInUse = 1;
+    onRoll(1);
+    c.setUp();
+    for (int action : actions) EXPECT_EQ(commandEnabled(action), action == c.enabled) << action;
+    // A command whose action is not the key's does nothing.
+    for (int action : actions) {
+      if (action == c.enabled) continue;
+      const Position before = game.current;
+      const int state = game.state, step = game.moveStep;
+      ASSERT_TRUE(command(action));
+      EXPECT_EQ(game.state, state) << action;
+      EXPECT_EQ(game.moveStep, step) << action;
+      EXPECT_EQ(std::memcmp(&game.current, &before, sizeof before), 0) << action;
+    }
+  }
+
+  // Each command does what the key does.
+  humansOnly();
+  game.options.cubeInUse = 1;
+  onRoll(1);
+  ASSERT_TRUE(command(CmdDouble));
+  EXPECT_EQ(game.state, StateDoubled1);
+  ASSERT_TRUE(command(CmdPass));
+  EXPECT_EQ(game.scores[1], 1);
+  onRoll(1);
+  {
+    GameLock lock(game);
+    game.current.dice[0] = -3;
+    game.current.dice[1] = -1;
+    game.state = StateMoving1;
+    game.moveStep = 0;
+  }
+  ASSERT_TRUE(command(CmdSwitch));
+  EXPECT_EQ(game.current.dice[0], -1);
+}
+
+TEST_F(Commands, TheColourSchemeInUseIsChecked) {
+  for (int scheme = CmdClassic; scheme <= CmdPinks; ++scheme) {
+    ASSERT_TRUE(command(scheme));
+    for (int other = CmdClassic; other <= CmdPinks; ++other)
+      EXPECT_EQ(commandChecked(other), other == scheme) << scheme << " " << other;
+  }
+  EXPECT_FALSE(commandChecked(CmdNewGame));
+  EXPECT_TRUE(commandEnabled(CmdNewGame));
+}
+
+TEST_F(Commands, ReplacingAGameUnderWayAsksFirst) {
+  // A game file to load, saved from a game under way.
+  onRoll(0);
+  const std::string file = root_ + "/other.nvr";
+  host::headless::scriptFileDialogs({file});
+  ASSERT_TRUE(command(CmdSaveGame));
+
+  struct Case {
+    const char* what;
+    int command;
+    bool openingRoll;  // the game is at its very start
+    host::Answer answer;
+    bool asked, replaced;
+  };
+  const Case cases[] = {
+      {"New Game, no", CmdNewGame, false, host::Answer::No, true, false},
+      {"New Game, yes", CmdNewGame, false, host::Answer::Yes, true, true},
+      {"New Match, no", CmdNewMatch, false, host::Answer::No, true, false},
+      {"New Match, yes", CmdNewMatch, false, host::Answer::Yes, true, true},
+      {"Load Game, no", CmdLoadGame, false, host::Answer::No, true, false},
+      {"Load Game, yes", CmdLoadGame, false, host::Answer::Yes, true, true},
+      {"New Game at the opening roll", CmdNewGame, true, host::Answer::No, false, true},
+      {"Load Game at the opening roll", CmdLoadGame, true, host::Answer::No, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    onRoll(1);
+    {
+      GameLock lock(game);
+      // Side 1 has moved a checker and plays a 4-point match at 1 : 2.
+      game.current.points[1] = -1;
+      game.current.points[2] = -1;
+      game.matchLength = 4;
+      game.scores[1] = 1;
+      game.scores[0] = 2;
+      game.openingRoll = c.openingRoll;
+    }
+    const Position before = game.current;
+    host::headless::reset();
+    host::headless::scriptAnswers({c.answer});
+    host::headless::scriptFileDialogs({file});
+    // New Match's dialog begins a 3-point match when it opens.
+    ASSERT_TRUE(command(c.command, {{type(1038, u"3"), press(CmdSave)}}));
+    const auto m = messages();
+    const bool asked = !m.empty() && m[0].text == u"Abandon the game in progress?";
+    EXPECT_EQ(asked, c.asked);
+    if (asked) {
+      EXPECT_EQ(m[0].buttons, host::Buttons::YesNo);
+    }
+    const bool kept = game.matchLength == 4 && game.scores[1] == 1 &&
+                      std::memcmp(game.current.points, before.points, sizeof before.points) == 0;
+    EXPECT_EQ(kept, !c.replaced);
+    EXPECT_EQ(game.state != StateOnRoll1, c.replaced);
+  }
+}
+
 TEST_F(Commands, SaveAndLoadGame) {
   onRoll(0);
   {
@@ -455,7 +607,65 @@ TEST_F(Commands, SaveAndLoadGame) {
   EXPECT_EQ(std::memcmp(game.current.points, saved.points, sizeof saved.points), 0);
 }
 
+TEST_F(Commands, PlayersDialogSaysWhoIsWhoOnTheDesktop) {
+  struct Case {
+    const char* what;
+    bool keypad;
+    int scheme;
+    bool p1Robot, p2Robot;
+    std::vector<std::u16string> intro;  // the labels before "Robots"
+  };
+  const Case cases[] = {
+      {"against the robot", false, 1022, false, true,
+       {u"P1 plays the red checkers, P2 the yellow ones.",
+        u"You are P1, Ann; the robot is P2, Bob."}},
+      {"the robot as P1, in wood", false, 1024, true, false,
+       {u"P1 plays the cream checkers, P2 the brown ones.",
+        u"You are P2, Bob; the robot is P1, Ann."}},
+      {"two players, in blues", false, 1025, false, false,
+       {u"P1 plays the blue checkers, P2 the white ones.",
+        u"Two players at this screen: P1 is Ann, P2 is Bob."}},
+      {"the phone keeps its dialog", true, 1022, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      GameLock lock(game);
+      setWideText(game.options.name[1], u"Ann");
+      setWideText(game.options.name[0], u"Bob");
+      game.options.robot[1] = c.p1Robot;
+      game.options.robot[0] = c.p2Robot;
+      viewOptions.colourScheme = static_cast<std::uint16_t>(c.scheme);
+    }
+    host::headless::reset();
+    host::headless::setKeypadDevice(c.keypad);
+    ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
+    const auto form = host::headless::shownForms().at(0);
+    std::vector<std::u16string> intro;
+    for (const auto& f : form.fields) {
+      if (f.label == u"Robots") break;
+      intro.push_back(f.label);
+    }
+    EXPECT_EQ(intro, c.intro);
+    // The fields the dialog reads are the same on both kinds.
+    EXPECT_NE(host::findField(const_cast<host::Form&>(form), 1018), nullptr);
+    EXPECT_NE(host::findField(const_cast<host::Form&>(form), 1020), nullptr);
+  }
+  host::headless::setKeypadDevice(false);
+}
+
 TEST_F(Commands, AboutShowsPictureAndText) {
+  for (bool keypad : {true, false}) {
+    host::headless::reset();
+    host::headless::setKeypadDevice(keypad);
+    ASSERT_TRUE(command(CmdAbout, {{press(CmdCancel)}}));
+    const auto form = host::headless::shownForms().at(0);
+    ASSERT_EQ(form.softKeys.size(), 1u);
+    EXPECT_EQ(form.softKeys[0].command, CmdCancel);
+    EXPECT_EQ(form.softKeys[0].label, keypad ? u"Cancel" : u"Close");
+  }
+  host::headless::setKeypadDevice(false);
+  host::headless::reset();
   ASSERT_TRUE(command(CmdAbout, {{press(CmdCancel)}}));
   auto form = host::headless::shownForms().at(0);
   EXPECT_EQ(form.dialogId, DialogAbout);

@@ -1,5 +1,7 @@
 // The start-up sequence, the start-up dialog and the exit.
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "board/board_view.h"
 #include "board/layout.h"
@@ -104,15 +106,16 @@ TEST_F(Shell, BarsAndBoardAreaFollowTheDeviceKind) {
       EXPECT_EQ(bar[1].popup[6].command, CmdExit);
     } else {
       ASSERT_EQ(bar.size(), 4u);
-      EXPECT_EQ(bar[0].label, u"File");
-      EXPECT_EQ(bar[1].label, u"Game");
-      EXPECT_EQ(bar[2].label, u"Options");
+      EXPECT_EQ(bar[0].label, u"_File");
+      EXPECT_EQ(bar[1].label, u"_Game");
+      EXPECT_EQ(bar[2].label, u"_Options");
       EXPECT_EQ(bar[3].command, CmdLeftSoftKey);
-      // Options holds the colour schemes in a submenu.
+      // Options holds the colour schemes in a submenu, as radio items.
       const auto& colours = bar[2].popup[2];
       ASSERT_EQ(colours.items.size(), 5u);
       EXPECT_EQ(colours.items[0].command, 1022);
-      EXPECT_EQ(colours.items[4].text, u"Pinks");
+      EXPECT_EQ(colours.items[4].text, u"_Pinks");
+      for (const auto& scheme : colours.items) EXPECT_TRUE(scheme.radio);
     }
     onDestroy();
   }
@@ -175,6 +178,54 @@ TEST_F(Shell, NewMatchFromStartUp) {
     EXPECT_EQ(host::headless::shownForms().size(), 2u);
     onDestroy();
   }
+}
+
+// Every accelerator of the menus, by command.
+void collectAccelerators(const std::vector<host::MenuItem>& items,
+                         std::map<int, std::string>& out) {
+  for (const auto& item : items) {
+    if (!item.accelerator.empty()) out[item.command] = item.accelerator;
+    collectAccelerators(item.items, out);
+  }
+}
+
+TEST_F(Shell, AcceleratorsLeaveTheBoardItsKeys) {
+  for (bool keypad : {false, true}) {
+    SCOPED_TRACE(keypad ? "keypad" : "touch");
+    std::map<int, std::string> keys;
+    for (const auto& key : mainSoftKeys(keypad)) collectAccelerators(key.popup, keys);
+    std::set<std::string> distinct;
+    for (const auto& [command, key] : keys) {
+      SCOPED_TRACE(key);
+      EXPECT_TRUE(distinct.insert(key).second) << "given twice";
+      // Digits, arrows, Enter and letters alone are the board's.
+      EXPECT_TRUE(key.rfind("<Control>", 0) == 0 || key == "F1" || key == "Escape");
+    }
+    EXPECT_EQ(keys[CmdHint], "<Control>h");
+    EXPECT_EQ(keys[CmdHelp], "F1");
+    EXPECT_EQ(keys[CmdExit], "<Control>q");
+    if (!keypad) {
+      const std::map<int, std::string> expected = {
+          {CmdNewGame, "<Control>n"}, {CmdNewMatch, "<Control>m"},
+          {CmdSaveGame, "<Control>s"}, {CmdLoadGame, "<Control>o"},
+          {CmdExportPosition, "<Control>e"}, {CmdHelp, "F1"},
+          {CmdExit, "<Control>q"}, {CmdHint, "<Control>h"},
+          {CmdDouble, "<Control>d"}, {CmdSwitch, "<Control>t"},
+          {CmdUndo, "<Control>z"}, {CmdPass, "<Control>p"}, {CmdStop, "Escape"}};
+      EXPECT_EQ(keys, expected);
+    }
+  }
+}
+
+TEST_F(Shell, PaintBringsTheStatusLineAndTheTitleUpToDate) {
+  ASSERT_EQ(start({{press(CmdNewMatch)}, {type(1038, u"5"), press(CmdSave)}}), 0);
+  humansOnly();
+  onPaint(nullptr);
+  EXPECT_EQ(host::toUtf8(host::headless::windowTitle()),
+            "Nuvra \u2014 5-point match, User 0 : Nuvra 0");
+  EXPECT_EQ(host::toUtf8(host::headless::statusDetail()),
+            "5-point match, User 0 : Nuvra 0  \u00b7  Pips: User 167, Nuvra 167");
+  EXPECT_FALSE(host::headless::statusPrompt().empty());
 }
 
 TEST_F(Shell, ResizeLaysTheBoardOutAgain) {

@@ -1,11 +1,14 @@
 // Forms and file choosers of the GTK host: each form becomes an ordinary
 // modal GTK dialog, with its soft keys and the items of its "Menu" as the
 // buttons along the bottom.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "host/file_names.h"
 #include "host/gtk/gtk_host.h"
 #include "host/host_control.h"
+#include "host/settings.h"
 
 namespace host {
 
@@ -186,30 +189,77 @@ void addFilters(GtkFileChooser* chooser, const std::string& filter) {
   }
 }
 
+void fitOnScreen(GtkWidget* window, gpointer) {
+  GdkRectangle area;
+  if (!gtk::workArea(area)) return;
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+  const int most = area.height - 48;
+  if (width > area.width || height > most)
+    gtk_window_resize(GTK_WINDOW(window), std::min(width, area.width), std::min(height, most));
+}
+
+// The player's documents folder, or "" when the desktop names none.
+std::string documentsFolder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  return documents ? documents : "";
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The dialogs open where the player saved or loaded last, at first in the
+// documents folder, never in the program's hidden data folder. A name typed
+// without an extension gets the filter's; replacing a file is confirmed
+// first (the chooser itself asks for the name as typed, this for the name
+// with its new extension).
 bool chooseFile(Owner owner, const std::string& filter, std::string& path, bool save) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new(
       save ? "Save" : "Open", gtk::windowOf(owner),
       save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
       GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+  // The chooser sizes itself as it opens; on a small screen it is made to
+  // fit.
+  g_signal_connect_after(chooser, "map", G_CALLBACK(fitOnScreen), nullptr);
   addFilters(fc, filter);
   if (save) gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
-  gtk_file_chooser_set_current_folder(fc, nativePath(dataFolder()).c_str());
+  const std::string start =
+      dialogStartFolder(desktopSettings().lastFolder, nativePath(dataFolder()),
+                        documentsFolder(), g_get_home_dir());
+  gtk_file_chooser_set_current_folder(fc, start.c_str());
   gtk::pushDialog(chooser);
-  const bool accepted = gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT;
-  gtk::popDialog(chooser);
   bool chosen = false;
-  if (accepted) {
-    if (char* name = gtk_file_chooser_get_filename(fc)) {
-      // Paths longer than the game's path buffers are refused rather than
-      // cut, which would name another file.
-      if (std::strlen(name) < 260) {
-        path = name;
-        chosen = true;
+  while (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    char* name = gtk_file_chooser_get_filename(fc);
+    if (!name) continue;
+    std::string file = name;
+    g_free(name);
+    if (save) {
+      const std::string named = withDefaultExtension(file, filterExtension(filter));
+      if (named != file && pathExists(named)) {
+        const std::string question = "A file named \u201c" + baseName(named) +
+                                     "\u201d already exists. Do you want to replace it?";
+        if (messageBox(chooser, toWide(question), u"Save", Buttons::YesNo) != Answer::Yes) {
+          gtk_file_chooser_set_current_name(fc, baseName(named).c_str());
+          continue;
+        }
       }
-      g_free(name);
+      file = named;
     }
+    // Paths longer than the game's path buffers are refused rather than
+    // cut, which would name another file.
+    if (file.size() < 260) {
+      path = file;
+      chosen = true;
+      const std::string folder = folderOf(file);
+      updateDesktopSettings([&](DesktopSettings& s) { s.lastFolder = folder; });
+    }
+    break;
   }
+  gtk::popDialog(chooser);
   gtk_widget_destroy(chooser);
   return chosen;
 }

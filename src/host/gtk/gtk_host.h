@@ -16,6 +16,8 @@ struct MainWidgets {
   GtkWidget* board = nullptr;    // the drawing area
   GtkWidget* bar = nullptr;      // the soft-key bar
   GtkWidget* leftKey = nullptr;  // the button of command 40001
+  GtkWidget* prompt = nullptr;   // the status line: what to do next
+  GtkWidget* detail = nullptr;   // the status line: match and pips
 };
 MainWidgets& widgets();
 
@@ -42,6 +44,25 @@ void setKeypad(bool keypad);
 // asked to come to the front, -1 when neither could be made sure of.
 int claimSingleInstance(const std::string& dataFolder);
 void releaseSingleInstance();
+
+// The row with the status line's two texts, to be packed under the board.
+GtkWidget* makeStatusRow();
+// Makes `accelerator` ("<Control>n") give `command` while the main window
+// has the keyboard, and shows it beside the menu item `item`.
+void addAccelerator(GtkWidget* item, const std::string& accelerator, int command);
+// Runs the command of a key that is one of the menus' accelerators; false
+// for any other key.
+bool activateAccelerator(const GdkEventKey* event);
+// Device pixels per pixel of the board area (2 with GDK_SCALE=2): the
+// board is laid out and drawn in device pixels.
+int boardScale();
+// The work area (the screen less panels and docks) of the main window's
+// monitor, in the toolkit's pixels; false when unknown.
+bool workArea(GdkRectangle& area);
+// Shows the main window at its remembered size, or at the size that gives
+// the board `boardWidth` x `boardHeight`, within the monitor's work area;
+// its size is remembered again when it closes.
+void openMainWindow(int boardWidth, int boardHeight);
 
 // Turns a GDK key value into the virtual-key code the game expects; 0 for
 // keys the game does not know.

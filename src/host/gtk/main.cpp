@@ -20,18 +20,34 @@ constexpr int BoardWidth = 560;
 constexpr int BoardHeight = 620;
 constexpr int EstimatedBarHeight = 34;
 
+// The board is laid out and drawn in device pixels, so that it is sharp at
+// every screen scale.
 gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
+  const int scale = host::gtk::boardScale();
+  cairo_scale(cr, 1.0 / scale, 1.0 / scale);
   onPaint(cr);
   return TRUE;
 }
 
-void onSizeAllocate(GtkWidget*, GdkRectangle* area, gpointer) {
-  onResize(area->width, area->height);
+void layOutBoardArea(GtkWidget* board) {
+  const int scale = host::gtk::boardScale();
+  onResize(gtk_widget_get_allocated_width(board) * scale,
+           gtk_widget_get_allocated_height(board) * scale);
 }
 
+void onSizeAllocate(GtkWidget* board, GdkRectangle*, gpointer) { layOutBoardArea(board); }
+
+void onScaleChanged(GtkWidget* board, GParamSpec*, gpointer) { layOutBoardArea(board); }
+
 gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
-  // Shortcuts with Control or Alt are the toolkit's, not the board's.
+  if (host::gtk::activateAccelerator(event)) return TRUE;
+  // Other shortcuts with Control or Alt (the menus' mnemonics) are the
+  // toolkit's, and so are the function keys and Escape; every other key is
+  // the board's.
   if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+  if ((event->keyval >= GDK_KEY_F1 && event->keyval <= GDK_KEY_F35) ||
+      event->keyval == GDK_KEY_Escape)
+    return FALSE;
   onKeyPressed(host::gtk::virtualKeyOf(event->keyval));
   return TRUE;
 }
@@ -39,7 +55,8 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
 gboolean onButtonPress(GtkWidget* board, GdkEventButton* event, gpointer) {
   if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
   gtk_widget_grab_focus(board);
-  onStylusDown(static_cast<int>(event->x), static_cast<int>(event->y));
+  const int scale = host::gtk::boardScale();
+  onStylusDown(static_cast<int>(event->x * scale), static_cast<int>(event->y * scale));
   return TRUE;
 }
 
@@ -72,10 +89,12 @@ void buildWindow(const std::string& title) {
   w.bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_box_set_homogeneous(GTK_BOX(w.bar), TRUE);
   gtk_box_pack_end(GTK_BOX(column), w.bar, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(column), host::gtk::makeStatusRow(), FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(w.window), column);
 
   g_signal_connect(w.board, "draw", G_CALLBACK(onDraw), nullptr);
   g_signal_connect(w.board, "size-allocate", G_CALLBACK(onSizeAllocate), nullptr);
+  g_signal_connect(w.board, "notify::scale-factor", G_CALLBACK(onScaleChanged), nullptr);
   g_signal_connect(w.board, "button-press-event", G_CALLBACK(onButtonPress), nullptr);
   g_signal_connect(w.window, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
   g_signal_connect(w.window, "delete-event", G_CALLBACK(onDeleteEvent), nullptr);
@@ -123,9 +142,7 @@ int main(int argc, char** argv) {
     host::gtk::releaseSingleInstance();
     return 0;
   }
-  const int barHeight = host::softKeyBarHeight();
-  gtk_window_set_default_size(GTK_WINDOW(widgets().window), BoardWidth, BoardHeight + barHeight);
-  gtk_widget_show_all(widgets().window);
+  host::gtk::openMainWindow(BoardWidth, BoardHeight);
   gtk_widget_grab_focus(widgets().board);
   gtk_main();
   host::gtk::releaseSingleInstance();

@@ -180,14 +180,55 @@ void stopTimer() {
 
 namespace {
 
+// A text whose lines hold a tab ("Win:\t45.6%") becomes a table: the part
+// before the tab on the left, the figure after it right-aligned in a
+// column of its own; other lines span both columns.
+GtkWidget* tableOf(const std::string& text) {
+  GtkWidget* grid = gtk_grid_new();
+  gtk_grid_set_column_spacing(GTK_GRID(grid), 18);
+  gtk_grid_set_row_spacing(GTK_GRID(grid), 2);
+  int row = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    const std::size_t tab = line.find('\t');
+    GtkWidget* left = gtk_label_new(line.substr(0, tab).c_str());
+    gtk_label_set_xalign(GTK_LABEL(left), 0.0f);
+    if (tab == std::string::npos) {
+      gtk_grid_attach(GTK_GRID(grid), left, 0, row, 2, 1);
+    } else {
+      GtkWidget* right = gtk_label_new(line.substr(tab + 1).c_str());
+      gtk_label_set_xalign(GTK_LABEL(right), 1.0f);
+      gtk_grid_attach(GTK_GRID(grid), left, 0, row, 1, 1);
+      gtk_grid_attach(GTK_GRID(grid), right, 1, row, 1, 1);
+    }
+    ++row;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  gtk_widget_show_all(grid);
+  return grid;
+}
+
 Answer showBox(Owner owner, const std::u16string& text, const std::u16string& caption,
                Buttons buttons) {
   GtkWindow* parent = gtk::windowOf(owner);
+  const std::string utf8 = toUtf8(text);
+  const bool table = utf8.find('\t') != std::string::npos;
   GtkWidget* box = gtk_message_dialog_new(
       parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       buttons == Buttons::YesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
       buttons == Buttons::YesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
-      toUtf8(text).c_str());
+      table ? "" : utf8.c_str());
+  if (table) {
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+    // The empty text's own label gives way to the table.
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* c = children; c; c = c->next) gtk_widget_hide(GTK_WIDGET(c->data));
+    g_list_free(children);
+    gtk_box_pack_start(GTK_BOX(area), tableOf(utf8), FALSE, FALSE, 0);
+  }
   gtk_window_set_title(GTK_WINDOW(box), toUtf8(caption).c_str());
   if (!parent || !gtk_widget_get_visible(GTK_WIDGET(parent)))
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
@@ -280,25 +321,77 @@ gboolean runDeferredCommand(gpointer data) {
 // dialog it opens does not run inside the menu's own signal.
 void sendCommand(GtkWidget*, gpointer data) { g_idle_add(runDeferredCommand, data); }
 
+constexpr const char* CommandKey = "nuvra-command";
+
+// Before a menu opens: greyed out what can't be used now, the radio item
+// in use marked.
+void onMenuShow(GtkWidget* menu, gpointer) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* c = children; c; c = c->next) {
+    GtkWidget* item = GTK_WIDGET(c->data);
+    const int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), CommandKey));
+    if (command == 0) continue;
+    gtk_widget_set_sensitive(item, commandEnabled(command));
+    if (GTK_IS_RADIO_MENU_ITEM(item)) {
+      const bool checked = commandChecked(command);
+      if (checked != static_cast<bool>(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)))) {
+        // Marking it is not choosing it.
+        g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(sendCommand),
+                                        GINT_TO_POINTER(command));
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), checked);
+        g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(sendCommand),
+                                          GINT_TO_POINTER(command));
+      }
+    }
+  }
+  g_list_free(children);
+}
+
 GtkWidget* buildMenu(const std::vector<MenuItem>& items) {
   GtkWidget* menu = gtk_menu_new();
+  GSList* radioGroup = nullptr;
   for (const MenuItem& item : items) {
     GtkWidget* w;
     if (item.command == 0 && item.text.empty()) {
       w = gtk_separator_menu_item_new();
     } else {
-      w = gtk_menu_item_new_with_label(toUtf8(item.text).c_str());
+      const std::string text = toUtf8(item.text);
+      if (item.radio) {
+        w = gtk_radio_menu_item_new_with_mnemonic(radioGroup, text.c_str());
+        radioGroup = gtk_radio_menu_item_get_group(GTK_RADIO_MENU_ITEM(w));
+      } else {
+        w = gtk_menu_item_new_with_mnemonic(text.c_str());
+      }
       if (!item.items.empty()) {
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(w), buildMenu(item.items));
       } else {
+        g_object_set_data(G_OBJECT(w), CommandKey, GINT_TO_POINTER(item.command));
         g_signal_connect(w, "activate", G_CALLBACK(sendCommand),
                          GINT_TO_POINTER(item.command));
+        if (!item.accelerator.empty()) gtk::addAccelerator(w, item.accelerator, item.command);
       }
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), w);
   }
+  g_signal_connect(menu, "show", G_CALLBACK(onMenuShow), nullptr);
   gtk_widget_show_all(menu);
   return menu;
+}
+
+// A label of blanks only: the key has nothing to do.
+bool blank(const std::u16string& label) {
+  for (char16_t c : label)
+    if (c != u' ') return false;
+  return true;
+}
+
+// The left soft key is out of sight while it has nothing to say; its place
+// in the bar stays, so that the other buttons do not move.
+void showLeftKey(const std::u16string& label) {
+  GtkWidget* key = mainWidgets.leftKey;
+  if (!key) return;
+  gtk_button_set_label(GTK_BUTTON(key), toUtf8(label).c_str());
+  gtk_widget_set_child_visible(key, !blank(label));
 }
 
 }  // namespace
@@ -312,6 +405,7 @@ bool createSoftKeyBar(const std::vector<SoftKey>& keys) {
     if (key.command == 0) {
       button = gtk_menu_button_new();
       gtk_button_set_label(GTK_BUTTON(button), label.c_str());
+      gtk_button_set_use_underline(GTK_BUTTON(button), TRUE);
       gtk_menu_button_set_popup(GTK_MENU_BUTTON(button), buildMenu(key.popup));
       gtk_menu_button_set_direction(GTK_MENU_BUTTON(button), GTK_ARROW_UP);
     } else {
@@ -326,6 +420,8 @@ bool createSoftKeyBar(const std::vector<SoftKey>& keys) {
     gtk_box_pack_start(GTK_BOX(bar), button, TRUE, TRUE, 0);
   }
   gtk_widget_show_all(bar);
+  for (const SoftKey& key : keys)
+    if (key.command == 40001) showLeftKey(key.label);
   return true;
 }
 
@@ -337,10 +433,7 @@ int softKeyBarHeight() {
 }
 
 void setLeftSoftKeyLabel(const std::u16string& label) {
-  gtk::runOnWindowThread([label] {
-    if (mainWidgets.leftKey)
-      gtk_button_set_label(GTK_BUTTON(mainWidgets.leftKey), toUtf8(label).c_str());
-  });
+  gtk::runOnWindowThread([label] { showLeftKey(label); });
 }
 
 void closeMainWindow() {

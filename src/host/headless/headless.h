@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct MessageRecord {
   std::u16string text;
   std::u16string caption;
   Buttons buttons;
+  // Repaints asked for before the box was shown.
+  int repaintsBefore = 0;
 };
 
 // Forgets every record and scripted answer, stops the timer.
@@ -21,11 +24,19 @@ void reset();
 
 std::vector<MessageRecord> messages();
 std::u16string leftSoftKeyLabel();
+// The status line's two texts and the window's title, as last set.
+std::u16string statusPrompt();
+std::u16string statusDetail();
+std::u16string windowTitle();
 int repaintCount();
 // Periods of every timer start, in order.
 std::vector<int> timerStarts();
 bool timerRunning();
 std::vector<std::string> playedWaves();
+
+// Called with each message box as it is shown, before it is answered (on
+// the thread that shows it).
+void onMessageBox(std::function<void(const MessageRecord&)> hook);
 
 // Answers of the next Yes/No message boxes, in order; after the script
 // runs out every Yes/No box is answered Yes.

@@ -12,11 +12,15 @@ namespace {
 struct State {
   std::vector<headless::MessageRecord> messages;
   std::u16string softKey = u"        ";
+  std::u16string statusPrompt;
+  std::u16string statusDetail;
+  std::u16string title;
   int repaints = 0;
   std::vector<int> timerStarts;
   bool timerRunning = false;
   std::vector<std::string> waves;
   std::deque<Answer> answers;
+  std::function<void(const headless::MessageRecord&)> messageHook;
   std::deque<int> dialogs;
   std::deque<std::string> filePaths;
   bool keypad = false;
@@ -70,8 +74,16 @@ void stopTimer() {
 
 Answer messageBox(Owner, const std::u16string& text,
                   const std::u16string& caption, Buttons buttons) {
+  std::function<void(const headless::MessageRecord&)> hook;
+  headless::MessageRecord record{text, caption, buttons, 0};
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    record.repaintsBefore = state.repaints;
+    hook = state.messageHook;
+  }
+  if (hook) hook(record);
   std::lock_guard<std::mutex> lock(stateMutex);
-  state.messages.push_back({text, caption, buttons});
+  state.messages.push_back(record);
   if (buttons == Buttons::Ok) return Answer::Ok;
   if (state.answers.empty()) return Answer::Yes;
   Answer a = state.answers.front();
@@ -90,6 +102,17 @@ int runDialog(Owner, int) {
 void setLeftSoftKeyLabel(const std::u16string& label) {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.softKey = label;
+}
+
+void setStatusLine(const std::u16string& prompt, const std::u16string& detail) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.statusPrompt = prompt;
+  state.statusDetail = detail;
+}
+
+void setWindowTitle(const std::u16string& title) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.title = title;
 }
 
 bool openFileDialog(Owner, const std::string&, std::string& path) {
@@ -217,6 +240,21 @@ std::u16string leftSoftKeyLabel() {
   return state.softKey;
 }
 
+std::u16string statusPrompt() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.statusPrompt;
+}
+
+std::u16string statusDetail() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.statusDetail;
+}
+
+std::u16string windowTitle() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.title;
+}
+
 int repaintCount() {
   std::lock_guard<std::mutex> lock(stateMutex);
   return state.repaints;
@@ -235,6 +273,11 @@ bool timerRunning() {
 std::vector<std::string> playedWaves() {
   std::lock_guard<std::mutex> lock(stateMutex);
   return state.waves;
+}
+
+void onMessageBox(std::function<void(const MessageRecord&)> hook) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.messageHook = std::move(hook);
 }
 
 void scriptAnswers(const std::vector<Answer>& answers) {
