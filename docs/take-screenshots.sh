@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the user guide's screenshots of the running game on a virtual
-# display: the start-up dialog, a game in progress, the Options menu, the
-# Players dialog and a vertical board. A window manager (openbox) is used
-# when installed, so that the windows carry their title bars.
+# display: the start-up dialog, a match in progress with its status line
+# and title, the File and Game menus with their keys, the Players dialog and
+# a vertical board. A window manager (openbox) gives the windows their
+# title bars.
 #
 #   docs/take-screenshots.sh [build-folder]    (default: build)
 set -uo pipefail
@@ -13,6 +14,8 @@ case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
 NUVRA="$BUILD/nuvra"
 OUT="$ROOT/docs/screenshots"
 [ -x "$NUVRA" ] || { echo "$NUVRA is not built"; exit 1; }
+. "$ROOT/scripts/deps.sh"
+ensure_packages $NUVRA_TEST_PACKAGES $NUVRA_DOCS_PACKAGES || exit 1
 for tool in Xvfb xdotool xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
@@ -48,7 +51,8 @@ export XDG_DATA_HOME="$WORK/xdg" HOME="$WORK"
 DATA="$XDG_DATA_HOME/Nuvra"
 mkdir -p "$XDG_DATA_HOME"
 
-visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+# Windows titled $1; the main window's title goes on after its name.
+visible() { xdotool search --onlyvisible --name "^$1( — .*)?\$" 2>/dev/null; }
 wait_window() {  # name, seconds, ids to skip
   for _ in $(seq $(($2 * 10 + 1))); do
     for id in $(visible "$1"); do
@@ -106,13 +110,17 @@ quit_game() {
   sleep 1.5
 }
 
-# The start-up dialog, then a game with a few moves played by clicking.
+# The start-up dialog, then a 5-point match with a few moves played by
+# clicking.
 DIALOG="$(startup)" || die "no start-up dialog"
 sleep 0.5
 shot "$DIALOG" startup.png
-dialog_button "$DIALOG" 3 1
+dialog_button "$DIALOG" 3 2  # New match
 click "$BX" "$BY" 0.8
-MAIN="$(wait_window Nuvra 5 "$DIALOG")" || die "no main window"
+MATCH="$(wait_window Nuvra 5 "$DIALOG")" || die "no New Match dialog"
+keys "$MATCH" ctrl+a 5 Return
+MAIN="$(wait_window Nuvra 5 "$DIALOG $MATCH")" || die "no main window"
+sleep 0.5
 geometry "$MAIN"
 for round in 1 2; do
   click $((X + 450)) $((Y + 310))
@@ -124,11 +132,18 @@ done
 click $((X + 450)) $((Y + 310)) 0.5
 shot "$MAIN" game.png
 
-menu 2
+menu 0
 shot "$MAIN" menu.png
-xdotool key Down Down Return
+xdotool key Escape
+sleep 0.3
+menu 1
+shot "$MAIN" game-menu.png
+xdotool key Escape
+sleep 0.3
+menu 2
+xdotool key p  # _Players
 sleep 0.8
-PLAYERS="$(wait_window Nuvra 5 "$DIALOG $MAIN")" || die "no Players dialog"
+PLAYERS="$(wait_window Nuvra 5 "$DIALOG $MATCH $MAIN")" || die "no Players dialog"
 shot "$MAIN" players.png
 keys "$PLAYERS" Escape
 sleep 0.5

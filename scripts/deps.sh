@@ -5,6 +5,9 @@ NUVRA_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
 NUVRA_TEST_PACKAGES="clang libclang-rt-14-dev xvfb xdotool imagemagick x11-utils desktop-file-utils appstream man-db"
 # scripts/package: the Debian package, its dependencies and its checks.
 NUVRA_PACKAGE_PACKAGES="dpkg-dev file lintian"
+# docs/take-screenshots.sh: a window manager for the title bars, and the X
+# tools that place and colour the windows.
+NUVRA_DOCS_PACKAGES="openbox x11-utils x11-xserver-utils"
 
 # ensure_packages PKG... : installs the missing ones with apt-get when run as
 # root; otherwise prints the exact command and fails.

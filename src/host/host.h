@@ -50,9 +50,10 @@ int runDialog(Owner owner, int dialogId);
 void setLeftSoftKeyLabel(const std::u16string& label);
 
 // The status line beside the board: `prompt` says what happens and what to
-// do next, `detail` the match and the pip counts. Unchanged texts cost
-// nothing.
-void setStatusLine(const std::u16string& prompt, const std::u16string& detail);
+// do next, `match` the match and its score, `pips` the pip counts.
+// Unchanged texts cost nothing.
+void setStatusLine(const std::u16string& prompt, const std::u16string& match,
+                   const std::u16string& pips);
 // The main window's title.
 void setWindowTitle(const std::u16string& title);
 

@@ -161,9 +161,7 @@ void onPaint(cairo_t* target) {
   // Every change of the game ends in a paint, so the status line and the
   // title follow the board from here.
   const StatusLine line = statusLine(game, isSmartphone);
-  std::u16string detail = line.match;
-  if (!line.pips.empty()) detail += u"  \u00b7  " + line.pips;
-  host::setStatusLine(line.prompt, detail);
+  host::setStatusLine(line.prompt, line.match, line.pips);
   host::setWindowTitle(windowTitle(game));
 }
 

@@ -223,8 +223,8 @@ TEST_F(Shell, PaintBringsTheStatusLineAndTheTitleUpToDate) {
   onPaint(nullptr);
   EXPECT_EQ(host::toUtf8(host::headless::windowTitle()),
             "Nuvra \u2014 5-point match, User 0 : Nuvra 0");
-  EXPECT_EQ(host::toUtf8(host::headless::statusDetail()),
-            "5-point match, User 0 : Nuvra 0  \u00b7  Pips: User 167, Nuvra 167");
+  EXPECT_EQ(host::toUtf8(host::headless::statusMatch()), "5-point match, User 0 : Nuvra 0");
+  EXPECT_EQ(host::toUtf8(host::headless::statusPips()), "Pips: User 167, Nuvra 167");
   EXPECT_FALSE(host::headless::statusPrompt().empty());
 }
 

@@ -17,7 +17,8 @@ struct MainWidgets {
   GtkWidget* bar = nullptr;      // the soft-key bar
   GtkWidget* leftKey = nullptr;  // the button of command 40001
   GtkWidget* prompt = nullptr;   // the status line: what to do next
-  GtkWidget* detail = nullptr;   // the status line: match and pips
+  GtkWidget* match = nullptr;    // the status line: match and score
+  GtkWidget* pips = nullptr;     // the status line: pip counts
 };
 MainWidgets& widgets();
 
@@ -45,7 +46,7 @@ void setKeypad(bool keypad);
 int claimSingleInstance(const std::string& dataFolder);
 void releaseSingleInstance();
 
-// The row with the status line's two texts, to be packed under the board.
+// The status line's texts, to be packed under the board.
 GtkWidget* makeStatusRow();
 // Makes `accelerator` ("<Control>n") give `command` while the main window
 // has the keyboard, and shows it beside the menu item `item`.

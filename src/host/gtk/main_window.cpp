@@ -17,14 +17,10 @@ namespace {
 
 // ---- status line and title ------------------------------------------------
 
-constexpr int RowSpacing = 12;
-
 std::mutex statusMutex;
-std::u16string pendingPrompt, pendingDetail, pendingTitle;
+std::u16string pendingPrompt, pendingMatch, pendingPips, pendingTitle;
 bool titlePending = false;
 bool statusQueued = false;
-
-void queueFit();
 
 void setLabel(GtkWidget* label, const std::string& text) {
   if (label && text != gtk_label_get_text(GTK_LABEL(label)))
@@ -34,12 +30,13 @@ void setLabel(GtkWidget* label, const std::string& text) {
 // The texts come from the board's paint; the labels change once the paint
 // is over, so that no widget is resized in the middle of drawing.
 gboolean applyStatus(gpointer) {
-  std::u16string prompt, detail, title;
+  std::u16string prompt, match, pips, title;
   bool withTitle;
   {
     std::lock_guard<std::mutex> lock(statusMutex);
     prompt = pendingPrompt;
-    detail = pendingDetail;
+    match = pendingMatch;
+    pips = pendingPips;
     title = pendingTitle;
     withTitle = titlePending;
     titlePending = false;
@@ -47,8 +44,8 @@ gboolean applyStatus(gpointer) {
   }
   MainWidgets& w = widgets();
   setLabel(w.prompt, toUtf8(prompt));
-  setLabel(w.detail, toUtf8(detail));
-  queueFit();
+  setLabel(w.match, toUtf8(match));
+  setLabel(w.pips, toUtf8(pips));
   if (withTitle && w.window) {
     const std::string text = toUtf8(title);
     const char* now = gtk_window_get_title(GTK_WINDOW(w.window));
@@ -56,39 +53,6 @@ gboolean applyStatus(gpointer) {
   }
   return G_SOURCE_REMOVE;
 }
-
-// The match and the pips give way to the prompt when the window is too
-// narrow for both: the detail is shown only while both fit whole (the
-// title still names the match).
-bool fitQueued = false;
-
-// The width of a label's whole text, shown or not.
-int textWidth(GtkWidget* label) {
-  PangoLayout* layout = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  g_object_unref(layout);
-  return width;
-}
-
-gboolean fitDetail(gpointer) {
-  fitQueued = false;
-  MainWidgets& w = widgets();
-  if (!w.prompt || !w.detail) return G_SOURCE_REMOVE;
-  const int width = gtk_widget_get_allocated_width(gtk_widget_get_parent(w.prompt));
-  const bool fits = textWidth(w.prompt) + RowSpacing + textWidth(w.detail) <= width;
-  if (fits != static_cast<bool>(gtk_widget_get_visible(w.detail)))
-    gtk_widget_set_visible(w.detail, fits);
-  return G_SOURCE_REMOVE;
-}
-
-void queueFit() {
-  if (fitQueued) return;
-  fitQueued = true;
-  g_idle_add(fitDetail, nullptr);
-}
-
-void onRowAllocated(GtkWidget*, GdkRectangle*, gpointer) { queueFit(); }
 
 void queueStatus() {
   if (statusQueued) return;
@@ -159,27 +123,36 @@ bool workArea(GdkRectangle& area) {
   return area.width > 0 && area.height > 0;
 }
 
+GtkLabel* statusLabel(GtkWidget*& field, float xalign, PangoEllipsizeMode ellipsize) {
+  field = gtk_label_new("");
+  gtk_label_set_xalign(GTK_LABEL(field), xalign);
+  gtk_label_set_ellipsize(GTK_LABEL(field), ellipsize);
+  return GTK_LABEL(field);
+}
+
 GtkWidget* makeStatusRow() {
+  // Two lines: what to do now, then the match on the left and the pips on
+  // the right, quieter. Each keeps its own line, so neither crowds the
+  // other out, and the height never changes with the texts.
   MainWidgets& w = widgets();
-  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, RowSpacing);
-  gtk_widget_set_margin_start(row, 8);
-  gtk_widget_set_margin_end(row, 8);
-  gtk_widget_set_margin_top(row, 3);
-  gtk_widget_set_margin_bottom(row, 3);
-  w.prompt = gtk_label_new("");
-  gtk_label_set_xalign(GTK_LABEL(w.prompt), 0.0f);
-  gtk_label_set_ellipsize(GTK_LABEL(w.prompt), PANGO_ELLIPSIZE_END);
-  gtk_widget_set_hexpand(w.prompt, TRUE);
-  w.detail = gtk_label_new("");
-  gtk_label_set_xalign(GTK_LABEL(w.detail), 1.0f);
-  gtk_label_set_ellipsize(GTK_LABEL(w.detail), PANGO_ELLIPSIZE_START);
-  gtk_style_context_add_class(gtk_widget_get_style_context(w.detail), "dim-label");
-  gtk_box_pack_start(GTK_BOX(row), w.prompt, TRUE, TRUE, 0);
-  gtk_box_pack_end(GTK_BOX(row), w.detail, FALSE, TRUE, 0);
+  GtkWidget* rows = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
+  gtk_widget_set_margin_start(rows, 8);
+  gtk_widget_set_margin_end(rows, 8);
+  gtk_widget_set_margin_top(rows, 3);
+  gtk_widget_set_margin_bottom(rows, 3);
+  statusLabel(w.prompt, 0.0f, PANGO_ELLIPSIZE_END);
+  gtk_box_pack_start(GTK_BOX(rows), w.prompt, FALSE, FALSE, 0);
+  GtkWidget* second = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+  statusLabel(w.match, 0.0f, PANGO_ELLIPSIZE_END);
+  statusLabel(w.pips, 1.0f, PANGO_ELLIPSIZE_START);
+  for (GtkWidget* label : {w.match, w.pips})
+    gtk_style_context_add_class(gtk_widget_get_style_context(label), "dim-label");
+  gtk_box_pack_start(GTK_BOX(second), w.match, TRUE, TRUE, 0);
+  gtk_box_pack_end(GTK_BOX(second), w.pips, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(rows), second, FALSE, FALSE, 0);
   // Shown now, so that its height counts when the window's size is chosen.
-  gtk_widget_show_all(row);
-  g_signal_connect(row, "size-allocate", G_CALLBACK(onRowAllocated), nullptr);
-  return row;
+  gtk_widget_show_all(rows);
+  return rows;
 }
 
 void addAccelerator(GtkWidget* item, const std::string& accelerator, int command) {
@@ -249,10 +222,12 @@ void openMainWindow(int boardWidth, int boardHeight) {
 
 }  // namespace gtk
 
-void setStatusLine(const std::u16string& prompt, const std::u16string& detail) {
+void setStatusLine(const std::u16string& prompt, const std::u16string& match,
+                   const std::u16string& pips) {
   std::lock_guard<std::mutex> lock(gtk::statusMutex);
   gtk::pendingPrompt = prompt;
-  gtk::pendingDetail = detail;
+  gtk::pendingMatch = match;
+  gtk::pendingPips = pips;
   gtk::runOnWindowThread(gtk::queueStatus);
 }
 

@@ -24,9 +24,10 @@ void reset();
 
 std::vector<MessageRecord> messages();
 std::u16string leftSoftKeyLabel();
-// The status line's two texts and the window's title, as last set.
+// The status line's texts and the window's title, as last set.
 std::u16string statusPrompt();
-std::u16string statusDetail();
+std::u16string statusMatch();
+std::u16string statusPips();
 std::u16string windowTitle();
 int repaintCount();
 // Periods of every timer start, in order.

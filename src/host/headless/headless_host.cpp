@@ -13,7 +13,8 @@ struct State {
   std::vector<headless::MessageRecord> messages;
   std::u16string softKey = u"        ";
   std::u16string statusPrompt;
-  std::u16string statusDetail;
+  std::u16string statusMatch;
+  std::u16string statusPips;
   std::u16string title;
   int repaints = 0;
   std::vector<int> timerStarts;
@@ -104,10 +105,12 @@ void setLeftSoftKeyLabel(const std::u16string& label) {
   state.softKey = label;
 }
 
-void setStatusLine(const std::u16string& prompt, const std::u16string& detail) {
+void setStatusLine(const std::u16string& prompt, const std::u16string& match,
+                   const std::u16string& pips) {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.statusPrompt = prompt;
-  state.statusDetail = detail;
+  state.statusMatch = match;
+  state.statusPips = pips;
 }
 
 void setWindowTitle(const std::u16string& title) {
@@ -245,9 +248,14 @@ std::u16string statusPrompt() {
   return state.statusPrompt;
 }
 
-std::u16string statusDetail() {
+std::u16string statusMatch() {
   std::lock_guard<std::mutex> lock(stateMutex);
-  return state.statusDetail;
+  return state.statusMatch;
+}
+
+std::u16string statusPips() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.statusPips;
 }
 
 std::u16string windowTitle() {
