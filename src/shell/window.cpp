@@ -133,6 +133,17 @@ void onDestroy() {
   setUp = false;
 }
 
+void saveBeforeQuit() {
+  if (!setUp) return;
+  GameLock lock(game);
+  // Before the first game is set up there is nothing to keep, and a game
+  // caught between two states (a finished game whose "Game over" is still
+  // showing) is left to the save at exit rather than stored unplayable.
+  if (game.state != StateNone && isPlayableRecord(gameFileRecordOf(game)))
+    saveGameFile(game, host::mainWindow(), currentGamePath());
+  if (game.logFile != host::InvalidFile) host::flushFile(game.logFile);
+}
+
 void onPaint(cairo_t* target) {
   GameLock lock(game);
   paintBoard(target);

@@ -289,4 +289,6 @@ wait_exit "$GAME" 10 || fail "Exit did not end the program"
   || fail "the clicks moved none of P1's checkers"
 pass "resumed, rolled and moved by clicks"
 
+. "$ROOT/tests/e2e/faults.sh"
+
 echo "e2e: all checks passed"
