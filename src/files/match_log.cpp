@@ -18,7 +18,8 @@ constexpr int MovesWidth = 27;
 std::string logPath() { return host::dataFolder() + "\\Nuvra.mat"; }
 
 void writeText(Game& game, const char* text, std::size_t n) {
-  host::writeBytes(game.logFile, text, n);
+  if (game.logFile == host::InvalidFile) return;
+  if (host::writeBytes(game.logFile, text, n) != static_cast<long>(n)) game.logWriteFailed = 1;
 }
 
 // Formats one piece of the log and writes it with one write.
@@ -82,6 +83,7 @@ void openMatchLog(Game& game) {
   game.logGameNumber = 0;
   game.logMoveNumber = 0;
   game.logMoveText[0] = 0;
+  game.logWriteFailed = 0;
   game.logFile = host::openOrCreate(logPath());
   if (game.logFile == host::InvalidFile) {
     game.storeMatches = 0;

@@ -175,7 +175,8 @@ bool copyFileNoOverwrite(const std::string& from, const std::string& to) {
     }
   }
   closeFile(in);
-  closeFile(out);
+  ok = closeFile(out) && ok;
+  if (!ok) ::unlink(nativePath(to).c_str());  // no half copy under the kept name
   return ok;
 }
 
