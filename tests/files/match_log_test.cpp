@@ -235,7 +235,7 @@ TEST_F(MatchLogTest, NamesAreUtf8AlignedByTheirCharacters) {
   startMatchLog(g);
   logGameStart(g);
   // Each name is right-aligned in 8 characters; 23 spaces stand between.
-  EXPECT_EQ(log(), " 3 point match\n\n Game 1 \n" + std::string(4 + 1, ' ') +
+  EXPECT_EQ(log(), " 3 point match\n\n Game 1 \n " + std::string(4, ' ') +
                        "J\xc3\xb6rg : 0" + std::string(23, ' ') + std::string(5, ' ') +
                        "\xe4\xb8\xad\xe6\x96\x87\xe5\x90\x8d : 0 \n");
 }
