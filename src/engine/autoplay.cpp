@@ -438,6 +438,11 @@ int Run::play() {
             readMessages();
             lastMessages = now;
             if (done() || failed_) break;
+            // Between turns no worker plays, no timer runs and no message
+            // is on its way: the records read so far can go, so that a run
+            // of any length holds no more than a turn's worth.
+            host::headless::reset();
+            messagesSeen_ = 0;
             handOver(acting);
             continue;
           }
@@ -481,9 +486,12 @@ int Run::play() {
 
   if (!s_.save.empty()) {
     std::string path = s_.save.find('/') == std::string::npos ? s_.folder + "/" + s_.save : s_.save;
-    saveGameFile(game, nullptr, path);
-    // What was saved loads back as a game.
-    {
+    // A failed save leaves an earlier file of that name as it was, which
+    // would read back well: the save itself must say it worked.
+    if (!saveGameFile(game, nullptr, path)) {
+      fail("cannot write the saved game " + path);
+    } else {
+      // What was saved loads back as a game.
       std::uint8_t data[GameFileSize + 1];
       host::File f = host::openForRead(path);
       long n = f == host::InvalidFile ? -1 : host::readBytes(f, data, sizeof data);
@@ -494,15 +502,19 @@ int Run::play() {
     }
   }
   if (game.logFile != host::InvalidFile) {
-    host::closeFile(game.logFile);
+    // Every piece of the log must have been written, and reach the disk.
+    const bool flushed = host::flushFile(game.logFile);
+    const bool closed = host::closeFile(game.logFile);
     game.logFile = host::InvalidFile;
+    if (s_.log && (game.logWriteFailed || !flushed || !closed))
+      fail("the match log " + s_.folder + "/Nuvra.mat could not be written whole");
   }
   if (s_.log) checkLogs();
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   for (const std::string& e : errors_) out_ << "error: " << e << std::endl;
-  if (failed_) return 1;
+  if (failed_) return ExitFailed;
   char line[256];
   if (s_.matches > 0)
     std::snprintf(line, sizeof line,
@@ -512,7 +524,7 @@ int Run::play() {
     std::snprintf(line, sizeof line, "games %d scores P2 %d P1 %d seconds %.1f", games_,
                   game.scores[0], game.scores[1], seconds);
   out_ << line << (weightsMissing_ ? " (no weights)" : "") << std::endl;
-  return 0;
+  return ExitOk;
 }
 
 }  // namespace
@@ -522,7 +534,7 @@ int runAutoplay(const EngineArgs& args, std::ostream& out) {
   std::string error;
   if (!parseSettings(args, s, error)) {
     out << "error: " << error << std::endl;
-    return 2;
+    return ExitBadInput;
   }
   // Without a folder of its own the run uses a scratch folder and leaves
   // nothing behind.
@@ -531,14 +543,16 @@ int runAutoplay(const EngineArgs& args, std::ostream& out) {
     char pattern[] = "/tmp/nuvra-autoplay-XXXXXX";
     if (!mkdtemp(pattern)) {
       out << "error: no scratch folder" << std::endl;
-      return 2;
+      return ExitFailed;
     }
     scratch = s.folder = pattern;
   } else if (!host::createFolder(s.folder)) {
     out << "error: cannot create the folder " << s.folder << std::endl;
-    return 2;
+    return ExitFailed;
   }
   host::overrideFolders("", s.folder);
+  // As at the game's start: saves killed halfway left temporary files.
+  host::removeStaleTemporaryFiles(s.folder);
   host::headless::reset();
   host::resetRandom(s.seed);
   host::headless::setTickCount(static_cast<std::uint32_t>(s.seed));

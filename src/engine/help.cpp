@@ -1,38 +1,13 @@
-// nuvra-engine help and --version: what a person at a terminal reads. The
-// manual page says the same at length.
-#include <ostream>
+// nuvra-engine's list of commands.
+#include "engine/help.h"
 
-#include "engine/commands.h"
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-constexpr const char* Usage = R"(usage: nuvra-engine [COMMAND [ARGUMENT...]]
-       nuvra-engine --help | --version
-
-Given a command, answers it and ends; otherwise reads commands from standard
-input, one a line, and answers each with one line. Positions are Position
-IDs seen from the player on roll. Bad input gets a line starting "error:".
-
-Commands:
-  plays ID D1 D2         every distinct position after a legal play of the roll
-  move ID D1 D2          the robot's play: the position after it and the move
-  eval ID                Win WinGammon WinBackgammon LoseGammon LoseBackgammon
-                         and the equity for the player on roll, without noise
-  set skill N            the robot's skill for move, 0 to 9 (default 9)
-  set seed N             the seed of the dice and of the robot's noise
-  bench                  evaluations and skill-9 decisions per second
-  bearoff [N [close]]    how well the robot bears off in N random bear-offs
-                         (default 10000); close: only races still open
-  match A B N            N cubeless money games of A against B; the players
-                         are robot:SKILL (0 to 9), pubeval or random
-  autoplay [OPTION...]   whole games or matches between two robots through
-                         the game's own flow, checked as they are played
-  snapshot OUT.png (ID | --points=N0,...,N25) [OPTION...]
-                         draws a position with the game's painter as a PNG
-  train [OPTION...]      trains the two networks by self-play
-  help                   this text
-
-autoplay options:
+// The options of the commands that take many, after the list of commands.
+constexpr const char* Options = R"(autoplay options:
   --games N | --matches N  games (default 10) or matches to play
   --length L             match length (default 5)
   --skill S  --skill0 S  --skill1 S
@@ -66,13 +41,42 @@ executable, or ../share/nuvra/ from it when installed. See nuvra-engine(6).
 
 }  // namespace
 
-int runHelp(std::ostream& out) {
-  out << Usage;
-  out.flush();
-  return 0;
+const std::vector<EngineCommandHelp>& engineCommands() {
+  static const std::vector<EngineCommandHelp> commands = {
+      {"plays ID D1 D2", "every legal result of the roll, as Position IDs"},
+      {"move ID D1 D2", "the robot's play: the Position ID after it, then the move"},
+      {"eval ID", "win, gammon and backgammon chances and the equity"},
+      {"set skill N", "the robot's skill for move, 0 to 9 (default 9); answers ok"},
+      {"set skill expert", "the Expert level, above skill 9; answers ok"},
+      {"set candidates N", "how many plays the Expert looks a roll further at; answers ok"},
+      {"set margin H", "how far below the best they may be, in hundredths; answers ok"},
+      {"set seed N", "starts the random numbers afresh from N; answers ok"},
+      {"bench", "evaluations and skill-9 decisions per second"},
+      {"bearoff [N [close]]", "how well the robot bears off, over N positions"},
+      {"match A B N", "N money games between robot:SKILL, robot:expert, pubeval or random"},
+      {"autoplay [OPTION]...", "whole games or matches through the game itself"},
+      {"snapshot OUT.png [ID] [OPTION]...", "a picture of any position"},
+      {"train [OPTION]...", "retrains the networks by self-play"},
+      {"help", "this list"},
+  };
+  return commands;
 }
 
-int runVersion(std::ostream& out) {
-  out << "nuvra-engine " << NUVRA_VERSION << std::endl;
-  return 0;
+std::string engineHelpText() {
+  std::string text =
+      "Usage: nuvra-engine [COMMAND [ARGUMENT]...]\n"
+      "Without a command, reads one command a line from standard input and\n"
+      "answers each with one line. Positions are Position IDs seen from the\n"
+      "player on roll. --help lists the commands, --version shows the version.\n"
+      "\n";
+  std::size_t width = 0;
+  for (const EngineCommandHelp& c : engineCommands()) width = std::max(width, std::strlen(c.usage));
+  for (const EngineCommandHelp& c : engineCommands()) {
+    std::string line = std::string("  ") + c.usage;
+    line.resize(2 + width + 2, ' ');
+    text += line + c.what + "\n";
+  }
+  text += "\n";
+  text += Options;
+  return text;
 }

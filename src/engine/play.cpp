@@ -85,10 +85,10 @@ bool wantArgs(const EngineArgs& args, size_t n, const char* usage, std::ostream&
   return false;
 }
 
-void cmdPlays(const EngineArgs& args, std::ostream& out) {
-  if (!wantArgs(args, 4, "plays ID D1 D2", out)) return;
+int cmdPlays(const EngineArgs& args, std::ostream& out) {
+  if (!wantArgs(args, 4, "plays ID D1 D2", out)) return ExitBadInput;
   Position pos;
-  if (!readPosition(args[1], pos, out) || !readDice(args, 2, pos, out)) return;
+  if (!readPosition(args[1], pos, out) || !readDice(args, 2, pos, out)) return ExitBadInput;
   std::vector<Position> results(MaxLegalPlays);
   int n = legalResults(pos, results.data());
   std::string line;
@@ -97,24 +97,26 @@ void cmdPlays(const EngineArgs& args, std::ostream& out) {
     line += positionIdOf(results[i]);
   }
   out << line << std::endl;
+  return ExitOk;
 }
 
-void cmdMove(const EngineArgs& args, std::ostream& out) {
-  if (!wantArgs(args, 4, "move ID D1 D2", out)) return;
+int cmdMove(const EngineArgs& args, std::ostream& out) {
+  if (!wantArgs(args, 4, "move ID D1 D2", out)) return ExitBadInput;
   Position pos;
-  if (!readPosition(args[1], pos, out) || !readDice(args, 2, pos, out)) return;
-  if (!prepareRobot(out)) return;
+  if (!readPosition(args[1], pos, out) || !readDice(args, 2, pos, out)) return ExitBadInput;
+  if (!prepareRobot(out)) return ExitFailed;
   Position after;
   std::string moves;
   chooseRobotPlay(game, pos, engineSkill, after, &moves);
   out << positionIdOf(after) << moves << std::endl;
+  return ExitOk;
 }
 
-void cmdEval(const EngineArgs& args, std::ostream& out) {
-  if (!wantArgs(args, 2, "eval ID", out)) return;
+int cmdEval(const EngineArgs& args, std::ostream& out) {
+  if (!wantArgs(args, 2, "eval ID", out)) return ExitBadInput;
   Position pos;
-  if (!readPosition(args[1], pos, out)) return;
-  if (!prepareRobot(out)) return;
+  if (!readPosition(args[1], pos, out)) return ExitBadInput;
+  if (!prepareRobot(out)) return ExitFailed;
   Evaluator& ev = game.evaluator;
   EvaluationLock lock(ev.lock);
   int noise = ev.noise;
@@ -125,17 +127,18 @@ void cmdEval(const EngineArgs& args, std::ostream& out) {
   std::snprintf(buf, sizeof buf, "%.6f %.6f %.6f %.6f %.6f %+.6f", ev.outputs[Win], ev.outputs[WinGammon],
                 ev.outputs[WinBackgammon], ev.outputs[LoseGammon], ev.outputs[LoseBackgammon], e);
   out << buf << std::endl;
+  return ExitOk;
 }
 
-void cmdSet(const EngineArgs& args, std::ostream& out) {
-  if (!wantArgs(args, 3, "set skill N|expert | set seed N", out)) return;
+int cmdSet(const EngineArgs& args, std::ostream& out) {
+  if (!wantArgs(args, 3, "set skill N|expert | set seed N", out)) return ExitBadInput;
   long long v;
   if (args[1] == "skill" && args[2] == "expert") {
     engineSkill = ExpertLevel;
   } else if (args[1] == "skill") {
     if (!parseInt(args[2], 0, 9, v)) {
       out << "error: skill must be 0 to 9 or expert: " << args[2] << std::endl;
-      return;
+      return ExitBadInput;
     }
     engineSkill = static_cast<int>(v);
   } else if (args[1] == "candidates") {
@@ -143,27 +146,28 @@ void cmdSet(const EngineArgs& args, std::ostream& out) {
     // game's: how many of the best plays at one ply it looks at...
     if (!parseInt(args[2], 1, MaxLookedAt, v)) {
       out << "error: candidates must be 1 to " << MaxLookedAt << ": " << args[2] << std::endl;
-      return;
+      return ExitBadInput;
     }
     expertCandidates = static_cast<int>(v);
   } else if (args[1] == "margin") {
     // ... and how far below the best, in hundredths of a point.
     if (!parseInt(args[2], 0, 300, v)) {
       out << "error: margin must be 0 to 300 hundredths: " << args[2] << std::endl;
-      return;
+      return ExitBadInput;
     }
     expertMargin = static_cast<double>(v) / 100.0;
   } else if (args[1] == "seed") {
     if (!parseInt(args[2], 0, 999999999999999999LL, v)) {
       out << "error: seed must be a number from 0: " << args[2] << std::endl;
-      return;
+      return ExitBadInput;
     }
     host::resetRandom(static_cast<std::uint64_t>(v));
   } else {
     out << "error: unknown setting " << args[1] << std::endl;
-    return;
+    return ExitBadInput;
   }
   out << "ok" << std::endl;
+  return ExitOk;
 }
 
 // A fixed set of positions from self-play with a fixed seed, each with a
@@ -193,9 +197,9 @@ std::vector<Position> benchPositions() {
   return v;
 }
 
-void cmdBench(const EngineArgs& args, std::ostream& out) {
-  if (!wantArgs(args, 1, "bench", out)) return;
-  if (!prepareRobot(out)) return;
+int cmdBench(const EngineArgs& args, std::ostream& out) {
+  if (!wantArgs(args, 1, "bench", out)) return ExitBadInput;
+  if (!prepareRobot(out)) return ExitFailed;
   std::vector<Position> positions = benchPositions();
   using Clock = std::chrono::steady_clock;
   auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
@@ -223,20 +227,21 @@ void cmdBench(const EngineArgs& args, std::ostream& out) {
   std::snprintf(buf, sizeof buf, "evaluations/s %.0f  skill-9 decisions/s %.0f  (%zu positions)%s", evalRate,
                 decisionRate, positions.size(), sink == 12345.678 ? " " : "");
   out << buf << std::endl;
+  return ExitOk;
 }
 
 // How well the robot bears off: over random positions with both sides
 // bearing off and random rolls, how often its play leaves the fewest
 // expected rolls, and by how much the other plays fall short.
-void cmdBearoff(const EngineArgs& args, std::ostream& out) {
+int cmdBearoff(const EngineArgs& args, std::ostream& out) {
   long long trials = 10000;
   bool close = args.size() == 3 && args[2] == "close";
   if (args.size() > 3 || (args.size() == 3 && !close) ||
       (args.size() >= 2 && !parseInt(args[1], 1, 10000000, trials))) {
     out << "error: usage: bearoff [N [close]]" << std::endl;
-    return;
+    return ExitBadInput;
   }
-  if (!prepareRobot(out)) return;
+  if (!prepareRobot(out)) return ExitFailed;
   const BearoffTable& table = bearoffTable();
   std::uint64_t state = 0x5EED0FF;
   auto next = [&](std::uint64_t n) {
@@ -326,28 +331,28 @@ void cmdBearoff(const EngineArgs& args, std::ostream& out) {
                 "per play",
                 ruleCount, ruleOptimal, winGivenUp / trials);
   out << buf << std::endl;
+  return ExitOk;
 }
 
 }  // namespace
 
-bool runPlayCommand(const EngineArgs& args, std::ostream& out) {
-  if (args.empty()) return false;
+int runPlayCommand(const EngineArgs& args, std::ostream& out) {
+  if (args.empty()) return NotAPlayCommand;
   const std::string& c = args[0];
-  if (c == "plays") cmdPlays(args, out);
-  else if (c == "move") cmdMove(args, out);
-  else if (c == "eval") cmdEval(args, out);
-  else if (c == "set") cmdSet(args, out);
-  else if (c == "bench") cmdBench(args, out);
-  else if (c == "bearoff") cmdBearoff(args, out);
-  else if (c == "match") {
+  if (c == "plays") return cmdPlays(args, out);
+  if (c == "move") return cmdMove(args, out);
+  if (c == "eval") return cmdEval(args, out);
+  if (c == "set") return cmdSet(args, out);
+  if (c == "bench") return cmdBench(args, out);
+  if (c == "bearoff") return cmdBearoff(args, out);
+  if (c == "match") {
     if (args.size() != 4) {
       out << "error: usage: match A B N (players robot:SKILL, robot:expert, pubeval, random)" << std::endl;
-    } else {
-      bool needsRobot = args[1].rfind("robot:", 0) == 0 || args[2].rfind("robot:", 0) == 0;
-      if (!needsRobot || prepareRobot(out)) runMatchCommand(args[1], args[2], args[3], out);
+      return ExitBadInput;
     }
-  } else {
-    return false;
+    bool needsRobot = args[1].rfind("robot:", 0) == 0 || args[2].rfind("robot:", 0) == 0;
+    if (needsRobot && !prepareRobot(out)) return ExitFailed;
+    return runMatchCommand(args[1], args[2], args[3], out);
   }
-  return true;
+  return NotAPlayCommand;
 }

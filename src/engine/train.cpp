@@ -17,6 +17,7 @@
 // does no harm. A run is a pure function of its seed and thread count.
 #include <algorithm>
 #include <barrier>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,8 +25,10 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "robot/bearoff.h"
@@ -254,6 +257,21 @@ BenchResult benchAgainstPubeval(const NetPair& nets, int games, int threads, std
   return {mean, std::sqrt(var / games)};
 }
 
+// A whole argument as a number of type T: every character of it read, in
+// T's range (no sign where T has none), and finite; anything else throws,
+// so that "10abc" or "nan" is refused rather than read as 10 or taken in.
+template <class T>
+T strictNumber(const std::string& v) {
+  T value{};
+  const char* end = v.data() + v.size();
+  const auto [stop, error] = std::from_chars(v.data(), end, value);
+  if (v.empty() || error != std::errc() || stop != end) throw std::invalid_argument(v);
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) throw std::invalid_argument(v);
+  }
+  return value;
+}
+
 bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& k = args[i];
@@ -263,30 +281,30 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
     }
     const std::string& v = args[++i];
     try {
-      if (k == "--games") o.games = std::stoll(v);
-      else if (k == "--threads") o.threads = std::stoi(v);
-      else if (k == "--seed") o.seed = std::stoull(v);
+      if (k == "--games") o.games = strictNumber<long long>(v);
+      else if (k == "--threads") o.threads = strictNumber<int>(v);
+      else if (k == "--seed") o.seed = strictNumber<std::uint64_t>(v);
       else if (k == "--out") o.out = v;
       else if (k == "--from") o.from = v;
-      else if (k == "--bench-every") o.benchEvery = std::stoll(v);
-      else if (k == "--bench-games") o.benchGames = std::stoi(v);
-      else if (k == "--round-moves") o.roundMoves = std::stoi(v);
-      else if (k == "--alpha") o.alpha = std::stod(v);
-      else if (k == "--alpha-end") o.alphaEnd = std::stod(v);
-      else if (k == "--progress-every") o.progressEvery = std::stoll(v);
-      else if (k == "--bearoff-per-round") o.bearoffPerRound = std::stoi(v);
-      else if (k == "--bearoff-only") o.bearoffOnly = std::stoll(v);
-      else if (k == "--rank") o.rank = std::stod(v);
-      else if (k == "--rank-keep") o.ranking.keep = std::stoi(v);
-      else if (k == "--explore") o.explore = std::stod(v);
-      else if (k == "--rank-window") o.ranking.window = std::stod(v);
+      else if (k == "--bench-every") o.benchEvery = strictNumber<long long>(v);
+      else if (k == "--bench-games") o.benchGames = strictNumber<int>(v);
+      else if (k == "--round-moves") o.roundMoves = strictNumber<int>(v);
+      else if (k == "--alpha") o.alpha = strictNumber<double>(v);
+      else if (k == "--alpha-end") o.alphaEnd = strictNumber<double>(v);
+      else if (k == "--progress-every") o.progressEvery = strictNumber<long long>(v);
+      else if (k == "--bearoff-per-round") o.bearoffPerRound = strictNumber<int>(v);
+      else if (k == "--bearoff-only") o.bearoffOnly = strictNumber<long long>(v);
+      else if (k == "--rank") o.rank = strictNumber<double>(v);
+      else if (k == "--rank-keep") o.ranking.keep = strictNumber<int>(v);
+      else if (k == "--explore") o.explore = strictNumber<double>(v);
+      else if (k == "--rank-window") o.ranking.window = strictNumber<double>(v);
       else if (k == "--rank-pairs" && (v == "chosen" || v == "all")) o.ranking.allPairs = v == "all";
-      else if (k == "--bearoff-choices") o.bearoffChoices = std::stoll(v);
-      else if (k == "--choices-per-round") o.choicesPerRound = std::stoi(v);
-      else if (k == "--choice-margin") o.choice.margin = std::stod(v);
-      else if (k == "--choice-tolerance") o.choice.sameChance = std::stod(v);
-      else if (k == "--choice-values") o.choice.valueExamples = std::stoi(v);
-      else if (k == "--choice-step") o.choice.step = std::stod(v);
+      else if (k == "--bearoff-choices") o.bearoffChoices = strictNumber<long long>(v);
+      else if (k == "--choices-per-round") o.choicesPerRound = strictNumber<int>(v);
+      else if (k == "--choice-margin") o.choice.margin = strictNumber<double>(v);
+      else if (k == "--choice-tolerance") o.choice.sameChance = strictNumber<double>(v);
+      else if (k == "--choice-values") o.choice.valueExamples = strictNumber<int>(v);
+      else if (k == "--choice-step") o.choice.step = strictNumber<double>(v);
       else if (k == "--bench-only" && (v == "0" || v == "1")) o.benchOnly = v == "1";
       else if (k == "--bench-player" && (v == "one-ply" || v == "two-ply"))
         o.benchPlayer = v == "two-ply" ? PlayerKind::NetTwoPly : PlayerKind::Net;

@@ -1,10 +1,13 @@
 #include "files/game_file.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "files/bytes.h"
 #include "files/match_log.h"
+#include "host/host_control.h"
 #include "rules/game.h"
 #include "rules/position.h"
 #include "rules/threads.h"
@@ -95,11 +98,42 @@ bool stateFitsSide(int state, int side) {
   }
 }
 
+// Far more redoubles than any game sees, and few enough that the points a
+// game is worth stay well inside a score.
+constexpr std::int32_t LargestCube = 4096;
+constexpr int LongestMatch = 99;
+
 bool isCubeValue(std::int32_t cube) {
   if (cube == 0) return true;
-  if (cube == INT32_MIN) return false;
+  if (cube < -LargestCube || cube > LargestCube) return false;
   std::int32_t v = std::abs(cube);
   return v >= 2 && (v & (v - 1)) == 0;
+}
+
+// The robot's money-game threshold is one of its two values: the one every
+// game starts with, and the one after a take.
+bool isDoublePoint(float f) {
+  return std::isfinite(f) && (f == 0.36f || f == 0.42f);
+}
+
+// Match length, scores and the Crawford flag as play leaves them: a match
+// of 1 to 99 points (0 for money play) that nobody has won yet, a Crawford
+// game only when a player stands one point short, and log counters that
+// only ever count up.
+bool isMatchSituation(const GameFileRecord& r) {
+  if (r.matchLength < 0 || r.matchLength > LongestMatch) return false;
+  for (int side = 0; side < 2; ++side) {
+    if (r.scores[side] < 0) return false;
+    if (r.matchLength > 0 && r.scores[side] >= r.matchLength) return false;
+  }
+  if (r.crawfordGame > 1) return false;
+  if (r.crawfordGame &&
+      (r.matchLength == 0 ||
+       (r.scores[0] != r.matchLength - 1 && r.scores[1] != r.matchLength - 1)))
+    return false;
+  // In a match the cube never grows past what the doubler still needs.
+  if (r.matchLength > 0 && std::abs(r.cube) > 2 * r.matchLength) return false;
+  return r.openingRoll <= 1 && r.logGameNumber >= 0 && r.logMoveNumber >= 0;
 }
 
 }  // namespace
@@ -135,7 +169,7 @@ bool isPlayableRecord(const GameFileRecord& r) {
     int face = d * sign;
     if (face < 1 || face > 6) return false;
   }
-  return isCubeValue(r.cube);
+  return isCubeValue(r.cube) && isDoublePoint(r.doublePoint) && isMatchSituation(r);
 }
 
 bool decodeGameFile(const std::uint8_t* data, std::size_t size, GameFileRecord& r) {
@@ -159,7 +193,7 @@ bool decodeGameFile(const std::uint8_t* data, std::size_t size, GameFileRecord& 
   return isPlayableRecord(r);
 }
 
-void saveGameFile(Game& game, host::Owner owner, const std::string& path) {
+bool saveGameFile(Game& game, host::Owner owner, const std::string& path) {
   std::uint8_t data[GameFileSize];
   {
     GameLock lock(game);
@@ -167,34 +201,48 @@ void saveGameFile(Game& game, host::Owner owner, const std::string& path) {
   }
   // Written whole to a temporary file that replaces the old one: a failed
   // or interrupted save leaves an existing file as it was.
-  if (!host::replaceFileAtomically(path, data, sizeof data))
-    showMessage(owner, u"Failed to save current position.", u"File not found",
-                host::Buttons::Ok);
+  if (host::replaceFileAtomically(path, data, sizeof data)) return true;
+  showMessage(owner, u"Failed to save current position.", u"File not found", host::Buttons::Ok);
+  return false;
 }
 
-bool loadGameFile(Game& game, const std::string& path) {
-  // Read and check everything before the game in progress is touched, so
-  // that a wrong or damaged file costs nothing.
+namespace {
+
+enum class ReadResult { Missing, Empty, Invalid, Valid };
+
+// Reads and checks `path` without touching the game.
+ReadResult readGameFile(const std::string& path, GameFileRecord& r) {
   host::File f = host::openForRead(path);
-  if (f == host::InvalidFile) return false;
+  if (f == host::InvalidFile) return ReadResult::Missing;
   std::uint8_t data[GameFileSize + 1];
   long n = host::readBytes(f, data, sizeof data);
   host::closeFile(f);
-  GameFileRecord r;
-  if (n < 0 || !decodeGameFile(data, static_cast<std::size_t>(n), r)) {
-    showMessage(host::mainWindow(),
-                u"This is not a valid game file.\nThe game in progress is kept.",
-                u"Error", host::Buttons::Ok);
-    return false;
-  }
+  if (n == 0) return ReadResult::Empty;
+  if (n < 0 || !decodeGameFile(data, static_cast<std::size_t>(n), r)) return ReadResult::Invalid;
+  return ReadResult::Valid;
+}
 
-  GameLock lock(game);
+// What every load does before the stored state is entered: the starting
+// position, the first double point, the opening roll, no marker; the game
+// is then in the re-entry state.
+void resetForLoading(Game& game) {
   // A running robot turn, cube flight or pause of the old game must not go
   // on in the new one.
   haltGameActivity(game);
+  setStartPosition(game.current, game.options.nackgammon != 0);
+  copyPositionForSide(game.turnStart, game.current);
+  game.doublePoint = 0.36f;
+  game.openingRoll = 1;
+  game.markerOn = 0;
+  game.moveStep = 0;
+  forgetTurnMoves(game);
+  game.state = StateReenter;
+}
 
+void enterRecord(Game& game, const GameFileRecord& r) {
+  GameLock lock(game);
+  resetForLoading(game);
   Position& pos = game.current;
-  setStartPosition(pos, game.options.nackgammon != 0);
   std::memcpy(pos.points, r.points, sizeof pos.points);
   pos.borneOff[0] = r.borneOff[0];
   pos.borneOff[1] = r.borneOff[1];
@@ -212,15 +260,70 @@ bool loadGameFile(Game& game, const std::string& path) {
   game.matchLength = r.matchLength;
   game.logGameNumber = r.logGameNumber;
   game.logMoveNumber = r.logMoveNumber;
-  game.markerOn = 0;
-  game.moveStep = 0;
-  forgetTurnMoves(game);
 
   // 10 tells the flow that a state is entered again: a moving state keeps
   // the dice it has and logs no roll.
-  game.state = StateReenter;
   enterState(game, r.state);
+}
+
+// A name beside `path` that no file has yet: path + ".damaged", then with a
+// number.
+std::string asideName(const std::string& path) {
+  std::string name = path + ".damaged";
+  for (int i = 2; host::pathExists(name) && i < 1000; ++i)
+    name = path + ".damaged-" + std::to_string(i);
+  return name;
+}
+
+}  // namespace
+
+bool loadGameFile(Game& game, const std::string& path) {
+  // Read and check everything before the game in progress is touched, so
+  // that a wrong or damaged file costs nothing.
+  GameFileRecord r;
+  switch (readGameFile(path, r)) {
+    case ReadResult::Missing:
+      return false;
+    case ReadResult::Empty:
+    case ReadResult::Invalid:
+      showMessage(host::mainWindow(),
+                  u"This is not a valid game file.\nThe game in progress is kept.", u"Error",
+                  host::Buttons::Ok);
+      return false;
+    case ReadResult::Valid:
+      break;
+  }
+  enterRecord(game, r);
   return true;
+}
+
+ResumeResult resumeGameFile(Game& game, const std::string& path, std::string& keptAs) {
+  keptAs.clear();
+  GameFileRecord r;
+  switch (readGameFile(path, r)) {
+    case ReadResult::Missing:
+      return ResumeResult::Missing;
+    case ReadResult::Empty: {
+      // Nothing was stored: the board shows the starting position and the
+      // prompt asks for a new game.
+      GameLock lock(game);
+      resetForLoading(game);
+      enterState(game, StateNoGame);
+      return ResumeResult::Empty;
+    }
+    case ReadResult::Invalid: {
+      // Put aside, so that the save at the next exit does not replace what
+      // may still be recovered from it.
+      std::string aside = asideName(path);
+      if (std::rename(host::nativePath(path).c_str(), host::nativePath(aside).c_str()) == 0)
+        keptAs = aside;
+      return ResumeResult::Damaged;
+    }
+    case ReadResult::Valid:
+      break;
+  }
+  enterRecord(game, r);
+  return ResumeResult::Resumed;
 }
 
 namespace {

@@ -49,18 +49,32 @@ void encodeGameFile(const GameFileRecord& record, std::uint8_t out[GameFileSize]
 // isPlayableRecord.
 bool decodeGameFile(const std::uint8_t* data, std::size_t size,
                     GameFileRecord& record);
-// The checks a record must pass to be entered as a game: a known state with
-// its side, 15 checkers a side, dice of the mover, a cube that is a power of
-// two.
+// The checks a record must pass to be entered as a game: every field holds
+// a value that play can reach. A known state with its side, 15 checkers a
+// side, dice of the mover, a cube that is a power of two, one of the two
+// double points, a match of at most 99 points that nobody has won, a
+// Crawford game only at one point short, counters that are not negative.
 bool isPlayableRecord(const GameFileRecord& record);
 
 // Writes the game to `path`; a failure is reported in a message box owned
-// by `owner` and leaves an existing file as it was.
-void saveGameFile(Game& game, host::Owner owner, const std::string& path);
+// by `owner`, leaves an existing file as it was and gives false.
+bool saveGameFile(Game& game, host::Owner owner, const std::string& path);
 // Replaces the game in progress by the one in `path` and enters its state.
 // False, with the game left as it was, when the file can't be opened
 // (silently) or is not a valid game file (with a message).
 bool loadGameFile(Game& game, const std::string& path);
+
+// What became of the current-game file at start-up.
+enum class ResumeResult {
+  Resumed,  // its game goes on
+  Missing,  // none, or it can't be opened: nothing changed
+  Empty,    // nothing stored: the starting position, no game in progress
+  Damaged,  // not a valid game file: nothing changed, the file is put aside
+};
+// The start-up dialog's Resume: like loadGameFile, without a message. A
+// damaged file is renamed to `path` + ".damaged" (or a free name after it,
+// given in `keptAs`; empty when it could not be renamed).
+ResumeResult resumeGameFile(Game& game, const std::string& path, std::string& keptAs);
 
 // The Save Game and Load Game commands: the file dialog (owned by `owner`,
 // filter "Nuvra games (*.nvr)"), then saveGameFile or loadGameFile.

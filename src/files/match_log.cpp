@@ -18,7 +18,8 @@ constexpr int MovesWidth = 27;
 std::string logPath() { return host::dataFolder() + "\\Nuvra.mat"; }
 
 void writeText(Game& game, const char* text, std::size_t n) {
-  host::writeBytes(game.logFile, text, n);
+  if (game.logFile == host::InvalidFile) return;
+  if (host::writeBytes(game.logFile, text, n) != static_cast<long>(n)) game.logWriteFailed = 1;
 }
 
 // Formats one piece of the log and writes it with one write.
@@ -29,6 +30,18 @@ __attribute__((format(printf, 2, 3))) void writeFormatted(Game& game, const char
   int n = std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (n > 0) writeText(game, text, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof text - 1));
+}
+
+// A player's name in the log's 8-bit text (UTF-8), right-aligned in 8
+// characters: a name with letters beyond ASCII takes more bytes than it
+// shows characters, and the columns follow what is shown.
+std::string alignedName(const char16_t* wide) {
+  char text[10];
+  host::wideTo8Bit(std::u16string(wide), text, sizeof text);
+  int shown = 0;
+  for (const char* p = text; *p; ++p)
+    if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++shown;
+  return std::string(shown < 8 ? static_cast<std::size_t>(8 - shown) : 0, ' ') + text;
 }
 
 void errorBox(const char16_t* text) {
@@ -70,6 +83,7 @@ void openMatchLog(Game& game) {
   game.logGameNumber = 0;
   game.logMoveNumber = 0;
   game.logMoveText[0] = 0;
+  game.logWriteFailed = 0;
   game.logFile = host::openOrCreate(logPath());
   if (game.logFile == host::InvalidFile) {
     game.storeMatches = 0;
@@ -111,11 +125,10 @@ void logGameStart(Game& game) {
   ++game.logGameNumber;
   game.logMoveNumber = 1;
   writeFormatted(game, "\n Game %d \n", game.logGameNumber);
-  char names[2][10];
-  for (int side = 0; side < 2; ++side)
-    host::wideTo8Bit(std::u16string(game.options.name[side]), names[side], sizeof names[side]);
-  writeFormatted(game, " %8s : %d                       %8s : %d \n", names[0], game.scores[0],
-                 names[1], game.scores[1]);
+  const std::string names[2] = {alignedName(game.options.name[0]),
+                                alignedName(game.options.name[1])};
+  writeFormatted(game, " %s : %d                       %s : %d \n", names[0].c_str(),
+                 game.scores[0], names[1].c_str(), game.scores[1]);
 }
 
 void logRoll(Game& game) {

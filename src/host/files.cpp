@@ -1,4 +1,5 @@
 // POSIX file services shared by both hosts.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,18 +93,39 @@ std::string dataFolder() {
   return folder;
 }
 
-File openForRead(const std::string& path) {
-  return ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Opens a data file without ever waiting: a FIFO, a device or a folder in
+// the place of a data file is refused as if it could not be opened, so that
+// nothing at start-up or on Resume can hang on it.
+File openRegular(const std::string& path, int flags) {
+  int fd = ::open(nativePath(path).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return InvalidFile;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return InvalidFile;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
+
+}  // namespace
+
+File openForRead(const std::string& path) { return openRegular(path, O_RDONLY); }
 
 File createOrTruncate(const std::string& path) {
-  return ::open(nativePath(path).c_str(),
-                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Truncated only once it is known to be a regular file.
+  File f = openRegular(path, O_WRONLY | O_CREAT);
+  if (f != InvalidFile && ::ftruncate(f, 0) != 0) {
+    ::close(f);
+    return InvalidFile;
+  }
+  return f;
 }
 
-File openOrCreate(const std::string& path) {
-  return ::open(nativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-}
+File openOrCreate(const std::string& path) { return openRegular(path, O_RDWR | O_CREAT); }
 
 long readBytes(File f, void* buffer, std::size_t n) {
   if (f < 0) return -1;
@@ -136,9 +158,7 @@ bool seekToEnd(File f) { return f >= 0 && ::lseek(f, 0, SEEK_END) >= 0; }
 
 bool flushFile(File f) { return f >= 0 && ::fsync(f) == 0; }
 
-void closeFile(File f) {
-  if (f >= 0) ::close(f);
-}
+bool closeFile(File f) { return f >= 0 && ::close(f) == 0; }
 
 bool copyFileNoOverwrite(const std::string& from, const std::string& to) {
   File in = openForRead(from);
@@ -161,13 +181,52 @@ bool copyFileNoOverwrite(const std::string& from, const std::string& to) {
     }
   }
   closeFile(in);
-  closeFile(out);
+  ok = closeFile(out) && ok;
+  if (!ok) ::unlink(nativePath(to).c_str());  // no half copy under the kept name
   return ok;
+}
+
+bool isTemporaryFileName(const std::string& name) {
+  // replaceFileAtomically's names: the target's name, ".tmp-" and the six
+  // characters mkstemp chooses.
+  const std::string mark = ".tmp-";
+  if (name.size() <= mark.size() + 6) return false;
+  const std::size_t at = name.size() - 6 - mark.size();
+  if (name.compare(at, mark.size(), mark) != 0) return false;
+  for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+int removeStaleTemporaryFiles(const std::string& folder) {
+  const std::string native = nativePath(folder);
+  DIR* d = ::opendir(native.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!isTemporaryFileName(name)) continue;
+    const std::string path = native + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+      ++removed;
+  }
+  ::closedir(d);
+  return removed;
 }
 
 bool pathExists(const std::string& path) {
   struct stat st;
   return ::stat(nativePath(path).c_str(), &st) == 0;
+}
+
+bool isWritableFolder(const std::string& path) {
+  const std::string native = nativePath(path);
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(native.c_str(), W_OK | X_OK) == 0;
 }
 
 bool createFolder(const std::string& path) {

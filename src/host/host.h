@@ -173,6 +173,9 @@ int runForm(Owner owner, Form& form, const FormHandler& onCommand);
 using File = int;
 constexpr File InvalidFile = -1;
 
+// The three openings take regular files only and never wait: a FIFO, a
+// device or a folder in the place of a file gives an invalid handle, as a
+// missing or unreadable file does.
 File openForRead(const std::string& path);       // existing file only
 File createOrTruncate(const std::string& path);  // for writing
 File openOrCreate(const std::string& path);      // read/write, no truncation
@@ -181,16 +184,26 @@ long readBytes(File f, void* buffer, std::size_t n);
 long writeBytes(File f, const void* buffer, std::size_t n);
 bool seekToEnd(File f);
 bool flushFile(File f);
-void closeFile(File f);
+// False when the file was invalid or the system reports a failed write on
+// closing.
+bool closeFile(File f);
 // Copies `from` to `to`, failing when `to` already exists.
 bool copyFileNoOverwrite(const std::string& from, const std::string& to);
 bool pathExists(const std::string& path);
 bool createFolder(const std::string& path);
+// A folder (not a file) that this program may create files in.
+bool isWritableFolder(const std::string& path);
 // Writes `size` bytes as the whole new content of `path`: into a temporary
 // file in the same folder that is then renamed over `path`, so a crash never
 // leaves half a file.
 bool replaceFileAtomically(const std::string& path, const void* data,
                            std::size_t size);
+// Whether `name` is one of the temporary names replaceFileAtomically uses
+// ("<name>.tmp-" and six letters or digits).
+bool isTemporaryFileName(const std::string& name);
+// Removes the temporary files that replacements killed midway left in
+// `folder`; returns how many went.
+int removeStaleTemporaryFiles(const std::string& folder);
 
 // Folder of the program's data files (weights, sounds, pictures).
 std::string programFolder();
@@ -227,8 +240,9 @@ void resetRandom(std::uint64_t seed);
 int nextRandom();  // 0..32767
 
 // Text conversion between the wide text shown to the user and the 8-bit
-// text of the match log and the position export. Characters outside
-// 8-bit text become '?'. Writes at most size-1 bytes and a terminating 0.
+// text of the match log and the position export, which is UTF-8 on this
+// system. Writes at most size-1 bytes and a terminating 0, cut before a
+// character that would not fit whole; a lone surrogate becomes U+FFFD.
 void wideTo8Bit(const std::u16string& text, char* buffer, std::size_t size);
 std::u16string toWide(const std::string& text);
 std::string toUtf8(const std::u16string& text);

@@ -79,12 +79,60 @@ DateTime now() {
           tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
+namespace {
+
+// The code point that starts at text[i], and how many units it takes; a
+// surrogate without its partner stands for U+FFFD.
+std::uint32_t codePointAt(const std::u16string& text, std::size_t i, std::size_t& units) {
+  const std::uint32_t c = text[i];
+  units = 1;
+  if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+      text[i + 1] < 0xE000) {
+    units = 2;
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  if (c >= 0xD800 && c < 0xE000) return 0xFFFD;
+  return c;
+}
+
+// `cp` in UTF-8 into out[0..3]; returns the number of bytes.
+std::size_t encodeUtf8(std::uint32_t cp, char out[4]) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+}  // namespace
+
 void wideTo8Bit(const std::u16string& text, char* buffer, std::size_t size) {
   if (size == 0) return;
   std::size_t n = 0;
-  for (char16_t c : text) {
-    if (n + 1 >= size) break;
-    buffer[n++] = c < 0x100 ? static_cast<char>(c) : '?';
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t units;
+    char bytes[4];
+    const std::size_t len = encodeUtf8(codePointAt(text, i, units), bytes);
+    // A fixed field holds whole characters only.
+    if (n + len >= size) break;
+    std::memcpy(buffer + n, bytes, len);
+    n += len;
+    i += units;
   }
   buffer[n] = 0;
 }
@@ -122,28 +170,11 @@ std::u16string toWide(const std::string& s) {
 
 std::string toUtf8(const std::u16string& s) {
   std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    std::uint32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-        s[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t units;
+    char bytes[4];
+    out.append(bytes, encodeUtf8(codePointAt(s, i, units), bytes));
+    i += units;
   }
   return out;
 }

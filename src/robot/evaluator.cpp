@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -822,15 +823,33 @@ void readDoubles(host::File f, double* values, std::size_t n) {
 bool readNet(NeuralNet& net, const std::string& path) {
   host::File f = host::openForRead(path);
   if (f == host::InvalidFile) return false;
-  readDoubles(f, &net.hiddenWeights[0][0], NetHidden * NetInputs);
-  readDoubles(f, net.hiddenBias, NetHidden);
-  readDoubles(f, &net.outputWeights[0][0], NetOutputs * NetHidden);
-  readDoubles(f, net.outputBias, NetOutputs);
+  // Read into a copy: a file holding values no training can produce (NaN,
+  // infinities) is refused whole, as a file that can't be opened is, and
+  // leaves the network as it was.
+  auto read = std::make_unique<NeuralNet>(net);
+  readDoubles(f, &read->hiddenWeights[0][0], NetHidden * NetInputs);
+  readDoubles(f, read->hiddenBias, NetHidden);
+  readDoubles(f, &read->outputWeights[0][0], NetOutputs * NetHidden);
+  readDoubles(f, read->outputBias, NetOutputs);
   host::closeFile(f);
+  if (!weightsAreFinite(*read)) return false;
+  net = *read;
   return true;
 }
 
 }  // namespace
+
+bool weightsAreFinite(const NeuralNet& net) {
+  const double* values = &net.hiddenWeights[0][0];
+  auto finiteAll = [](const double* v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (!std::isfinite(v[i])) return false;
+    return true;
+  };
+  return finiteAll(values, NetHidden * NetInputs) && finiteAll(net.hiddenBias, NetHidden) &&
+         finiteAll(&net.outputWeights[0][0], NetOutputs * NetHidden) &&
+         finiteAll(net.outputBias, NetOutputs);
+}
 
 void initEvaluator(Evaluator& ev) {
   ev.noise = 0;

@@ -79,8 +79,11 @@ using EvaluationLock = std::lock_guard<std::recursive_mutex>;
 // marks the fast copies out of date.
 void initEvaluator(Evaluator& ev);
 // Reads race.wt then contact.wt from `folder`; false as soon as a file
-// cannot be opened.
+// cannot be opened or holds a value that is not finite (that network then
+// stays as it was).
 bool loadWeights(Evaluator& ev, const std::string& folder);
+// Whether every weight of `net` is a finite number.
+bool weightsAreFinite(const NeuralNet& net);
 // The noise amplitude that goes with a robot skill of 0..9.
 inline std::int32_t noiseForSkill(int skill) { return 45 - 5 * skill; }
 

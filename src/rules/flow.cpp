@@ -200,6 +200,7 @@ void initGame(Game& g) {
   g.animActive = 0;
   g.storeMatches = 0;
   g.logFile = host::InvalidFile;
+  g.logWriteFailed = 0;
   g.logGameNumber = g.logMoveNumber = 0;
   std::memset(g.logMoveText, 0, sizeof g.logMoveText);
   Evaluator& ev = g.evaluator;

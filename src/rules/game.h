@@ -129,6 +129,9 @@ struct Game {
   // Match log.
   std::uint8_t storeMatches;
   host::File logFile;
+  // Set when a piece could not be written whole (a full disk); the game
+  // goes on, and whoever must know (autoplay) looks here.
+  std::uint8_t logWriteFailed;
   std::int32_t logGameNumber;
   std::int32_t logMoveNumber;
   char logMoveText[32];

@@ -16,18 +16,28 @@ int activeWorkers = 0;
 thread_local std::unique_lock<std::mutex>* heldLock = nullptr;
 }  // namespace
 
-GameLock::GameLock(Game&) : owns_(heldLock == nullptr) {
-  if (owns_) heldLock = new std::unique_lock<std::mutex>(gameMutex);
+GameLock::GameLock(Game&) : owns_(heldLock == nullptr), relocked_(false) {
+  if (owns_) {
+    heldLock = new std::unique_lock<std::mutex>(gameMutex);
+  } else if (!heldLock->owns_lock()) {
+    // An outer scope let the lock go for a message box, and this thread
+    // works on the game from inside the box's loop (a repaint, a signal):
+    // it takes the lock again for this scope.
+    heldLock->lock();
+    relocked_ = true;
+  }
 }
 
 GameLock::~GameLock() {
   if (owns_) {
     delete heldLock;
     heldLock = nullptr;
+  } else if (relocked_) {
+    heldLock->unlock();
   }
 }
 
-bool holdsGameLock() { return heldLock != nullptr; }
+bool holdsGameLock() { return heldLock != nullptr && heldLock->owns_lock(); }
 
 namespace {
 void finishWorker(Game& game) {

@@ -20,7 +20,9 @@
 #include "rules/game.h"
 
 // Locks the game for the current scope. Nested locks on the same thread are
-// allowed and do nothing.
+// allowed and do nothing, except inside a message box opened under an outer
+// lock (which lets the lock go while the box is open): there the nested
+// lock takes it again for its scope.
 class GameLock {
  public:
   explicit GameLock(Game& game);
@@ -30,6 +32,7 @@ class GameLock {
 
  private:
   bool owns_;
+  bool relocked_;
 };
 
 // True when the calling thread holds the game lock.

@@ -328,11 +328,34 @@ bool aboutDialog(host::Owner, int command, Form&) {
   return command == CmdOk || command == CmdCancel;
 }
 
+// Resume: the game left at the last exit goes on. Without one a new game
+// begins; a damaged one is put aside, said so, and a new game begins too.
+void resumeAtStartUp(host::Owner owner) {
+  std::string keptAs;
+  switch (resumeGameFile(game, currentGamePath(), keptAs)) {
+    case ResumeResult::Resumed:
+    case ResumeResult::Empty:
+      return;
+    case ResumeResult::Missing:
+      break;
+    case ResumeResult::Damaged: {
+      std::u16string text = u"The saved game could not be read. A new game begins.";
+      if (!keptAs.empty()) {
+        const std::string name = keptAs.substr(keptAs.find_last_of("\\/") + 1);
+        text += u"\nThe damaged file is kept as " + host::toWide(name) + u".";
+      }
+      showMessage(owner, text, u"Error", host::Buttons::Ok);
+      break;
+    }
+  }
+  startNewGame(game);
+}
+
 bool startupDialog(host::Owner dialog, int command, Form&) {
   switch (command) {
     case CmdOk:
     case CmdResume:
-      if (!loadGameFile(game, currentGamePath())) startNewGame(game);
+      resumeAtStartUp(dialog);
       return true;
     case CmdNewGame:
       haltGameActivity(game);

@@ -23,6 +23,7 @@ namespace {
 // Set once the game has been set up, so that a start-up that failed before
 // that writes nothing at exit.
 bool setUp = false;
+std::u16string failure;
 
 std::vector<host::MenuItem> items(std::initializer_list<host::MenuItem> list) {
   return std::vector<host::MenuItem>(list);
@@ -49,6 +50,7 @@ int checkDataFolder(const std::string& folder) {
   if (folder.empty() || static_cast<int>(folder.size()) + 1 > PathCapacity)
     return DataFolderTooLong;
   if (!host::pathExists(folder)) return DataFolderMissing;
+  if (!host::isWritableFolder(folder)) return DataFolderUnusable;
   return DataFolderExisted;
 }
 
@@ -97,9 +99,12 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
 
 bool gameIsSetUp() { return setUp; }
 
+std::u16string startUpFailure() { return failure; }
+
 int onCreate(int clientWidth, int clientHeight) {
   GameLock lock(game);
   setUp = false;
+  failure.clear();
   isSmartphone = host::isKeypadDevice();
   if (!host::createSoftKeyBar(mainSoftKeys(isSmartphone))) return -1;
   menuBarHeight = host::softKeyBarHeight();
@@ -109,11 +114,13 @@ int onCreate(int clientWidth, int clientHeight) {
   clientRect = {0, 0, clientWidth, clientHeight - menuBarHeight};
 
   if (checkDataFolder(host::dataFolder()) < 0) {
-    showMessage(host::mainWindow(), u"Could not create data folder.", u"Error",
-                host::Buttons::Ok);
+    failure = u"Could not create data folder.";
+    showMessage(host::mainWindow(), failure, u"Error", host::Buttons::Ok);
     host::closeMainWindow();
     return -1;
   }
+  // Saves that were killed halfway left their temporary files behind.
+  host::removeStaleTemporaryFiles(host::dataFolder());
 
   initGame(game);
   host::setTimerHandler(onTimerTick);
@@ -153,6 +160,17 @@ void onDestroy() {
     game.logFile = host::InvalidFile;
   }
   setUp = false;
+}
+
+void saveBeforeQuit() {
+  if (!setUp) return;
+  GameLock lock(game);
+  // Before the first game is set up there is nothing to keep, and a game
+  // caught between two states (a finished game whose "Game over" is still
+  // showing) is left to the save at exit rather than stored unplayable.
+  if (game.state != StateNone && isPlayableRecord(gameFileRecordOf(game)))
+    saveGameFile(game, host::mainWindow(), currentGamePath());
+  if (game.logFile != host::InvalidFile) host::flushFile(game.logFile);
 }
 
 void onPaint(cairo_t* target) {

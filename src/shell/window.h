@@ -16,12 +16,14 @@ typedef struct _cairo cairo_t;
 constexpr int DataFolderExisted = 1;
 constexpr int DataFolderTooLong = -2;
 constexpr int DataFolderMissing = -3;
+constexpr int DataFolderUnusable = -4;
 constexpr int PathCapacity = 260;
 
 // Whether the data folder can hold the program's files: DataFolderTooLong
 // when it and a separator do not fit a path of PathCapacity characters,
 // DataFolderMissing when it does not exist (the host creates it when it
-// can), else DataFolderExisted.
+// can), DataFolderUnusable when it is not a folder or can't be written,
+// else DataFolderExisted.
 int checkDataFolder(const std::string& folder);
 
 // The main window's soft-key bar for the device kind: the left soft key and
@@ -36,10 +38,18 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad);
 int onCreate(int clientWidth, int clientHeight);
 // Whether start-up got as far as setting up the game.
 bool gameIsSetUp();
+// Why the last start-up failed, as the message box said it; empty when it
+// did not fail or said nothing.
+std::u16string startUpFailure();
 
 // The main window is being destroyed: the game in progress is saved, the
 // board view released and the match log closed.
 void onDestroy();
+
+// The session is ending (the program was asked to stop): the game in
+// progress is written now, as at exit, and the match log flushed, before
+// anything in front is closed. The exit itself follows as by Exit.
+void saveBeforeQuit();
 
 // Paints the board into `target` (nothing when null) and brings the status
 // line and the window's title up to date.

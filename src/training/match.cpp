@@ -141,22 +141,23 @@ MatchResult playMatch(Game& g, const MatchPlayer& a, const MatchPlayer& b, int g
   return r;
 }
 
-void runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out) {
+int runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out) {
   MatchPlayer pa, pb;
   if (!parseMatchPlayer(a, pa) || !parseMatchPlayer(b, pb)) {
     out << "error: players are robot:SKILL (0-9), robot:expert, pubeval or random" << std::endl;
-    return;
+    return 2;
   }
   bool digits = !n.empty() && n.size() <= 9;
   for (char c : n) digits = digits && c >= '0' && c <= '9';
   int games = digits ? std::stoi(n) : 0;
   if (games < 1) {
     out << "error: number of games must be 1 to 999999999: " << n << std::endl;
-    return;
+    return 2;
   }
   MatchResult r = playMatch(game, pa, pb, games);
   char buf[200];
   std::snprintf(buf, sizeof buf, "%+.4f points per game for %s against %s, standard error %.4f, %d games, %d won",
                 r.mean(), a.c_str(), b.c_str(), r.standardError(), r.games, r.winsA);
   out << buf << std::endl;
+  return 0;
 }

@@ -41,4 +41,5 @@ void setRobotLevel(Game& g, int level);
 void chooseRobotPlay(Game& g, const Position& pos, int level, Position& after, std::string* moves);
 
 // match A B N: one line with A's points per game and its standard error.
-void runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out);
+// Returns 0, or 2 for players or a count it can't read.
+int runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out);

@@ -162,6 +162,8 @@ bool loadNet(NeuralNet& net, const std::string& path) {
             std::fread(n.outputWeights, sizeof n.outputWeights, 1, f) == 1 &&
             std::fread(n.outputBias, sizeof n.outputBias, 1, f) == 1;
   std::fclose(f);
+  // Weights holding NaN or infinities are refused as a missing file is.
+  ok = ok && weightsAreFinite(n);
   if (ok) net = n;
   return ok;
 }

@@ -2,16 +2,22 @@
 // harness with the shipped weights.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "engine/commands.h"
 #include "training/match.h"
+#include "engine/help.h"
 #include "host/host.h"
+#include "host/host_control.h"
 #include "robot/evaluator.h"
 #include "rules/game.h"
 
@@ -22,7 +28,7 @@ std::string run(const std::string& line) {
   EngineArgs args;
   for (std::string w; in >> w;) args.push_back(w);
   std::ostringstream out;
-  EXPECT_TRUE(runPlayCommand(args, out)) << line;
+  EXPECT_NE(runPlayCommand(args, out), NotAPlayCommand) << line;
   return out.str();
 }
 
@@ -33,7 +39,21 @@ std::vector<std::string> words(const std::string& s) {
   return v;
 }
 
-TEST(EngineCommands, BadInputGetsOneErrorLine) {
+struct Answer {
+  int code;
+  std::string text;
+};
+
+Answer command(const std::string& line) {
+  std::istringstream in(line);
+  EngineArgs args;
+  for (std::string w; in >> w;) args.push_back(w);
+  std::ostringstream out;
+  int code = runEngineCommand(args, out);
+  return {code, out.str()};
+}
+
+TEST(EngineCommands, BadInputGetsOneErrorLineAndExitCodeTwo) {
   const char* bad[] = {
       "plays 4HPwATDgc/ABM 3 1",   // short ID
       "plays 4HPwATDgc/ABMA 0 1",  // die below 1
@@ -55,14 +75,93 @@ TEST(EngineCommands, BadInputGetsOneErrorLine) {
       "bearoff 0",
       "bearoff 10 far",
       "bearoff 10 close 2",
+      "bench now",
+      "frobnicate",
+      "autoplay --games 0",
+      "snapshot",
+      "train --games 10abc",
   };
   for (const char* line : bad) {
-    std::string out = run(line);
-    EXPECT_EQ(out.rfind("error: ", 0), 0u) << line << " -> " << out;
-    EXPECT_EQ(out.find('\n'), out.size() - 1) << line << " -> " << out;
+    Answer a = command(line);
+    EXPECT_EQ(a.code, ExitBadInput) << line;
+    EXPECT_EQ(a.text.rfind("error: ", 0), 0u) << line << " -> " << a.text;
+    EXPECT_EQ(a.text.find('\n'), a.text.size() - 1) << line << " -> " << a.text;
   }
   std::ostringstream out;
-  EXPECT_FALSE(runPlayCommand({"frobnicate"}, out));
+  EXPECT_EQ(runPlayCommand({"frobnicate"}, out), NotAPlayCommand);
+}
+
+TEST(EngineCommands, AFailureExitsOneAndSuccessZero) {
+  // Without weight files the robot's commands can't be carried out.
+  const std::string empty = makeTempFolder("/tmp/nuvra-engine-");
+  host::overrideFolders(empty, "");
+  for (const char* line : {"move 4HPwATDgc/ABMA 3 1", "eval 4HPwATDgc/ABMA", "bench", "match robot:5 pubeval 1"}) {
+    Answer a = command(line);
+    EXPECT_EQ(a.code, ExitFailed) << line;
+    EXPECT_EQ(a.text.rfind("error: cannot read the network weights", 0), 0u) << a.text;
+  }
+  host::overrideFolders("", "");
+  removeTree(empty);
+  for (const char* line : {"plays 4HPwATDgc/ABMA 3 1", "set skill 9", "set seed 4", "help", "--help",
+                           "--version", "match pubeval random 2"}) {
+    Answer a = command(line);
+    EXPECT_EQ(a.code, ExitOk) << line << " -> " << a.text;
+    EXPECT_EQ(a.text.find("error:"), std::string::npos) << line << " -> " << a.text;
+  }
+  EXPECT_EQ(command("--version").text, std::string("nuvra-engine ") + NUVRA_VERSION + "\n");
+}
+
+// The real program: a command given as arguments sets the exit code; line
+// by line the session goes on after a bad line and ends with 0.
+TEST(EngineCommands, TheProgramsExitCodes) {
+  const std::string engine = std::string(NUVRA_BINARY_DIR) + "/nuvra-engine";
+  auto exitCode = [](const std::string& shell) {
+    int status = std::system(shell.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(exitCode(engine + " plays x 1 2 >/dev/null"), 2);
+  EXPECT_EQ(exitCode(engine + " set skill 10 >/dev/null"), 2);
+  EXPECT_EQ(exitCode(engine + " nothing >/dev/null"), 2);
+  EXPECT_EQ(exitCode(engine + " set skill 3 >/dev/null"), 0);
+  EXPECT_EQ(exitCode(engine + " --help >/dev/null"), 0);
+  const std::string folder = makeTempFolder("/tmp/nuvra-engine-");
+  EXPECT_EQ(exitCode("printf 'plays x 1 2\\nnothing\\nset skill 3\\n' | " + engine + " >" + folder + "/out"), 0);
+  EXPECT_EQ(readWhole(folder + "/out"),
+            "error: invalid position ID x\nerror: unknown command nothing (help lists the commands)\nok\n");
+  removeTree(folder);
+}
+
+// Every command of the help is in the user guide's table with the same
+// arguments, and the table lists no other; each one is a command the
+// engine knows.
+TEST(EngineCommands, HelpListsEveryCommandAsTheUserGuideDoes) {
+  std::ifstream guide(std::string(NUVRA_SOURCE_DIR) + "/docs/user-guide.md");
+  ASSERT_TRUE(guide.good());
+  std::set<std::string> inGuide;
+  bool inEngineSection = false;
+  for (std::string line; std::getline(guide, line);) {
+    if (line.rfind("## ", 0) == 0) inEngineSection = line == "## nuvra-engine";
+    if (!inEngineSection || line.rfind("| `", 0) != 0) continue;
+    // The first cell: one or more usages in backticks.
+    const std::string cell = line.substr(1, line.find('|', 1) - 1);
+    for (std::size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', at + 1)) {
+      std::size_t end = cell.find('`', at + 1);
+      inGuide.insert(cell.substr(at + 1, end - at - 1));
+      at = end;
+    }
+  }
+  std::set<std::string> inHelp;
+  const std::string help = engineHelpText();
+  for (const EngineCommandHelp& c : engineCommands()) {
+    inHelp.insert(c.usage);
+    EXPECT_NE(help.find(std::string("  ") + c.usage + "  "), std::string::npos) << c.usage;
+    // Known to the engine: never "unknown command", whatever it makes of
+    // the missing arguments.
+    const std::string name = std::string(c.usage).substr(0, std::string(c.usage).find(' '));
+    if (name == "bench" || name == "bearoff" || name == "autoplay" || name == "train") continue;
+    EXPECT_EQ(command(name).text.find("unknown command"), std::string::npos) << name;
+  }
+  EXPECT_EQ(inGuide, inHelp);
 }
 
 TEST(EngineCommands, PlaysListsEveryDistinctResult) {

@@ -109,6 +109,26 @@ TEST(TrainingNet, WeightFilesRoundTripThroughTheGamesLoader) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(TrainingNet, WeightsHoldingNaNOrInfinitiesAreRefused) {
+  const std::filesystem::path dir = makeTempFolder("/tmp/nuvra-engine-weights-");
+  auto net = std::make_unique<NeuralNet>();
+  randomNet(*net, 5);
+  for (double bad : {std::nan(""), HUGE_VAL}) {
+    net->outputBias[2] = bad;
+    ASSERT_TRUE(saveNet(*net, (dir / "race.wt").string()));
+    auto loaded = std::make_unique<NeuralNet>();
+    std::memset(loaded.get(), 0, sizeof(NeuralNet));
+    EXPECT_FALSE(loadNet(*loaded, (dir / "race.wt").string()));
+    EXPECT_EQ(loaded->outputBias[2], 0.0);
+  }
+  // A training run from such weights stops with the missing-file message.
+  ASSERT_TRUE(saveNet(*net, (dir / "contact.wt").string()));
+  std::ostringstream out;
+  EXPECT_NE(runTrain({"train", "--from", dir.string(), "--bench-only", "1"}, out), 0);
+  EXPECT_EQ(out.str().rfind("error: cannot read the weights in ", 0), 0u) << out.str();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(BearoffTable, IndexCoversEveryArrangementOnce) {
   std::vector<bool> seen(BearoffPositions, false);
   for (int i = 0; i < BearoffPositions; ++i) {
@@ -294,6 +314,17 @@ TEST(Training, BadOptionsAreRefused) {
       {"train", "--rank-keep", "1"},
       {"train", "--rank-keep", "17"},
       {"train", "--rank-pairs", "some"},
+      // Numbers are read whole, finite and in range.
+      {"train", "--games", "10abc"},
+      {"train", "--games", "1e3"},
+      {"train", "--threads", "4x"},
+      {"train", "--seed", "-1"},
+      {"train", "--seed", "12 "},
+      {"train", "--alpha", "nan"},
+      {"train", "--alpha", "inf"},
+      {"train", "--alpha-end", "1e999"},
+      {"train", "--alpha-end", "-nan"},
+      {"train", "--explore", ""},
   };
   for (const EngineArgs& args : bad) {
     std::ostringstream out;

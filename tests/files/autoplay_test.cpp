@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <sstream>
+#include <thread>
 
 #include "engine/commands.h"
 #include "files/game_file.h"
@@ -70,6 +75,88 @@ TEST(Autoplay, BadArgumentsAreRefused) {
     EXPECT_EQ(r.code, 2) << args[0];
     EXPECT_EQ(r.text.rfind("error: ", 0), 0u) << r.text;
   }
+}
+
+// Files may grow to `bytes` at most while it lives: writes beyond fail as
+// on a full disk (with EFBIG rather than ENOSPC, and no signal).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST(Autoplay, AWriteThatFailsIsAFailedRun) {
+  TempFolder folder;
+  // A log of an earlier run, as in a folder in use: the counts of games in
+  // the logs can then not be checked, only the writes themselves.
+  writeWhole(folder.file("Nuvra_20250101_120000.mat"), " 5 point match\n");
+  {
+    FileSizeLimit fullAt(4096);
+    Outcome r = autoplay({"--games", "40", "--seed", "3", "--folder", folder.path(), "--log"});
+    EXPECT_EQ(r.code, ExitFailed) << r.text;
+    EXPECT_NE(r.text.find("error: the match log " + folder.file("Nuvra.mat") +
+                          " could not be written whole"),
+              std::string::npos)
+        << r.text;
+  }
+  EXPECT_EQ(readWhole(folder.file("Nuvra.mat")).size(), 4096u);
+
+  // A saved game from before, which a failed save leaves as it was: it
+  // reads back well, but the save did not happen.
+  Outcome first = autoplay({"--games", "1", "--seed", "3", "--folder", folder.path(), "--save", "end.nvr"});
+  ASSERT_EQ(first.code, 0) << first.text;
+  const std::string before = readWhole(folder.file("end.nvr"));
+  {
+    FileSizeLimit fullAt(GameFileSize - 1);
+    Outcome r = autoplay({"--games", "2", "--seed", "4", "--folder", folder.path(), "--save", "end.nvr"});
+    EXPECT_EQ(r.code, ExitFailed) << r.text;
+    EXPECT_NE(r.text.find("error: cannot write the saved game " + folder.file("end.nvr")),
+              std::string::npos)
+        << r.text;
+  }
+  EXPECT_EQ(readWhole(folder.file("end.nvr")), before);
+}
+
+TEST(Autoplay, StaleTemporaryFilesAreRemovedBeforeTheRun) {
+  TempFolder folder;
+  writeWhole(folder.file("current.nv.tmp-Ab12Cd"), "a save that was killed");
+  Outcome r = autoplay({"--games", "1", "--seed", "6", "--folder", folder.path(), "--log"});
+  EXPECT_EQ(r.code, 0) << r.text;
+  EXPECT_FALSE(host::pathExists(folder.file("current.nv.tmp-Ab12Cd")));
+}
+
+// With a skill of its own for each side the run hands the turn over before
+// every move; what the host records of each turn must not pile up over the
+// run (it did: every message box and timer start of every game was kept).
+TEST(Autoplay, ALongRunWithASkillPerSideKeepsNoRecordPerTurn) {
+  std::atomic<bool> running{true};
+  std::atomic<std::size_t> mostHeld{0};
+  std::thread watcher([&] {
+    while (running) {
+      const std::size_t held =
+          host::headless::messages().size() + host::headless::timerStarts().size();
+      mostHeld = std::max<std::size_t>(mostHeld, held);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Outcome r = autoplay({"--games", "12", "--skill0", "2", "--skill1", "7", "--seed", "8"});
+  running = false;
+  watcher.join();
+  ASSERT_EQ(r.code, 0) << r.text;
+  EXPECT_LE(mostHeld, 3u);
 }
 
 }  // namespace

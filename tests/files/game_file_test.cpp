@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -248,6 +249,44 @@ const Damage damages[] = {
     {"cube 3", [](GameFileRecord& r) { r.cube = 3; }},
     {"cube 1", [](GameFileRecord& r) { r.cube = -1; }},
     {"cube INT_MIN", [](GameFileRecord& r) { r.cube = INT32_MIN; }},
+    {"cube 8192", [](GameFileRecord& r) { r.cube = 8192; }},
+    // Fields that play never leaves in such a state.
+    {"double point NaN", [](GameFileRecord& r) { r.doublePoint = std::nanf(""); }},
+    {"double point infinite", [](GameFileRecord& r) { r.doublePoint = HUGE_VALF; }},
+    {"double point 0.5", [](GameFileRecord& r) { r.doublePoint = 0.5f; }},
+    {"opening roll 2", [](GameFileRecord& r) { r.openingRoll = 2; }},
+    {"match length -3", [](GameFileRecord& r) { r.matchLength = -3; }},
+    {"match length 100", [](GameFileRecord& r) { r.matchLength = 100; }},
+    {"score 32000 in a 5-point match",
+     [](GameFileRecord& r) {
+       r.matchLength = 5;
+       r.scores[0] = 32000;
+     }},
+    {"match already won",
+     [](GameFileRecord& r) {
+       r.matchLength = 5;
+       r.scores[1] = 5;
+     }},
+    {"negative score", [](GameFileRecord& r) { r.scores[1] = -1; }},
+    {"Crawford flag 2",
+     [](GameFileRecord& r) {
+       r.matchLength = 5;
+       r.scores[0] = 4;
+       r.crawfordGame = 2;
+     }},
+    {"Crawford game in money play", [](GameFileRecord& r) { r.crawfordGame = 1; }},
+    {"Crawford game with nobody one short",
+     [](GameFileRecord& r) {
+       r.matchLength = 5;
+       r.scores[0] = 3;
+       r.crawfordGame = 1;
+     }},
+    {"cube beyond the match", [](GameFileRecord& r) {
+       r.matchLength = 3;
+       r.cube = 8;
+     }},
+    {"game number -1", [](GameFileRecord& r) { r.logGameNumber = -1; }},
+    {"move number -1", [](GameFileRecord& r) { r.logMoveNumber = -1; }},
 };
 
 TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
@@ -285,6 +324,38 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
     auto errors = errorMessages();
     ASSERT_EQ(errors.size(), 1u) << name;
     EXPECT_EQ(errors[0].caption, u"Error");
+  }
+}
+
+TEST_F(GameFileTest, EdgesOfWhatPlayReachesAreAccepted) {
+  setUpMidMove();
+  const GameFileRecord valid = gameFileRecordOf(game);
+  const Damage edges[] = {
+      {"double point after a take", [](GameFileRecord& r) { r.doublePoint = 0.42f; }},
+      {"Crawford game at 4-2 of 5",
+       [](GameFileRecord& r) {
+         r.matchLength = 5;
+         r.scores[0] = 4;
+         r.scores[1] = 2;
+         r.crawfordGame = 1;
+       }},
+      {"99-point match at 98-98",
+       [](GameFileRecord& r) {
+         r.matchLength = 99;
+         r.scores[0] = r.scores[1] = 98;
+       }},
+      {"cube 4 in a 3-point match",
+       [](GameFileRecord& r) {
+         r.matchLength = 3;
+         r.cube = -4;
+       }},
+      {"cube 4096 in money play", [](GameFileRecord& r) { r.cube = 4096; }},
+      {"money score in the thousands", [](GameFileRecord& r) { r.scores[0] = 3000; }},
+  };
+  for (const Damage& e : edges) {
+    GameFileRecord r = valid;
+    e.spoil(r);
+    EXPECT_TRUE(isPlayableRecord(r)) << e.name;
   }
 }
 

@@ -228,6 +228,18 @@ TEST_F(MatchLogTest, MoneyPlayNumbersGamesInOneLogWithLongNames) {
             "\n      Wins 1 point\n\n");
 }
 
+TEST_F(MatchLogTest, NamesAreUtf8AlignedByTheirCharacters) {
+  Game& g = logGame;
+  setName(0, u"J\u00f6rg");            // 4 characters in 5 bytes
+  setName(1, u"\u4e2d\u6587\u540d\u5b57");  // 4 characters in 12 bytes, cut to 3
+  startMatchLog(g);
+  logGameStart(g);
+  // Each name is right-aligned in 8 characters; 23 spaces stand between.
+  EXPECT_EQ(log(), " 3 point match\n\n Game 1 \n " + std::string(4, ' ') +
+                       "J\xc3\xb6rg : 0" + std::string(23, ' ') + std::string(5, ' ') +
+                       "\xe4\xb8\xad\xe6\x96\x87\xe5\x90\x8d : 0 \n");
+}
+
 TEST_F(MatchLogTest, UndoForgetsCollectedMoves) {
   Game& g = logGame;
   startMatchLog(g);

@@ -169,17 +169,37 @@ TEST_F(ExportTest, HalfPlayedMoveExportsTurnStartInBothColumns) {
   EXPECT_EQ(at(b, 58 + 7 * 4 + 2), 20);
 }
 
-TEST_F(ExportTest, NamesTakeTheirLength) {
-  std::memset(game.options.name, 0, sizeof game.options.name);
-  std::memcpy(game.options.name[0], u"Abcdefgh", 16);
-  std::memcpy(game.options.name[1], u"\u00e9\u4e2d", 4);  // 8-bit é, and a CJK sign
-  std::vector<std::uint8_t> b = exported();
-  EXPECT_EQ(b.size(), 153u + 8 + 2);
-  EXPECT_EQ(b[36], 8);
-  EXPECT_EQ(b[37 + 7], 'h');
-  EXPECT_EQ(b[45], 2);
-  EXPECT_EQ(b[46], 0xE9);
-  EXPECT_EQ(b[47], '?');
+TEST_F(ExportTest, NamesAreUtf8CutAtACharacter) {
+  struct Case {
+    const char* what;
+    const char16_t* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"eight letters", u"Abcdefgh", "Abcdefgh"},
+      {"Latin-1 letter", u"J\u00f6rg", "J\xc3\xb6rg"},
+      {"CJK signs", u"\u4e2d\u6587", "\xe4\xb8\xad\xe6\x96\x87"},
+      {"beyond 16 bits", u"\U0001F600x", "\xf0\x9f\x98\x80x"},
+      // Nine bytes at most, and never half a character: five two-byte
+      // letters keep four, three three-byte signs keep all three.
+      {"cut before a two-byte letter", u"\u00e9\u00e9\u00e9\u00e9\u00e9",
+       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
+      {"three-byte signs fill nine bytes", u"\u4e2d\u4e2d\u4e2d\u4e2d",
+       "\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad"},
+      {"lone surrogate", u"a\xd800" u"b", "a\xef\xbf\xbd" "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string& expected = c.bytes;
+    std::memset(game.options.name, 0, sizeof game.options.name);
+    std::memcpy(game.options.name[0], u"P2", 4);
+    std::u16string name = c.name;
+    std::memcpy(game.options.name[1], name.data(), name.size() * 2);
+    std::vector<std::uint8_t> b = exported();
+    ASSERT_EQ(b.size(), 153u + 2 + expected.size());
+    ASSERT_EQ(b[39], expected.size());
+    EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 40 + static_cast<long>(expected.size())), expected);
+  }
 }
 
 TEST_F(ExportTest, CancelWritesNothingAndFailureLeavesTheLogOptionAlone) {

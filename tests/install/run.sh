@@ -95,7 +95,7 @@ pass "manual pages render without warnings"
 # Every command and option in the sources is in the help and the manual.
 ENGINE_PAGE="$(rendered "$PREFIX/share/man/man6/nuvra-engine.6.gz")"
 ENGINE_HELP="$("$PREFIX/bin/nuvra-engine" --help)"
-COMMANDS="$(grep -ohE '\b(cmd|c) == "[a-z]+"' "$ROOT"/src/engine/main.cpp "$ROOT"/src/engine/play.cpp | sed 's/.*"\(.*\)"/\1/' | sort -u)"
+COMMANDS="$(grep -ohE '\b(cmd|c) == "[a-z]+"' "$ROOT"/src/engine/*.cpp | sed 's/.*"\(.*\)"/\1/' | sort -u)"
 [ "$(echo "$COMMANDS" | wc -w)" -ge 10 ] || fail "could not read the engine's commands from its sources"
 for cmd in $COMMANDS; do
   grep -qE "^  $cmd( |$)" <<<"$ENGINE_HELP" || fail "nuvra-engine --help does not list the command $cmd"

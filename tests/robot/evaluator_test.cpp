@@ -673,4 +673,41 @@ TEST_F(WeightFiles, MissingFiles) {
   EXPECT_EQ(ev->contactNet.outputBias[4], 0.0);
 }
 
+TEST_F(WeightFiles, ValuesThatAreNotFiniteAreRefusedAsAMissingFile) {
+  struct Case {
+    const char* what;
+    double bad;
+    int at;  // which value of the file
+  };
+  const Case cases[] = {
+      {"NaN first", std::nan(""), 0},
+      {"infinity in an output bias", HUGE_VAL, ValuesPerFile - 1},
+      {"minus infinity in a hidden bias", -HUGE_VAL, 4060},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("race.wt", ValuesPerFile, 1.0, 0.0);
+    writeFile("contact.wt", ValuesPerFile, 2.0, 0.0);
+    // Spoil one value of race.wt in place.
+    std::FILE* f = std::fopen((dir_ / "race.wt").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 8L * c.at, SEEK_SET);
+    std::fwrite(&c.bad, 8, 1, f);
+    std::fclose(f);
+    auto ev = makeEvaluator();
+    EXPECT_FALSE(loadWeights(*ev, dir_.string()));
+    // Nothing of it was taken: the networks are as they were, and every
+    // evaluation stays a number.
+    EXPECT_EQ(ev->raceNet.hiddenWeights[0][0], 0.0);
+    EXPECT_EQ(ev->raceNet.outputBias[4], 0.0);
+    Position race;
+    std::memset(&race, 0, sizeof race);
+    race.points[3] = 15;
+    race.points[22] = -15;
+    setSideToMove(race, 0);
+    resetPositionCaches(race);
+    EXPECT_TRUE(std::isfinite(evaluate(*ev, race, 0)));
+  }
+}
+
 }  // namespace

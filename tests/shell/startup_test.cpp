@@ -1,9 +1,13 @@
 // The start-up sequence, the start-up dialog and the exit.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <map>
 #include <set>
 
 #include "board/board_view.h"
+#include "common/fifo_rescue.h"
 #include "board/layout.h"
 #include "files/game_file.h"
 #include "fixture.h"
@@ -50,6 +54,22 @@ TEST_F(Shell, WeightFilesPresentStartQuietly) {
   EXPECT_TRUE(gameStarted());
 }
 
+// What checkDataFolder says of `folder` to a process without the rights of
+// the system's administrator (tests may run as root, who may write
+// anywhere): run in a child that gives them up.
+int checkedAsOrdinaryUser(const std::string& folder) {
+  if (geteuid() != 0) return checkDataFolder(folder);
+  pid_t child = fork();
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(100);
+    _exit(checkDataFolder(folder) + 10);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) - 10 : 999;
+}
+
 TEST_F(Shell, DataFolderProblemsEndStartUp) {
   struct Case {
     const char* what;
@@ -61,6 +81,7 @@ TEST_F(Shell, DataFolderProblemsEndStartUp) {
   const Case cases[] = {
       {"usable", dataFolder_, DataFolderExisted},
       {"under a file", file + "/Nuvra", DataFolderMissing},
+      {"a file", file, DataFolderUnusable},
       {"longest that fits", "/tmp/" + std::string(254, 'n'), DataFolderMissing},
       {"too long", "/tmp/" + std::string(255, 'n'), DataFolderTooLong},
   };
@@ -69,15 +90,41 @@ TEST_F(Shell, DataFolderProblemsEndStartUp) {
     EXPECT_EQ(checkDataFolder(c.folder), c.check);
   }
 
-  // The host can't make a folder under a plain file: start-up stops with
-  // the message, closes the window and leaves nothing to save.
-  host::overrideFolders(programFolder_, file + "/Nuvra");
-  EXPECT_EQ(start({}), -1);
-  EXPECT_TRUE(shown(u"Could not create data folder."));
-  EXPECT_EQ(messages().back().caption, u"Error");
-  EXPECT_TRUE(host::headless::mainWindowClosed());
-  EXPECT_FALSE(gameIsSetUp());
-  EXPECT_TRUE(host::headless::shownForms().empty());
+  // A folder its owner may not write to.
+  chmod(root_.c_str(), 0755);
+  const std::string readOnly = root_ + "/read-only";
+  mkdir(readOnly.c_str(), 0555);
+  EXPECT_EQ(checkedAsOrdinaryUser(readOnly), DataFolderUnusable);
+  EXPECT_EQ(checkedAsOrdinaryUser(root_ + "/program"), DataFolderUnusable);
+  chmod((root_ + "/program").c_str(), 0777);
+  EXPECT_EQ(checkedAsOrdinaryUser(root_ + "/program"), DataFolderExisted);
+
+  // The host can't make a folder under a plain file, nor use a file as one:
+  // start-up stops with the message, closes the window and leaves nothing
+  // to save.
+  for (const std::string& folder : {file + "/Nuvra", file}) {
+    SCOPED_TRACE(folder);
+    host::headless::reset();
+    host::overrideFolders(programFolder_, folder);
+    EXPECT_EQ(start({}), -1);
+    EXPECT_TRUE(shown(u"Could not create data folder."));
+    EXPECT_EQ(messages().back().caption, u"Error");
+    EXPECT_EQ(startUpFailure(), u"Could not create data folder.");
+    EXPECT_TRUE(host::headless::mainWindowClosed());
+    EXPECT_FALSE(gameIsSetUp());
+    EXPECT_TRUE(host::headless::shownForms().empty());
+  }
+  EXPECT_EQ(readWhole(file), "x");
+}
+
+TEST_F(Shell, StartUpRemovesTheTemporaryFilesOfKilledSaves) {
+  const char* stale[] = {"current.nv.tmp-a1B2c3", "Nuvra.set.tmp-ZZZZZZ", "game.nvr.tmp-000000"};
+  const char* kept[] = {"notes.tmp-1", "notes.tmp-1234567", "export.pos", "a.tmp-abc!ef"};
+  for (const char* n : stale) writeWhole(data(n), "half a file");
+  for (const char* n : kept) writeWhole(data(n), "mine");
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  for (const char* n : stale) EXPECT_FALSE(host::pathExists(data(n))) << n;
+  for (const char* n : kept) EXPECT_EQ(readWhole(data(n)), "mine") << n;
 }
 
 TEST_F(Shell, NoSoftKeyBarNoWindow) {
@@ -146,6 +193,61 @@ TEST_F(Shell, ExitSavesTheGameAndTheNextStartResumesIt) {
   ASSERT_EQ(start({{press(CmdResume)}}), 0);
   EXPECT_EQ(game.state, StateOnRoll1);
   EXPECT_EQ(std::memcmp(game.current.points, before.points, sizeof before.points), 0);
+}
+
+TEST_F(Shell, ResumingAnEmptyFileShowsTheStartingPositionWithoutAGame) {
+  writeWhole(data("current.nv"), "");
+  ASSERT_EQ(start({{press(CmdResume)}}), 0);
+  EXPECT_EQ(game.state, StateNoGame);
+  Position start;
+  setStartPosition(start, false);
+  EXPECT_EQ(std::memcmp(game.current.points, start.points, sizeof start.points), 0);
+  EXPECT_TRUE(messages().size() <= 1u);  // at most the weights' message
+  EXPECT_FALSE(shown(u"This is not a valid game file.\nThe game in progress is kept."));
+}
+
+TEST_F(Shell, ADamagedSavedGameIsKeptAsideAndANewGameBegins) {
+  // Twice: the second damaged file must not replace the first one kept.
+  const std::string contents[] = {std::string(96, '\x7f'), "not a game"};
+  const char* asides[] = {"current.nv.damaged", "current.nv.damaged-2"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(asides[i]);
+    host::headless::reset();
+    writeWhole(data("current.nv"), contents[i]);
+    ASSERT_EQ(start({{press(CmdResume)}}), 0);
+    EXPECT_TRUE(gameStarted());
+    EXPECT_EQ(readWhole(data(asides[i])), contents[i]);
+    EXPECT_FALSE(host::pathExists(data("current.nv")));
+    const std::u16string said = u"The saved game could not be read. A new game begins.\n"
+                                u"The damaged file is kept as " +
+                                host::toWide(asides[i]) + u".";
+    EXPECT_TRUE(shown(said));
+    EXPECT_FALSE(shown(u"This is not a valid game file.\nThe game in progress is kept."));
+    // The exit writes the new game and leaves the damaged one alone.
+    onDestroy();
+    EXPECT_EQ(readWhole(data("current.nv")).size(), GameFileSize);
+    EXPECT_EQ(readWhole(data(asides[i])), contents[i]);
+  }
+}
+
+TEST_F(Shell, ASpecialFileInPlaceOfADataFileIsTakenAsMissing) {
+  // A FIFO would hold up start-up (options, match log) or Resume (the
+  // game) for as long as nobody writes to it.
+  for (const char* name : {"Nuvra.set", "Nuvra.mat", "current.nv"}) ASSERT_TRUE(makeFifo(data(name)));
+  {
+    FifoRescue options(data("Nuvra.set")), log(data("Nuvra.mat")), saved(data("current.nv"));
+    ASSERT_EQ(start({{press(CmdResume)}}), 0);
+    EXPECT_FALSE(options.rescued());
+    EXPECT_FALSE(log.rescued());
+    EXPECT_FALSE(saved.rescued());
+  }
+  // As for missing files: the options are the defaults and are written
+  // (over the FIFO), the log says it can't be opened, Resume starts anew.
+  EXPECT_EQ(readWhole(data("Nuvra.set")).size(), 55u);
+  EXPECT_EQ(game.options.robotSkill, 5);
+  EXPECT_TRUE(shown(u"Failed to open match file."));
+  EXPECT_EQ(game.storeMatches, 0);
+  EXPECT_TRUE(gameStarted());
 }
 
 TEST_F(Shell, ClosingTheStartUpDialogIsResume) {

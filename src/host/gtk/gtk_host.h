@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/single_instance.h"
 
 namespace host::gtk {
 
@@ -40,10 +41,10 @@ void popDialog(GtkWidget* dialog);
 // Chooses the device kind (from --device=keypad).
 void setKeypad(bool keypad);
 
-// Single instance. Returns 1 when this copy is the first (it keeps the
-// claim and listens for later copies), 0 when another copy runs and was
-// asked to come to the front, -1 when neither could be made sure of.
-int claimSingleInstance(const std::string& dataFolder);
+// Single instance for `dataFolder`. When this copy is the first it keeps
+// the claim and answers later copies from the main loop until
+// releaseSingleInstance.
+InstanceClaim claimSingleInstance(const std::string& dataFolder, std::string& problem);
 void releaseSingleInstance();
 
 // The status line's texts, to be packed under the board.

@@ -1,11 +1,13 @@
-// nuvra: the game in a GTK window.
-//
-//   nuvra [--device=keypad|touch]
+// nuvra: the game in a GTK window (the options are in Usage below).
 //
 // The touch-screen kind (the default) plays with the mouse as the stylus and
 // has File, Game and Options on its soft-key bar; the keypad kind has the
 // left soft key and Menu, and is played with the number and arrow keys.
+#include <glib-unix.h>
+
+#include <csignal>
 #include <cstring>
+#include <string>
 
 #include "host/gtk/gtk_host.h"
 #include "shell/commands.h"
@@ -14,6 +16,59 @@
 namespace {
 
 using host::gtk::widgets;
+
+// What `nuvra --help` prints: every option, one a line.
+constexpr const char* Usage =
+    "Usage: nuvra [OPTION]...\n"
+    "Backgammon against the computer or a friend.\n"
+    "\n"
+    "  --device=touch    play with the mouse as the stylus (the default)\n"
+    "  --device=keypad   play with the number and arrow keys, a left soft key and Menu\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "GTK's own options, such as --display=DISPLAY, are taken as well.\n";
+
+// A failure that ends the program before the game runs: said in a message
+// box and on standard error; the exit code is 1.
+int failStartUp(const std::string& text, const std::string& detail) {
+  if (detail.empty())
+    g_printerr("nuvra: %s\n", text.c_str());
+  else
+    g_printerr("nuvra: %s (%s)\n", text.c_str(), detail.c_str());
+  host::messageBox(nullptr, host::toWide(text), u"Error", host::Buttons::Ok);
+  return 1;
+}
+
+// ---- the end of the session -------------------------------------------------
+//
+// SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl-C) end the
+// program as File > Exit does. The game is written at once; then whatever
+// stands in front (a message box, a dialog) is closed as its window frame
+// would close it, and once the main loop is back on top Exit runs, which
+// saves the game again as it then stands and closes the match log.
+
+bool quitting = false;
+
+gboolean finishQuit(gpointer) {
+  GtkWindow* front = host::gtk::frontWindow();
+  if (front && GTK_WIDGET(front) != widgets().window) {
+    if (GTK_IS_DIALOG(front)) gtk_dialog_response(GTK_DIALOG(front), GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_CONTINUE;
+  }
+  // Still inside start-up: the main loop is not running yet.
+  if (gtk_main_level() == 0) return G_SOURCE_CONTINUE;
+  if (widgets().window) mainWindowCommand(CmdExit);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean onQuitSignal(gpointer) {
+  if (quitting) return G_SOURCE_CONTINUE;
+  quitting = true;
+  saveBeforeQuit();
+  g_timeout_add(20, finishQuit, nullptr);
+  return G_SOURCE_CONTINUE;
+}
 
 // The board area a new window offers: comfortable on a desktop screen.
 constexpr int BoardWidth = 560;
@@ -104,15 +159,15 @@ void buildWindow(const std::string& title) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool keypad = false;
+  // Help and version need no display.
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--device=keypad") == 0) keypad = true;
-    else if (std::strcmp(argv[i], "--device=touch") == 0) keypad = false;
-    else if (std::strcmp(argv[i], "--help") == 0) {
-      g_print("usage: nuvra [--device=keypad|touch]\n");
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      g_print("%s", Usage);
       return 0;
-    } else if (std::strncmp(argv[i], "--", 2) == 0 && std::strncmp(argv[i], "--g", 3) != 0) {
-      g_printerr("nuvra: unknown option %s\n", argv[i]);
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      g_print("nuvra %s\n", NUVRA_VERSION);
+      return 0;
     }
   }
   // The window's class and application id: the desktop entry's
@@ -124,13 +179,36 @@ int main(int argc, char** argv) {
     return 1;
   }
   gdk_set_program_class(NUVRA_APP_ID);
+  // GTK has taken its own options out; what is left must be ours.
+  bool keypad = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--device=keypad") == 0) {
+      keypad = true;
+    } else if (std::strcmp(argv[i], "--device=touch") == 0) {
+      keypad = false;
+    } else {
+      g_printerr("nuvra: unknown option %s\nTry 'nuvra --help'.\n", argv[i]);
+      return 2;
+    }
+  }
   host::gtk::markWindowThread();
   host::gtk::setKeypad(keypad);
 
   const std::string title = host::toUtf8(host::loadString(103)).substr(0, 19);
-  if (title.empty()) return 0;
+  if (title.empty()) return 1;
   // A second copy brings the first to the front and ends.
-  if (host::gtk::claimSingleInstance(host::dataFolder()) != 1) return 0;
+  std::string problem;
+  switch (host::gtk::claimSingleInstance(host::dataFolder(), problem)) {
+    case host::InstanceClaim::First:
+      break;
+    case host::InstanceClaim::Answered:
+      return 0;
+    case host::InstanceClaim::Silent:
+      return failStartUp("Nuvra is already running but does not answer.", "");
+    case host::InstanceClaim::Failed:
+      return failStartUp("Could not make sure that only one copy of Nuvra runs.", problem);
+  }
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, onQuitSignal, nullptr);
 
   buildWindow(title);
   // The board's area is laid out from the window's client size before the
@@ -138,9 +216,12 @@ int main(int argc, char** argv) {
   // (The bar's height is known once onCreate has made it; the first size
   // allocation corrects the estimate.)
   if (onCreate(BoardWidth, BoardHeight + EstimatedBarHeight) != 0 || !widgets().window) {
+    const std::u16string failure = startUpFailure();
+    if (!failure.empty())
+      g_printerr("nuvra: %s (%s)\n", host::toUtf8(failure).c_str(), host::dataFolder().c_str());
     if (widgets().window) gtk_widget_destroy(widgets().window);
     host::gtk::releaseSingleInstance();
-    return 0;
+    return 1;
   }
   host::gtk::openMainWindow(BoardWidth, BoardHeight);
   gtk_widget_grab_focus(widgets().board);
