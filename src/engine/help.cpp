@@ -20,6 +20,7 @@ constexpr const char* Options = R"(autoplay options:
   --save FILE            save the game at the end (in DIR unless a path)
 
 snapshot options:
+  --points=N0,...,N25    the position as checker counts instead of an ID
   --side=0|1  --dice=A,B  --cube=N  --state=N  --move-step=N  --caret=N
   --status=TEXT  --match=LEN  --score=A,B  --crawford  --no-cube
   --moving=X,Y  --marker=POINT,SLOT  --cube-moving=X,Y  --size=WxH

@@ -98,7 +98,7 @@ PID=$LAST_PID
 MAIN="$(main_window 3)" || fail "Resume did not open the main window"
 sleep 0.5
 open_menu 1
-xdotool key Down Down Down Return
+xdotool key c  # Pip _Count
 wait_window 'Pip Count' 5 >/dev/null || fail "Pip Count showed no report"
 kill -HUP "$PID"
 wait_exit "$PID" 10 || fail "SIGHUP with a report open did not end the program"
@@ -152,7 +152,7 @@ pass "later copies of a stopped first copy give up and say so; it answers once i
 # program's own files.
 close_boxes
 open_menu 0
-xdotool key Down Down Down Down Down Return
+xdotool key e  # _Export Position
 SAVE="$(wait_window Save 5)" || fail "Export Position showed no file dialog"
 # The completion looks into the folder the dialog shows once it has read it.
 press_in "$SAVE" N
@@ -165,9 +165,13 @@ for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
   [ "$id" = "$MAIN" ] || press_in "$id" Escape
 done
 sleep 0.5
-[ "$(stat -c %s "$DATA/N" 2>/dev/null)" = 162 ] || fail "the export was not written under the name typed: $(ls "$DATA")"
+# The dialog opens in the player's folder, never the data folder, and the
+# name typed gets the export's extension.
+EXPORT="$(find "$WORK" -path "$DATA" -prune -o -name N.pos -size 162c -print 2>/dev/null | head -n 1)"
+[ -n "$EXPORT" ] || fail "the export was not written under the name typed: $(ls "$DATA")"
+[ ! -e "$DATA/N" ] && [ ! -e "$DATA/N.pos" ] || fail "the export dialog offered the data folder"
 exit_by_menu
 wait_exit "$FIRST" 10 || fail "Exit did not end the program"
 [ "$RC" = 0 ] || fail "the program ended with $RC"
-[ "$(stat -c %s "$DATA/N")" = 162 ] || fail "the export did not survive the exit"
+[ "$(stat -c %s "$EXPORT")" = 162 ] || fail "the export did not survive the exit"
 pass "Export Position suggests none of the program's files"
