@@ -164,12 +164,19 @@ void evaluateReport(Game& game, host::Owner owner) {
     // Holding the evaluator's lock makes this wait for a search in
     // progress, which must not see the noise switched off.
     EvaluationLock lock(ev.lock);
-    // Skill 9's judgement, or the Expert's when it is chosen (skill 9
-    // too, so no noise either way).
+    // Skill 9's judgement, or the Expert's when the robot plays at that
+    // level (skill 9 too, so no noise either way).
+    const bool expert = robotLevel(game) == ExpertLevel;
     const std::int16_t kept = game.options.robotSkill;
     game.options.robotSkill = 9;
     ev.noise = 0;
-    robotEstimate(game, game.current, side, out);
+    if (expert) {
+      robotEstimate(game, game.current, side, out);
+    } else {
+      syncPreparedNets(ev);
+      evaluate(ev, game.current, side);
+      for (int o = 0; o < NetOutputs; ++o) out[o] = ev.outputs[o];
+    }
     game.options.robotSkill = kept;
     ev.noise = noiseForSkill(kept);
   }

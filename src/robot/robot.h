@@ -9,8 +9,8 @@ constexpr int ExpertLevel = 10;
 // The Expert's look-ahead: the plays it looks a roll further at are the
 // best few at one ply, at most this many and within this margin of the
 // best (chosen by measurement, see docs/training.md).
-constexpr int ExpertCandidates = 4;
-constexpr double ExpertMargin = 0.16;
+constexpr int ExpertCandidates = 8;
+constexpr double ExpertMargin = 0.32;
 
 // The level the robot plays at: the skill option, or ExpertLevel when the
 // Expert level is chosen and the skill is 9.

@@ -161,6 +161,25 @@ TEST(ExpertCube, TakesAndPassesOnTheTablesChances) {
   EXPECT_EQ(robotLevel(*g), 8);
 }
 
+// Evaluate shows the Expert's estimates at the Expert level: in the same
+// bear-off the side to move wins for sure, whatever the nets say.
+TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
+  auto g = robot_test::makeGame(9);
+  robot_test::setFixedOutputs(g->evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
+  g->current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
+  auto winLine = [&] {
+    host::headless::reset();
+    evaluateReport(*g, host::mainWindow());
+    const std::string text = host::toUtf8(host::headless::messages().at(0).text);
+    return text.substr(text.find("Win:"), text.find('\n', text.find("Win:")) - text.find("Win:"));
+  };
+  EXPECT_EQ(winLine(), "Win:   50.0%");
+  g->robotExpert = 1;
+  EXPECT_EQ(winLine(), "Win:   100.0%");
+  EXPECT_EQ(g->options.robotSkill, 9);
+  EXPECT_EQ(g->evaluator.noise, 0);
+}
+
 // A hint while a human moves at the Expert level plays the Expert's
 // choice and lists its best plays, the one played first.
 TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
