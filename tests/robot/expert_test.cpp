@@ -173,9 +173,9 @@ TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
     const std::string text = host::toUtf8(host::headless::messages().at(0).text);
     return text.substr(text.find("Win:"), text.find('\n', text.find("Win:")) - text.find("Win:"));
   };
-  EXPECT_EQ(winLine(), "Win:   50.0%");
+  EXPECT_EQ(winLine(), "Win:\t50.0%");
   g->robotExpert = 1;
-  EXPECT_EQ(winLine(), "Win:   100.0%");
+  EXPECT_EQ(winLine(), "Win:\t100.0%");
   EXPECT_EQ(g->options.robotSkill, 9);
   EXPECT_EQ(g->evaluator.noise, 0);
 }
