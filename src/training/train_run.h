@@ -1,0 +1,52 @@
+// Self-play training of the two networks: the options of a run and the run
+// itself. The command line reads the options; this carries them out.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "robot/lookahead.h"
+#include "training/bearoff_choices.h"
+#include "training/selfplay.h"
+
+// The ranking updates look a roll further at the nets' `keep` best plays
+// within `window` of the best; the play that is best a roll ahead is moved
+// ahead of the chosen play, or with `allPairs` of every looked-at play the
+// nets put above it at one ply.
+struct RankOptions {
+  int keep = 4;
+  double window = 0.16;
+  bool allPairs = false;
+};
+
+struct TrainOptions {
+  long long games = 1000000;
+  int threads = 4;
+  std::uint64_t seed = 1;
+  std::string out = ".";
+  std::string from;
+  long long benchEvery = 50000;
+  int benchGames = 2000;
+  int roundMoves = 500;
+  double alpha = 0.1;        // starting rate
+  double alphaEnd = 0.01;    // rate reached at the end of the run
+  long long progressEvery = 10000;
+  int bearoffPerRound = 0;     // exact bear-off examples for the race net each round
+  long long bearoffOnly = 0;   // examples of a run that trains on nothing else
+  double rank = 0.0;           // strength of the ranking updates; 0: none
+  RankOptions ranking;         // which plays they look at and teach
+  double explore = 0.0;        // share of self-play moves that take another play within 0.1 of the best
+  long long bearoffChoices = 0;  // exact bear-off choices of a run that trains on nothing else
+  int choicesPerRound = 0;       // exact bear-off choices for the race net each round of self-play
+  BearoffChoiceOptions choice;  // how they are taught
+  bool benchOnly = false;      // only play the benchmark games with the --from nets
+  // The nets' player in the benchmark: the robot's one-ply choice, or a
+  // roll further ahead (how much the nets' own errors cost).
+  PlayerKind benchPlayer = PlayerKind::Net;
+};
+
+// Trains, or only benchmarks, as `o` says, printing progress on `out` and
+// standard output. Returns 0, 1 when the weights could not be written, or 2
+// when the starting weights could not be read.
+int trainNetworks(const TrainOptions& o, std::ostream& out);
