@@ -44,17 +44,20 @@ void estimateBoard(Evaluator& ev, const FastBoard& b, bool exactBearoff, double 
   }
 }
 
+bool gameWonByPlay(const FastBoard& after, double out[NetOutputs]) {
+  if (borneOffOf(after, 0) != 15) return false;
+  const bool gammon = borneOffOf(after, 1) == 0;
+  bool back = after.c[1][24] > 0;
+  for (int q = 19; q <= 24; ++q) back = back || after.c[1][q - 1] > 0;
+  out[Win] = 1.0;
+  out[WinGammon] = gammon ? 1.0 : 0.0;
+  out[WinBackgammon] = gammon && back ? 1.0 : 0.0;
+  out[LoseGammon] = out[LoseBackgammon] = 0.0;
+  return true;
+}
+
 void estimateAfterPlay(Evaluator& ev, const FastBoard& after, bool exactBearoff, double out[NetOutputs]) {
-  if (borneOffOf(after, 0) == 15) {
-    const bool gammon = borneOffOf(after, 1) == 0;
-    bool back = after.c[1][24] > 0;
-    for (int q = 19; q <= 24; ++q) back = back || after.c[1][q - 1] > 0;
-    out[Win] = 1.0;
-    out[WinGammon] = gammon ? 1.0 : 0.0;
-    out[WinBackgammon] = gammon && back ? 1.0 : 0.0;
-    out[LoseGammon] = out[LoseBackgammon] = 0.0;
-    return;
-  }
+  if (gameWonByPlay(after, out)) return;
   FastBoard o = after;
   swapSides(o);
   double v[NetOutputs];

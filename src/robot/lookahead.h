@@ -26,6 +26,10 @@ extern const Roll AllRolls[21];
 // winning chance of a race with both sides home comes from the bear-off
 // table.
 void estimateBoard(Evaluator& ev, const FastBoard& b, bool exactBearoff, double out[NetOutputs]);
+// When the play `after` bore off side 0's last checker: the outcomes of the
+// game it won (a gammon or a backgammon by the opponent's checkers) in
+// `out`, and true; otherwise false and `out` untouched.
+bool gameWonByPlay(const FastBoard& after, double out[NetOutputs]);
 // Probabilities for the mover after its play `after` (the mover is still
 // side 0): the game's end when the play bore off the last checker, else the
 // opponent's estimate turned round.

@@ -21,16 +21,7 @@ void evaluateBoard(const NetPair& nets, const FastBoard& b, bool exactBearoff, d
 }
 
 void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBearoff, double out[5]) {
-  if (borneOffOf(after, 0) == 15) {
-    bool gammon = borneOffOf(after, 1) == 0;
-    bool back = after.c[1][24] > 0;
-    for (int q = 19; q <= 24; ++q) back = back || after.c[1][q - 1] > 0;
-    out[Win] = 1.0;
-    out[WinGammon] = gammon ? 1.0 : 0.0;
-    out[WinBackgammon] = gammon && back ? 1.0 : 0.0;
-    out[LoseGammon] = out[LoseBackgammon] = 0.0;
-    return;
-  }
+  if (gameWonByPlay(after, out)) return;
   FastBoard o = after;
   swapSides(o);
   double v[5];
