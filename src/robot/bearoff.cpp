@@ -40,7 +40,8 @@ struct BestPlay {
         highest = p;
         break;
       }
-    if (depth == count || highest == 0) {
+    // (No more than four dice, which the optimiser cannot see from count.)
+    if (depth >= count || depth >= 4 || highest == 0) {
       int r = bearoffIndex(c);
       if (best < 0 || t.expected[r] < t.expected[best]) best = r;
       return;

@@ -94,7 +94,7 @@ void chooseRobotPlay(Game& g, const Position& pos, int level, Position& after, s
   findRobotPlay(g);
   copyPositionForSide(after, pos);
   if (g.playFound != 1) return;
-  if (moves) *moves += " " + playText(after, g.bestPlay);
+  if (moves) moves->append(" ").append(playText(after, g.bestPlay));
   for (const SingleMove& m : g.bestPlay)
     if (m.die != 0) applyMove(after, m.from, m.die);
 }
