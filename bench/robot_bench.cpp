@@ -198,10 +198,9 @@ void BM_Skill9Decisions(benchmark::State& state) {
 }
 BENCHMARK(BM_Skill9Decisions)->Unit(benchmark::kMillisecond);
 
-// The slowest of 300 skill-9 doubles, each timed on its own.
-void BM_Skill9WorstDouble(benchmark::State& state) {
-  Game& g = benchGame();
-  const std::vector<Turn> set = turns(300, 11, true);
+// Times each decision of `set` on its own: the mean and the slowest, as
+// counters in milliseconds.
+void timeEachDecision(benchmark::State& state, Game& g, const std::vector<Turn>& set) {
   double worst = 0.0, total = 0.0;
   for (auto _ : state) {
     for (const Turn& t : set) {
@@ -212,8 +211,14 @@ void BM_Skill9WorstDouble(benchmark::State& state) {
       total += s;
     }
   }
-  state.counters["worst_ms"] = worst * 1e3;
   state.counters["mean_ms"] = total * 1e3 / (static_cast<double>(state.iterations()) * set.size());
+  state.counters["worst_ms"] = worst * 1e3;
+}
+
+// The slowest of 300 skill-9 doubles, each timed on its own.
+void BM_Skill9WorstDouble(benchmark::State& state) {
+  Game& g = benchGame();
+  timeEachDecision(state, g, turns(300, 11, true));
 }
 BENCHMARK(BM_Skill9WorstDouble)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -252,18 +257,7 @@ void realDecisions(benchmark::State& state, int level) {
   setRobotLevel(g, level);
   bearoffTable();  // built once per run, before the first decision that needs it
   const std::vector<Turn> set = realTurns(1000);
-  double worst = 0.0, total = 0.0;
-  for (auto _ : state) {
-    for (const Turn& t : set) {
-      auto start = std::chrono::steady_clock::now();
-      decide(g, t);
-      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      worst = std::max(worst, s);
-      total += s;
-    }
-  }
-  state.counters["mean_ms"] = total * 1e3 / (static_cast<double>(state.iterations()) * set.size());
-  state.counters["worst_ms"] = worst * 1e3;
+  timeEachDecision(state, g, set);
   state.counters["turns"] = static_cast<double>(set.size());
 }
 
