@@ -19,6 +19,7 @@ namespace {
 constexpr const char* WindowGroup = "window";
 constexpr const char* RobotGroup = "robot";
 constexpr const char* FilesGroup = "files";
+constexpr const char* ViewGroup = "view";
 
 // Largest window side taken from the file; anything bigger is damage.
 constexpr int MaxWindowSide = 32768;
@@ -115,6 +116,7 @@ SettingsRead readDesktopSettings(const std::string& path,
     out.windowWidth = out.windowHeight = 0;
   flag(WindowGroup, "maximised", out.windowMaximised);
   flag(RobotGroup, "expert", out.robotExpert);
+  flag(ViewGroup, "point-numbers", out.pointNumbers);
   if (gchar* folder =
           g_key_file_get_string(k.get(), FilesGroup, "last-folder", nullptr)) {
     if (folder[0] == '/' && g_utf8_validate(folder, -1, nullptr))
@@ -143,6 +145,7 @@ bool writeDesktopSettings(const std::string& path,
   }
   g_key_file_set_boolean(k.get(), WindowGroup, "maximised", s.windowMaximised);
   g_key_file_set_boolean(k.get(), RobotGroup, "expert", s.robotExpert);
+  g_key_file_set_boolean(k.get(), ViewGroup, "point-numbers", s.pointNumbers);
   if (!s.lastFolder.empty())
     g_key_file_set_string(k.get(), FilesGroup, "last-folder",
                           s.lastFolder.c_str());

@@ -18,6 +18,8 @@ struct DesktopSettings {
   bool robotExpert = false;
   // Folder the save and open dialogs showed last; empty when none.
   std::string lastFolder;
+  // The point numbers are drawn along the board's edges.
+  bool pointNumbers = true;
 };
 
 enum class SettingsRead { Missing, Read, Damaged };

@@ -134,3 +134,40 @@ TEST_F(SettingsFile, ProgramCopyFollowsXdgConfigHome) {
 }
 
 }  // namespace
+
+namespace {
+
+// The point numbers are on unless the file turns them off; a value that is
+// not a truth value keeps them on.
+TEST_F(SettingsFile, PointNumbersAreOnUnlessTurnedOff) {
+  host::DesktopSettings s;
+  EXPECT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Missing);
+  EXPECT_TRUE(s.pointNumbers);
+
+  s.pointNumbers = false;
+  ASSERT_TRUE(host::writeDesktopSettings(path(), s));
+  EXPECT_NE(readWhole(path()).find("[view]\npoint-numbers=false"), std::string::npos);
+  host::DesktopSettings back;
+  EXPECT_EQ(host::readDesktopSettings(path(), back), host::SettingsRead::Read);
+  EXPECT_FALSE(back.pointNumbers);
+
+  const struct {
+    const char* content;
+    host::SettingsRead read;
+    bool numbers;
+  } cases[] = {
+      {"[robot]\nexpert=true\n", host::SettingsRead::Read, true},
+      {"[view]\npoint-numbers=true\n", host::SettingsRead::Read, true},
+      {"[view]\npoint-numbers=maybe\n", host::SettingsRead::Damaged, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    writeWhole(path(), c.content);
+    host::DesktopSettings r;
+    r.pointNumbers = false;
+    EXPECT_EQ(host::readDesktopSettings(path(), r), c.read);
+    EXPECT_EQ(r.pointNumbers, c.numbers);
+  }
+}
+
+}  // namespace
