@@ -14,6 +14,9 @@ struct BoardView {
   std::int32_t breadthMargin;
   std::int32_t spotRadius;
   std::uint8_t spacious;
+  // Thickness of the band of point numbers beyond each row's bases, in
+  // pixels; 0 when the numbers are not shown.
+  std::int32_t numberBand;
   // Colours, drawing state and prepared images, built by rebuildBoardView.
   BoardImages images;
 };

@@ -4,6 +4,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "board/board_view.h"
@@ -164,11 +166,41 @@ void makeCheckerMask(BoardImages& im) {
   copyPixels(im.checkerWork, 0, 0, im.checkerMask, 0, 0, 2 * c, 2 * c);
 }
 
+// Relative luminance of a colour, 0 (black) to 1 (white), as used for
+// contrast between text and its background.
+double luminance(Colour c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(redOf(c)) + 0.7152 * channel(greenOf(c)) +
+         0.0722 * channel(blueOf(c));
+}
+
+}  // namespace
+
+double contrastRatio(Colour a, Colour b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Colour numberColourOn(Colour background, Colour schemeText) {
+  // The scheme's own text colour where it reads well on the margin, else
+  // black or white, whichever stands out more.
+  if (contrastRatio(schemeText, background) >= MinNumberContrast) return schemeText;
+  const Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255);
+  return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
+}
+
+namespace {
+
 void makeFrameImage(BoardImages& im, int w, int h) {
   im.frameImage = newImage(w, h);
   im.frameContext = cairo_create(im.frameImage);
   im.frameText = pango_cairo_create_layout(im.frameContext);
   pango_layout_set_single_paragraph_mode(im.frameText, TRUE);
+  im.numberText = pango_cairo_create_layout(im.frameContext);
+  im.numberColour = numberColourOn(im.backgroundColour, im.statusTextColour);
   im.textColour = im.statusTextColour;
   selectBoardFont();
 }
@@ -286,6 +318,8 @@ void releaseBoardView() {
   BoardImages& im = boardView.images;
   if (im.frameText) g_object_unref(im.frameText);
   im.frameText = nullptr;
+  if (im.numberText) g_object_unref(im.numberText);
+  im.numberText = nullptr;
   if (im.frameContext) cairo_destroy(im.frameContext);
   im.frameContext = nullptr;
   freeImage(im.pointImageA);
@@ -294,7 +328,6 @@ void releaseBoardView() {
   freeImage(im.checkerWork);
   freeImage(im.p2Texture);
   freeImage(im.p1Texture);
-  freeImage(im.markerImage);
   freeImage(im.boardImage);
   freeImage(im.frameImage);
 }
@@ -310,11 +343,6 @@ void rebuildBoardView() {
   makePointImages(im, vertical);
   makeBoardImage(im, w, h, vertical);
   makeCheckerMask(im);
-
-  // The marker: a disc of the used colour on black.
-  im.markerImage = newImage(2 * c, 2 * c);
-  fillImage(im.markerImage, im.usedColour);
-  andPixels(im.markerImage, 0, 0, im.checkerMask, 0, 0, 2 * c, 2 * c);
 
   im.p2Texture = newImage(2 * c + 8, 2 * c + 8);
   makeCheckerTexture(im.p2Texture, im.p2CheckerColour);

@@ -27,3 +27,11 @@ Colour shadeColour(Colour colour, int delta);
 // Fills the square image `target` with a grained texture of four shades of
 // `colour`, taken from the program's random numbers.
 void makeCheckerTexture(cairo_surface_t* target, Colour colour);
+
+// The least contrast (1..21, between the luminances of text and ground)
+// at which the point numbers count as legible on the board's margin.
+constexpr double MinNumberContrast = 4.5;
+double contrastRatio(Colour a, Colour b);
+// The colour of the point numbers on `background`: the scheme's text colour
+// when it is legible there, else black or white.
+Colour numberColourOn(Colour background, Colour schemeText);

@@ -55,7 +55,6 @@ struct BoardImages {
   cairo_surface_t* checkerWork;
   cairo_surface_t* p2Texture;
   cairo_surface_t* p1Texture;
-  cairo_surface_t* markerImage;
   cairo_surface_t* boardImage;
   cairo_surface_t* frameImage;
 
@@ -80,6 +79,10 @@ struct BoardImages {
   cairo_t* frameContext;
   PangoLayout* frameText;
   int fontEscapement;
+  // The point numbers' own smaller font (in a layout of their own) and
+  // their colour, chosen to read well on the margin.
+  PangoLayout* numberText;
+  Colour numberColour;
   Colour textColour;
   Brush selectedBrush;
   Pen selectedPen;

@@ -12,7 +12,15 @@
 #include "shell/globals.h"
 
 ViewOptions viewOptions = {0, 0, 0, 0, 1, 1, 1022};
+bool pointNumbersShown = false;
 BoardView boardView;
+
+namespace {
+
+// The thinnest band in which digits stay readable.
+constexpr int MinNumberBand = 10;
+
+}  // namespace
 
 void layoutBoard() {
   const int width = clientRect.right - clientRect.left;
@@ -25,6 +33,16 @@ void layoutBoard() {
   // With overlap the board may spill 4 pixels past each edge of the area.
   const int grow = viewOptions.overlap ? 8 : 0;
   int cell = std::min((length + grow) / 26, (breadth + grow) / 22);
+  int numberBand = 0;
+  if (pointNumbersShown) {
+    // A band of a cell (at least MinNumberBand) beyond each row's bases,
+    // plus the 2 pixels a spacious board takes back. The breadth gets no
+    // overlap: a number cut by the window's edge could not be read.
+    cell = std::min((length + grow) / 26, (breadth - 4) / 24);
+    if (cell < MinNumberBand)
+      cell = std::min((length + grow) / 26, (breadth - 4 - 2 * MinNumberBand) / 22);
+    numberBand = std::max(cell, MinNumberBand);
+  }
   // An area too small for the board still gets a cell of one pixel, so that
   // nothing downstream divides by zero.
   if (cell < 1) cell = 1;
@@ -43,7 +61,43 @@ void layoutBoard() {
   boardView.lengthMargin = lengthMargin;
   boardView.breadthMargin = breadthMargin;
   boardView.spotRadius = cell / 4;
+  boardView.numberBand = numberBand;
 }
+
+namespace {
+
+// A place in the board frame to the screen: mirrored along the length for
+// the high half, the direction of play and the left-handed turn, across
+// for the far row and the right-handed turn, and turned in vertical mode.
+Anchor toScreen(int x0, int y0, bool highHalf, bool farRow, bool offerSpot) {
+  const int length = boardView.boardLength;
+  const int breadth = boardView.boardBreadth;
+  const bool vertical = viewOptions.vertical != 0;
+  const bool leftHanded = vertical && viewOptions.leftHanded != 0;
+  const bool mirrorAlong =
+      (highHalf != !viewOptions.clockwise) != leftHanded;
+  const bool mirrorAcross = farRow != (vertical && !leftHanded);
+
+  // The offer spots belong to a side, not to a direction of play: they stay
+  // put whatever the orientation.
+  const int x = (mirrorAlong && !offerSpot) ? length - x0 : x0;
+  const int y = mirrorAcross ? breadth - y0 : y0;
+  if (vertical) return {y, x};
+  return {x, y};
+}
+
+// Point 1..24's column n (1..6, from the board's outer end) and its
+// quarter.
+int pointColumn(int point, bool& highHalf, bool& farRow) {
+  highHalf = point >= 7 && point <= 18;
+  farRow = point >= 13;
+  if (point <= 6) return point;
+  if (point <= 12) return 13 - point;
+  if (point <= 18) return point - 12;
+  return 25 - point;
+}
+
+}  // namespace
 
 Anchor boardAnchor(int point, int slot) {
   const int length = boardView.boardLength;
@@ -59,20 +113,7 @@ Anchor boardAnchor(int point, int slot) {
   bool offerSpot = false;
 
   if (point >= 1 && point <= 24) {
-    int column;
-    if (point <= 6) {
-      column = point;
-    } else if (point <= 12) {
-      column = 13 - point;
-      highHalf = true;
-    } else if (point <= 18) {
-      column = point - 12;
-      highHalf = true;
-      farRow = true;
-    } else {
-      column = 25 - point;
-      farRow = true;
-    }
+    const int column = pointColumn(point, highHalf, farRow);
     x0 = mL + (2 * column - 1) * c;
   } else if (point == 25 || point == 0) {
     // Bar stacks grow from the centre band outwards.
@@ -98,18 +139,16 @@ Anchor boardAnchor(int point, int slot) {
     farRow = true;
   }
 
-  const bool vertical = viewOptions.vertical != 0;
-  const bool leftHanded = vertical && viewOptions.leftHanded != 0;
-  const bool mirrorAlong =
-      (highHalf != !viewOptions.clockwise) != leftHanded;
-  const bool mirrorAcross = farRow != (vertical && !leftHanded);
+  return toScreen(x0, y0, highHalf, farRow, offerSpot);
+}
 
-  // The offer spots belong to a side, not to a direction of play: they stay
-  // put whatever the orientation.
-  const int x = (mirrorAlong && !offerSpot) ? length - x0 : x0;
-  const int y = mirrorAcross ? breadth - y0 : y0;
-  if (vertical) return {y, x};
-  return {x, y};
+Anchor pointNumberAnchor(int point) {
+  if (point < 1 || point > 24) point = 1;
+  bool highHalf, farRow;
+  const int column = pointColumn(point, highHalf, farRow);
+  const int x0 = boardView.lengthMargin + (2 * column - 1) * boardView.cell;
+  const int y0 = boardView.breadthMargin - (boardView.numberBand + 1) / 2;
+  return toScreen(x0, y0, highHalf, farRow, false);
 }
 
 // Touches beyond the outermost point columns (the side margins of a wide

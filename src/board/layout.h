@@ -26,12 +26,20 @@ struct ViewOptions {
 
 extern ViewOptions viewOptions;
 
+// Point numbers along the board's long edges, a desktop setting apart from
+// the view options; the layout leaves a band for them beyond the bases of
+// both rows. Off unless the program turns them on.
+extern bool pointNumbersShown;
+
 struct Anchor {
   int x;
   int y;
 };
 
 Anchor boardAnchor(int point, int slot);
+// The centre of the number of point `point` (board index 1..24): in the
+// number band, level with the point's column.
+Anchor pointNumberAnchor(int point);
 
 // The board location under a touch: a point 1..24 with zone 1, the bar
 // column (99, 1) or the centre band (99, 99).

@@ -23,6 +23,7 @@ namespace {
 BoardImages& images() { return boardView.images; }
 
 void caretPath(const Game& game, int x, int y);
+void drawSpotOfRadius(int x, int y, Brush brush, int r);
 
 void setColour(cairo_t* cr, Colour c) {
   cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
@@ -138,16 +139,53 @@ Colour markColour(DieStyle style) {
                                     : im.usedMarkColour;
 }
 
-void drawCheckers(const Position& pos) {
+// The checkers of every point and bar. While the robot slides a checker
+// off a stack that shows it, the slot it left is drawn empty, so that the
+// point looks as it will once the move is made.
+void drawCheckers(const Game& game) {
   BoardImages& im = images();
+  const Position& pos = game.current;
   for (int i = 0; i <= 25; ++i) {
     const int n = pos.points[i];
     if (n == 0) continue;
     const int limit = (i == 0 || i == 25) ? 3 : 5;
     const int side = n > 0 ? 0 : 1;
     const int count = n > 0 ? n : -n;
+    const int lifted = game.markerOn > 0 && game.markerPoint == i ? game.markerSlot : 0;
     im.textColour = side == 0 ? im.p2MarkColour : im.p1MarkColour;
-    for (int k = 1; k <= std::min(count, limit); ++k) drawChecker(i, k, side, count, limit);
+    for (int k = 1; k <= std::min(count, limit); ++k)
+      if (k != lifted) drawChecker(i, k, side, count, limit);
+  }
+}
+
+// The number of board point `point` (1..24) in `side`'s own numbering:
+// every side counts from its home board's inner end, point 24 being the
+// farthest from home.
+int ownPointNumber(int point, int side) { return side == 0 ? point : 25 - point; }
+
+// Each point's number in the band beyond its base, centred there by its
+// ink and turned like the board's other text.
+void drawPointNumbers(const Game& game) {
+  BoardImages& im = images();
+  if (!pointNumbersShown || boardView.numberBand <= 0 || !im.numberText) return;
+  const int side = pointNumberingSide(game);
+  cairo_t* cr = im.frameContext;
+  for (int point = 1; point <= 24; ++point) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%d", ownPointNumber(point, side));
+    pango_layout_set_text(im.numberText, text, -1);
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(im.numberText, &ink, nullptr);
+    const Anchor a = pointNumberAnchor(point);
+    cairo_save(cr);
+    cairo_translate(cr, a.x, a.y);
+    if (im.fontEscapement == 2700) cairo_rotate(cr, G_PI / 2);
+    if (im.fontEscapement == 900) cairo_rotate(cr, -G_PI / 2);
+    pango_cairo_update_layout(cr, im.numberText);
+    setColour(cr, im.numberColour);
+    cairo_move_to(cr, -ink.x - ink.width / 2, -ink.y - ink.height / 2);
+    pango_cairo_show_layout(cr, im.numberText);
+    cairo_restore(cr);
   }
 }
 
@@ -159,14 +197,6 @@ void drawFlyingChecker(const Game& game) {
   copyPixels(im.checkerWork, 0, 0, im.checkerMask, 0, 0, c2, c2);
   andPixels(im.checkerWork, 0, 0, texture, 0, 0, c2, c2);
   copyTransparent(im.frameImage, game.movingX, game.movingY, im.checkerWork, 0, 0, c2, c2);
-}
-
-void drawMarker(const Game& game) {
-  if (game.markerOn <= 0) return;
-  const int c = boardView.cell;
-  const Anchor a = boardAnchor(game.markerPoint, game.markerSlot);
-  copyTransparent(images().frameImage, a.x - c, a.y - c, images().markerImage, 0, 0, 2 * c,
-                  2 * c);
 }
 
 void drawDice(const Game& game) {
@@ -356,6 +386,27 @@ void caretPath(const Game& game, int x, int y) {
 
 }  // namespace
 
+int usedDieInset() { return std::max(2, boardView.cell / 3); }
+
+int pointNumberingSide(const Game& game) {
+  // During Play Out both sides are robots; who plays the board otherwise
+  // is in the saved flags.
+  const GameOptions& o = game.options;
+  const bool playOut = o.robot[0] && o.robot[1];
+  const bool robot0 = playOut ? o.savedRobot[0] : o.robot[0];
+  const bool robot1 = playOut ? o.savedRobot[1] : o.robot[1];
+  const int onRoll = game.current.side == 0 ? 0 : 1;
+  const bool robotOnRoll = onRoll == 0 ? robot0 : robot1;
+  const bool robotWaiting = onRoll == 0 ? robot1 : robot0;
+  if (!robotOnRoll) return onRoll;
+  // A human against the robot keeps their own numbers through the robot's
+  // turn: the numbers do not swap under their eyes every turn, and the
+  // robot's move is read in the human's turn that follows it.
+  if (!robotWaiting) return 1 - onRoll;
+  // Robots on both sides: the user's seat, P1.
+  return 1;
+}
+
 bool isClosedOut(const Position& pos) {
   if (pos.side == 0) {
     if (pos.points[25] <= 0) return false;
@@ -393,27 +444,33 @@ void drawDie(int x, int y, int face, DieStyle style) {
   const int c = boardView.cell;
   const Brush brush = im.selectedBrush;
   const Pen pen = im.selectedPen;
+  // A used die is also a third smaller, spots and all: in some schemes its
+  // colour alone is too close to a side's dice to tell them apart.
+  const bool used = style == DieStyle::Used;
+  const int half = (boardView.spacious ? c + 1 : c) - (used ? usedDieInset() : 0);
   selectStyle(style);
-  roundedBox(squareAround(x, y, boardView.spacious ? c + 1 : c));
+  roundedBox(squareAround(x, y, half));
   im.selectedBrush = brush;
   im.selectedPen = pen;
 
   if (viewOptions.diceSpots) {
     selectMarks(style);
     const Brush marks = im.selectedBrush;
-    const int d = 2 * boardView.spotRadius;
-    if (face == 1 || face == 3 || face == 5) drawSpot(x, y, marks);
+    const int r = used ? boardView.spotRadius * 3 / 4 : boardView.spotRadius;
+    const int d = used ? 2 * boardView.spotRadius * 3 / 4 : 2 * boardView.spotRadius;
+    auto spot = [&](int sx, int sy) { drawSpotOfRadius(sx, sy, marks, r); };
+    if (face == 1 || face == 3 || face == 5) spot(x, y);
     if (face >= 2 && face <= 6) {
-      drawSpot(x - d, y - d, marks);
-      drawSpot(x + d, y + d, marks);
+      spot(x - d, y - d);
+      spot(x + d, y + d);
     }
     if (face == 6) {
-      drawSpot(x - d, y, marks);
-      drawSpot(x + d, y, marks);
+      spot(x - d, y);
+      spot(x + d, y);
     }
     if (face >= 4 && face <= 6) {
-      drawSpot(x + d, y - d, marks);
-      drawSpot(x - d, y + d, marks);
+      spot(x + d, y - d);
+      spot(x - d, y + d);
     }
     im.selectedBrush = brush;
     im.selectedPen = pen;
@@ -427,10 +484,13 @@ void drawDie(int x, int y, int face, DieStyle style) {
   im.textColour = text;
 }
 
-void drawSpot(int x, int y, Brush brush) {
+void drawSpot(int x, int y, Brush brush) { drawSpotOfRadius(x, y, brush, boardView.spotRadius); }
+
+namespace {
+
+void drawSpotOfRadius(int x, int y, Brush brush, int r) {
   BoardImages& im = images();
   cairo_t* cr = im.frameContext;
-  const int r = boardView.spotRadius;
   if (r >= 2) {
     cairo_new_path(cr);
     if (im.selectedPen.colour == brush.colour) {
@@ -452,6 +512,8 @@ void drawSpot(int x, int y, Brush brush) {
     cairo_fill(cr);
   }
 }
+
+}  // namespace
 
 void drawLabel(const char* text, int length, Box box) {
   BoardImages& im = images();
@@ -510,6 +572,12 @@ void selectBoardFont() {
   const int pixels = std::max(8, boardView.cell * 7 / 5);
   pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
   pango_layout_set_font_description(im.frameText, font);
+  if (im.numberText) {
+    // The numbers' digits fill about half their band.
+    const int numberPixels = std::max(8, boardView.numberBand * 4 / 5);
+    pango_font_description_set_absolute_size(font, numberPixels * PANGO_SCALE);
+    pango_layout_set_font_description(im.numberText, font);
+  }
   pango_font_description_free(font);
 }
 
@@ -521,9 +589,9 @@ void paintBoard(Game& game, cairo_t* target) {
   const int h = std::min(clientRect.bottom, imageHeight(im.frameImage));
 
   copyPixels(im.frameImage, 0, 0, im.boardImage, 0, 0, w, h);
-  drawCheckers(game.current);
+  drawPointNumbers(game);
+  drawCheckers(game);
   drawFlyingChecker(game);
-  drawMarker(game);
   drawDice(game);
   drawCube(game);
   drawGameCaret(game);

@@ -30,8 +30,10 @@ void paintBoard(Game& game, cairo_t* target);
 // The checker in `slot` of `point` for `side`; `count` is that side's
 // number of checkers there and `limit` the stack limit (5, or 3 on a bar).
 void drawChecker(int point, int slot, int side, int count, int limit);
-// A die centred at (x, y) showing `face` 1..6.
+// A die centred at (x, y) showing `face` 1..6; a used die is drawn
+// usedDieInset() pixels smaller on every side.
 void drawDie(int x, int y, int face, DieStyle style);
+int usedDieInset();
 // One die spot centred at (x, y) in `brush` (and the selected pen).
 void drawSpot(int x, int y, Brush brush);
 // A short text in the frame image: `length` 1 draws only the first
@@ -44,5 +46,9 @@ void drawCaret(const Game& game, int x, int y);
 // Makes the board font for the current orientation and selects it into
 // the frame image's drawing surface.
 void selectBoardFont();
+// The side whose own numbering the point numbers follow: the side on roll
+// when a person plays it, else the person waiting for the robot, and P1
+// (side 1) when robots play both sides.
+int pointNumberingSide(const Game& game);
 // True when the side to move is on the bar against six closed entry points.
 bool isClosedOut(const Position& pos);

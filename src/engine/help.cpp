@@ -25,7 +25,7 @@ snapshot options:
   --status=TEXT  --match=LEN  --score=A,B  --crawford  --no-cube
   --moving=X,Y  --marker=POINT,SLOT  --cube-moving=X,Y  --size=WxH
   --scheme=classic|contemporary|wood|blues|pinks  --vertical  --left-handed
-  --clockwise  --spots  --no-overlap  --no-caret  --seed=N
+  --clockwise  --spots  --no-overlap  --no-caret  --numbers  --seed=N
 
 train options (each takes a value):
   --games N  --threads N  --seed N  --out DIR  --from DIR

@@ -15,6 +15,8 @@
 //   --size=WxH                  client area (default 480x536)
 //   --scheme=NAME|1022..1026    classic, contemporary, wood, blues, pinks
 //   --vertical --left-handed --clockwise --spots --no-overlap --no-caret
+//   --numbers                   point numbers along the edges, in the
+//                               numbering of the side on roll
 //   --seed=N                    seed of the checker textures
 #include <cairo.h>
 
@@ -86,6 +88,7 @@ struct Request {
   int cubeMoving[2] = {0, 0};
   int size[2] = {480, 536};
   ViewOptions view = {0, 0, 0, 0, 1, 1, SchemeClassic};
+  bool numbers = false;
   bool seeded = false;
   int seed = 0;
 };
@@ -156,6 +159,8 @@ std::string parseRequest(const EngineArgs& args, Request& r) {
       r.view.overlap = 0;
     } else if (a == "--no-caret") {
       r.view.showCaret = 0;
+    } else if (a == "--numbers") {
+      r.numbers = true;
     } else if (key == "--seed") {
       ok = parseInt(value, r.seed);
       r.seeded = true;
@@ -242,10 +247,12 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   // The view settings are the program's globals; the snapshot borrows them
   // and puts them back afterwards.
   const ViewOptions savedView = viewOptions;
+  const bool savedNumbers = pointNumbersShown;
   const ClientRect savedRect = clientRect;
   const BoardImages savedColours = boardView.images;  // for its colours
   const int savedCubeX = cubeMovingX, savedCubeY = cubeMovingY;
   viewOptions = r.view;
+  pointNumbersShown = r.numbers;
   clientRect = {0, 0, r.size[0], r.size[1]};
   cubeMovingX = r.cubeMoving[0];
   cubeMovingY = r.cubeMoving[1];
@@ -273,6 +280,7 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
            &BoardImages::backgroundColour})
     im.*colour = savedColours.*colour;
   viewOptions = savedView;
+  pointNumbersShown = savedNumbers;
   clientRect = savedRect;
   cubeMovingX = savedCubeX;
   cubeMovingY = savedCubeY;

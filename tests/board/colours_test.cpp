@@ -148,7 +148,7 @@ TEST_F(BoardImagesTest, RebuildMakesImagesOfTheLayoutSizes) {
       EXPECT_EQ(imageWidth(t), 2 * c + 8);
       EXPECT_EQ(imageHeight(t), 2 * c + 8);
     }
-    for (cairo_surface_t* s : {im.checkerMask, im.checkerWork, im.markerImage}) {
+    for (cairo_surface_t* s : {im.checkerMask, im.checkerWork}) {
       EXPECT_EQ(imageWidth(s), 2 * c);
       EXPECT_EQ(imageHeight(s), 2 * c);
     }
@@ -160,15 +160,13 @@ TEST_F(BoardImagesTest, RebuildMakesImagesOfTheLayoutSizes) {
   }
 }
 
-TEST_F(BoardImagesTest, MaskAndMarkerAreDiscsOnBlack) {
+TEST_F(BoardImagesTest, MaskIsADiscOnBlack) {
   rebuildBoardView();
   const BoardImages& im = boardView.images;
   const int c = boardView.cell;
   EXPECT_EQ(pixelAt(im.checkerMask, c, c), rgb(255, 255, 255));
   EXPECT_EQ(pixelAt(im.checkerMask, 0, 0), 0u);
   EXPECT_EQ(pixelAt(im.checkerMask, 2 * c - 1, 2 * c - 1), 0u);
-  EXPECT_EQ(pixelAt(im.markerImage, c, c), im.usedColour);
-  EXPECT_EQ(pixelAt(im.markerImage, 0, 2 * c - 1), 0u);
   // The rim is smoothed, yet never brighter than the disc.
   int grey = 0;
   for (int x = 0; x < 2 * c; ++x) {
@@ -217,7 +215,7 @@ TEST_F(BoardImagesTest, RebuildingReleasesThePreviousImages) {
   BoardImages& im = boardView.images;
   cairo_surface_t* held[] = {im.pointImageA, im.pointImageB, im.checkerMask,
                              im.checkerWork, im.p2Texture,   im.p1Texture,
-                             im.markerImage, im.boardImage,  im.frameImage};
+                             im.boardImage,  im.frameImage};
   for (cairo_surface_t* s : held) cairo_surface_reference(s);
   for (int i = 0; i < 5; ++i) {
     applyColourScheme(SchemeClassic + i);

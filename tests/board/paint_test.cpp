@@ -284,7 +284,9 @@ TEST_F(PaintTest, UsedDiceTakeTheUsedColour) {
     roll(6, 2);
     painted.moveStep = k.moveStep;
     paint();
-    auto fill = [&](Anchor a) { return frame(a.x - c + 2, a.y - c + 3); };
+    // Inside the face of the smaller used die, clear of the digit.
+    const int in = usedDieInset();
+    auto fill = [&](Anchor a) { return frame(a.x - c + in + 2, a.y - c + in + 3); };
     EXPECT_EQ(fill(dieA()), k.usedA ? im().usedColour : im().p1CheckerColour);
     EXPECT_EQ(fill(dieB()), k.usedB ? im().usedColour : im().p1CheckerColour);
   }
@@ -454,10 +456,19 @@ TEST_F(PaintTest, CaretPointsTheWayTheMoverTravels) {
   }
 }
 
-TEST_F(PaintTest, CheckerInFlightAndMarker) {
+TEST_F(PaintTest, CheckerInFlightLeavesItsSlotEmpty) {
   const int c = boardView.cell;
+  // What the point looks like once the checker has gone.
   painted.current.points[13] = 2;
   setSideToMove(painted.current, 0);
+  paint();
+  const Box slot = squareAt(boardAnchor(13, 3), c);
+  const std::vector<Colour> without = capture(slot);
+  // The robot lifts the third of three checkers and slides it away.
+  painted.current.points[13] = 3;
+  paint();
+  const std::vector<Colour> with = capture(slot);
+  ASSERT_NE(with, without);
   painted.movingX = 30;
   painted.movingY = 100;
   painted.markerOn = 1;
@@ -469,14 +480,20 @@ TEST_F(PaintTest, CheckerInFlightAndMarker) {
   for (int y = 0; y < 2 * c; ++y)
     for (int x = 0; x < 2 * c; ++x) shades.insert(pixelAt(im().p2Texture, x, y));
   EXPECT_TRUE(shades.count(frame(30 + c, 100 + c)));
-  const Anchor m = boardAnchor(13, 3);
-  EXPECT_EQ(frame(m.x, m.y), im().usedColour);
-  // Neither is drawn when their fields are clear.
+  // No disc marks the slot it left: the point shows two checkers.
+  EXPECT_EQ(capture(slot), without);
+  EXPECT_TRUE(discAt(13, 2, 0));
+  // The flying checker is whole where it still covers its old slot.
+  painted.movingX = boardAnchor(13, 3).x - c;
+  painted.movingY = boardAnchor(13, 3).y - c + 2;
+  paint();
+  const Anchor centre = boardAnchor(13, 3);
+  EXPECT_TRUE(shades.count(frame(centre.x, centre.y + 2)));
+  // Nothing flies when the fields are clear.
   SetUp();
   painted.current.points[13] = 2;
   paint();
   EXPECT_FALSE(shades.count(frame(30 + c, 100 + c)));
-  EXPECT_NE(frame(m.x, m.y), im().usedColour);
 }
 
 TEST_F(PaintTest, StatusTextNeedsTwoCharacters) {
@@ -617,6 +634,297 @@ TEST(Snapshot, RefusesBadRequestsWithoutWriting) {
     EXPECT_EQ(answer.str().rfind("error: ", 0), 0u) << answer.str();
     EXPECT_FALSE(host::pathExists(out)) << args.back();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The width of the die centred at `a` along its middle row: the run of
+// pixels around the centre that differ from the board under it.
+int dieWidth(Anchor a, Colour board) {
+  int left = a.x, right = a.x;
+  while (pixelAt(boardView.images.frameImage, left - 1, a.y) != board) --left;
+  while (pixelAt(boardView.images.frameImage, right + 1, a.y) != board) ++right;
+  return right - left + 1;
+}
+
+// A used die and an unused one of the same face side by side: in every
+// scheme, for either side and either kind of die face, the used one is
+// plainly smaller, filled with the scheme's used colour, and keeps its
+// marks on its own face.
+TEST_F(PaintTest, UsedDiceArePlainlySmallerInEveryScheme) {
+  const int c = boardView.cell;
+  for (int scheme = SchemeClassic; scheme <= SchemePinks; ++scheme) {
+    for (int side : {0, 1}) {
+      for (bool spots : {false, true}) {
+        SCOPED_TRACE(testing::Message() << scheme << " side " << side << (spots ? " spots" : ""));
+        SetUp();
+        viewOptions.colourScheme = static_cast<std::uint16_t>(scheme);
+        viewOptions.diceSpots = spots;
+        applyColourScheme(scheme);
+        rebuildBoardView();
+        setSideToMove(painted.current, side);
+        painted.current.points[side == 0 ? 24 : 1] = side == 0 ? 2 : -2;
+        roll(5, 5);
+        painted.moveStep = 1;  // die A used
+        paint();
+        const Anchor usedAt = boardAnchor(side == 0 ? 2 : 9, SlotCentre);
+        const Anchor freshAt = boardAnchor(side == 0 ? 4 : 11, SlotCentre);
+        const int used = dieWidth(usedAt, im().boardColour);
+        const int fresh = dieWidth(freshAt, im().boardColour);
+        EXPECT_GE(fresh, 2 * c);
+        EXPECT_LE(used * 4, fresh * 3) << used << " against " << fresh;
+        const int in = usedDieInset();
+        EXPECT_EQ(frame(usedAt.x - c + in + 2, usedAt.y - c + in + 3), im().usedColour);
+        // The used die's marks stay inside its own face.
+        const Box face = squareAt(usedAt, c - in);
+        int inside = 0, outside = 0;
+        for (int y = usedAt.y - c - 1; y <= usedAt.y + c + 1; ++y)
+          for (int x = usedAt.x - c - 1; x <= usedAt.x + c + 1; ++x) {
+            const bool in = x >= face.left && x < face.right && y >= face.top && y < face.bottom;
+            if (frame(x, y) == im().usedMarkColour) ++(in ? inside : outside);
+          }
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0);
+        viewOptions.diceSpots = 0;
+      }
+    }
+  }
+}
+
+// ---- point numbers ----------------------------------------------------------
+
+class PointNumbersTest : public PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    pointNumbersShown = false;
+  }
+  void TearDown() override {
+    pointNumbersShown = false;
+    PaintTest::TearDown();
+  }
+  // Paints with the numbers on or off (laid out again for either).
+  static std::vector<Colour> paintWith(bool numbers) {
+    pointNumbersShown = numbers;
+    host::resetRandom(7);  // the same checker textures every time
+    rebuildBoardView();
+    paint();
+    return capture({0, 0, clientRect.right, clientRect.bottom});
+  }
+  // The box of point `point`'s number: two cells along the board, the
+  // number band across it.
+  static Box numberBox(int point) {
+    const Anchor a = pointNumberAnchor(point);
+    const int c = boardView.cell, half = (boardView.numberBand + 1) / 2;
+    return viewOptions.vertical ? Box{a.x - half, a.y - c, a.x + half, a.y + c}
+                                : Box{a.x - c, a.y - half, a.x + c, a.y + half};
+  }
+  // Extent of the pixels in `box` that differ from `ground`, along the
+  // direction the text reads (x for horizontal boards, y for vertical).
+  static int inkLength(Box box, Colour ground) {
+    int lo = 1 << 20, hi = -1;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x)
+        if (frame(x, y) != ground) {
+          const int along = viewOptions.vertical ? y : x;
+          lo = std::min(lo, along);
+          hi = std::max(hi, along);
+        }
+    return hi < 0 ? 0 : hi - lo + 1;
+  }
+};
+
+// Every orientation: a number beside each point's base, beyond the board's
+// edge and level with its column, clear of the checkers; a touch on it is a
+// touch on its point; and nothing else on the board changes colour.
+TEST_F(PointNumbersTest, EachPointsNumberLiesBeyondItsBase) {
+  struct Case {
+    const char* name;
+    bool clockwise, vertical, leftHanded;
+    int width, height;
+  } cases[] = {
+      {"horizontal clockwise", true, false, false, 240, 268},
+      {"horizontal", false, false, false, 480, 536},
+      {"vertical clockwise", true, true, false, 268, 240},
+      {"vertical", false, true, false, 536, 480},
+      {"vertical left-handed clockwise", true, true, true, 268, 240},
+      {"vertical left-handed", false, true, true, 536, 480},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    clientRect = {0, 0, k.width, k.height};
+    viewOptions.clockwise = k.clockwise;
+    viewOptions.vertical = k.vertical;
+    viewOptions.leftHanded = k.leftHanded;
+    painted.current.points[6] = -5;
+    painted.current.points[19] = 5;
+    const std::vector<Colour> off = paintWith(false);
+    const std::vector<Colour> on = paintWith(true);
+    const int c = boardView.cell;
+    ASSERT_GE(boardView.numberBand, c);
+    std::vector<bool> inBox(on.size(), false);
+    for (int p = 1; p <= 24; ++p) {
+      SCOPED_TRACE(p);
+      const Anchor n = pointNumberAnchor(p), base = boardAnchor(p, 1), top = boardAnchor(p, 5);
+      // Level with the column, on the base's side, a whole band clear of
+      // the first checker's disc.
+      const int along = k.vertical ? n.y - base.y : n.x - base.x;
+      const int across = k.vertical ? n.x - base.x : n.y - base.y;
+      const int towardsTop = k.vertical ? top.x - base.x : top.y - base.y;
+      EXPECT_EQ(along, 0);
+      EXPECT_LT(across * towardsTop, 0);
+      EXPECT_GE(std::abs(across), c + boardView.numberBand / 2);
+      const BoardTarget hit = hitTest(n.x, n.y);
+      EXPECT_EQ(hit.point, p);
+      EXPECT_EQ(hit.zone, 1);
+      // Drawn on the margin, inside the window.
+      const Box b = numberBox(p);
+      EXPECT_GE(b.left, 0);
+      EXPECT_GE(b.top, 0);
+      EXPECT_LE(b.right, clientRect.right);
+      EXPECT_LE(b.bottom, clientRect.bottom);
+      EXPECT_EQ(pixelAt(im().boardImage, n.x, n.y), im().backgroundColour);
+      EXPECT_GT(inkLength(b, im().backgroundColour), 0);
+      for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) inBox[y * clientRect.right + x] = true;
+    }
+    // With room to spare the numbers take no room from the board, and
+    // every pixel outside their boxes keeps its colour.
+    int changedElsewhere = 0;
+    for (std::size_t i = 0; i < on.size(); ++i) changedElsewhere += on[i] != off[i] && !inBox[i];
+    EXPECT_EQ(changedElsewhere, 0);
+  }
+}
+
+// Off, the board is the scheme's picture to the pixel; the numbers follow
+// the side on roll's own numbering: side 0 counts the board's points as
+// they are, side 1 from the other end.
+TEST_F(PointNumbersTest, OffByDefaultAndInTheNumberingOfTheSideOnRoll) {
+  const std::vector<Colour> plain = paintWith(false);
+  for (int p = 1; p <= 24; ++p)
+    EXPECT_EQ(inkLength(numberBox(p), im().backgroundColour), 0) << p;
+
+  std::vector<std::vector<Colour>> boxes[2];
+  for (int side : {0, 1}) {
+    setSideToMove(painted.current, side);
+    paintWith(true);
+    for (int p = 1; p <= 24; ++p) boxes[side].push_back(capture(numberBox(p)));
+  }
+  for (int p = 1; p <= 24; ++p) {
+    SCOPED_TRACE(p);
+    // Side 1's number at point p is side 0's number at point 25 - p.
+    EXPECT_EQ(boxes[1][p - 1], boxes[0][24 - p]);
+    EXPECT_NE(boxes[0][p - 1], boxes[0][24 - p]);
+  }
+  // Side 0's own point 1 reads "1", much shorter than side 1's "24" there.
+  setSideToMove(painted.current, 0);
+  paintWith(true);
+  const int one = inkLength(numberBox(1), im().backgroundColour);
+  setSideToMove(painted.current, 1);
+  paintWith(true);
+  EXPECT_LT(one * 3, inkLength(numberBox(1), im().backgroundColour) * 2);
+}
+
+TEST_F(PointNumbersTest, AHumanAgainstTheRobotKeepsTheirOwnNumbers) {
+  struct Case {
+    const char* name;
+    int robot0, robot1, saved0, saved1, onRoll, numbering;
+  } cases[] = {
+      {"human on roll", 1, 0, 1, 0, 1, 1},
+      {"robot on roll", 1, 0, 1, 0, 0, 1},
+      {"human as P2, robot on roll", 0, 1, 0, 1, 1, 0},
+      {"two humans, P2 on roll", 0, 0, 0, 0, 0, 0},
+      {"two humans, P1 on roll", 0, 0, 0, 0, 1, 1},
+      {"Play Out for the human P1", 1, 1, 1, 0, 0, 1},
+      {"Play Out for the human P2", 1, 1, 0, 1, 1, 0},
+      {"robots on both sides", 1, 1, 1, 1, 0, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Game& g = painted;
+    g.options.robot[0] = static_cast<std::uint8_t>(k.robot0);
+    g.options.robot[1] = static_cast<std::uint8_t>(k.robot1);
+    g.options.savedRobot[0] = static_cast<std::uint8_t>(k.saved0);
+    g.options.savedRobot[1] = static_cast<std::uint8_t>(k.saved1);
+    setSideToMove(g.current, k.onRoll);
+    EXPECT_EQ(pointNumberingSide(g), k.numbering);
+  }
+}
+
+// A board as wide as a panorama has no margin of its own: the numbers make
+// one, in full, also with overlap, and the touches still find the points.
+TEST_F(PointNumbersTest, AWideBoardMakesRoomForTheNumbers) {
+  for (int overlap : {0, 1}) {
+    SCOPED_TRACE(overlap);
+    clientRect = {0, 0, 1000, 220};
+    viewOptions.overlap = static_cast<std::uint8_t>(overlap);
+    pointNumbersShown = false;
+    layoutBoard();
+    EXPECT_LT(boardView.breadthMargin, 10);
+    pointNumbersShown = true;
+    layoutBoard();
+    EXPECT_GE(boardView.numberBand, 10);
+    EXPECT_GE(boardView.breadthMargin, boardView.numberBand);
+    for (int p = 1; p <= 24; ++p) {
+      const Anchor a = pointNumberAnchor(p);
+      EXPECT_GE(a.y - boardView.numberBand / 2, 0) << p;
+      EXPECT_LE(a.y + boardView.numberBand / 2, 220) << p;
+      for (int slot = 1; slot <= 5; ++slot) {
+        const Anchor s = boardAnchor(p, slot);
+        EXPECT_EQ(hitTest(s.x, s.y).point, p);
+      }
+    }
+  }
+}
+
+// The numbers' colour reads well on every scheme's margin, and is the
+// scheme's own text colour wherever that does.
+TEST(PointNumberColour, LegibleOnEveryMargin) {
+  for (int scheme = SchemeClassic; scheme <= SchemePinks; ++scheme) {
+    SCOPED_TRACE(scheme);
+    applyColourScheme(scheme);
+    const BoardImages& im = boardView.images;
+    const Colour ink = numberColourOn(im.backgroundColour, im.statusTextColour);
+    EXPECT_GE(contrastRatio(ink, im.backgroundColour), MinNumberContrast);
+    if (contrastRatio(im.statusTextColour, im.backgroundColour) >= MinNumberContrast) {
+      EXPECT_EQ(ink, im.statusTextColour);
+    }
+  }
+  EXPECT_NEAR(contrastRatio(rgb(0, 0, 0), rgb(255, 255, 255)), 21.0, 1e-9);
+  applyColourScheme(SchemeWood);
+  EXPECT_EQ(numberColourOn(boardView.images.backgroundColour, boardView.images.statusTextColour),
+            rgb(0, 0, 0));
+  applyColourScheme(SchemeClassic);
+}
+
+// nuvra-engine snapshot draws with or without the numbers and leaves the
+// program's own setting as it was.
+TEST(Snapshot, DrawsPointNumbersOnRequest) {
+  const std::string out = snapshotPath("snapshot_numbers.png");
+  const bool before = pointNumbersShown;
+  Colour middle[2];
+  for (bool numbers : {false, true}) {
+    std::remove(out.c_str());
+    EngineArgs args = {"snapshot", out, StartCounts, "--size=480x536", "--side=1"};
+    if (numbers) args.push_back("--numbers");
+    std::ostringstream answer;
+    ASSERT_EQ(runSnapshot(args, answer), 0) << answer.str();
+    cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    // Count the pixels of the margin above the top row that are not the
+    // margin's colour.
+    int ink = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 480; ++x) ink += pixelAt(png, x, y) != rgb(16, 140, 16);
+    middle[numbers] = static_cast<Colour>(ink);
+    cairo_surface_destroy(png);
+    EXPECT_EQ(pointNumbersShown, before);
+  }
+  EXPECT_EQ(middle[0], 0u);
+  EXPECT_GT(middle[1], 24u * 10);
 }
 
 }  // namespace
