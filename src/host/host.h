@@ -82,6 +82,8 @@ struct MenuItem {
   std::string accelerator = {};
   // Items of one submenu marked `radio` show which of them is in use.
   bool radio = false;
+  // An item marked `check` shows whether its setting is on.
+  bool check = false;
 };
 
 // One button of a soft-key bar: a command, or (command 0) a popup menu.

@@ -611,6 +611,7 @@ bool commandEnabled(int command) {
 
 bool commandChecked(int command) {
   GameLock lock(game);
+  if (command == CmdPointNumbers) return pointNumbersShown;
   return command >= CmdClassic && command <= CmdPinks && viewOptions.colourScheme == command;
 }
 
@@ -654,6 +655,16 @@ bool mainWindowCommand(int command) {
       restoreRobotFlags(game);
       runAbout(host::mainWindow());
       return true;
+    case CmdPointNumbers: {
+      // A desktop setting: kept in the settings file, never in the options
+      // file. The numbers may need a margin, so the board is laid out again.
+      const bool shown = !pointNumbersShown;
+      pointNumbersShown = shown;
+      host::updateDesktopSettings([shown](host::DesktopSettings& s) { s.pointNumbers = shown; });
+      rebuildBoardView();
+      host::requestRepaint();
+      return true;
+    }
     default:
       return handleCommand(host::mainWindow(), command);
   }

@@ -42,6 +42,8 @@ enum Command {
   CmdUndo = 41003,
   CmdPass = 41004,
   CmdStop = 41005,
+  // Desktop view settings.
+  CmdPointNumbers = 41020,
 };
 
 // Dialog numbers.
@@ -70,7 +72,7 @@ bool handleCommand(host::Owner owner, int command);
 // their keys do nothing.
 bool commandEnabled(int command);
 // Whether the radio item of `command` is the choice in use (the colour
-// scheme).
+// scheme), or the setting of a check item is on (the point numbers).
 bool commandChecked(int command);
 
 // The start-up dialog: resumes the saved game or starts a new game or

@@ -37,6 +37,11 @@ host::MenuItem item(int command, const char16_t* text, const char* accelerator =
   return m;
 }
 host::MenuItem separator() { return {}; }
+host::MenuItem check(int command, const char16_t* text) {
+  host::MenuItem m = item(command, text);
+  m.check = true;
+  return m;
+}
 host::MenuItem scheme(int command, const char16_t* text) {
   host::MenuItem m = item(command, text);
   m.radio = true;
@@ -92,7 +97,8 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
               item(CmdPlayOut, u"Play _Out")})},
       {0, u"_" + host::loadString(40049),
        items({item(CmdGeneral, u"_General"), item(CmdPlayers, u"_Players"), colours,
-              item(CmdSpeedUps, u"_Speed-Ups"), item(CmdRules, u"_Rules")})},
+              item(CmdSpeedUps, u"_Speed-Ups"), item(CmdRules, u"_Rules"), separator(),
+              check(CmdPointNumbers, u"Point _Numbers")})},
       {CmdLeftSoftKey, host::loadString(40011), {}},
   };
 }
@@ -129,6 +135,7 @@ int onCreate(int clientWidth, int clientHeight) {
   // as the defaults); it applies with skill 9.
   game.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
   if (robotLevel(game) == ExpertLevel) prepareExpert(game);
+  pointNumbersShown = host::desktopSettings().pointNumbers;
   rebuildBoardView();
 
   game.movingX = game.movingY = 0;

@@ -324,7 +324,7 @@ void sendCommand(GtkWidget*, gpointer data) { g_idle_add(runDeferredCommand, dat
 constexpr const char* CommandKey = "nuvra-command";
 
 // Before a menu opens: greyed out what can't be used now, the radio item
-// in use marked.
+// in use and the check items that are on marked.
 void onMenuShow(GtkWidget* menu, gpointer) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
   for (GList* c = children; c; c = c->next) {
@@ -332,7 +332,7 @@ void onMenuShow(GtkWidget* menu, gpointer) {
     const int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), CommandKey));
     if (command == 0) continue;
     gtk_widget_set_sensitive(item, commandEnabled(command));
-    if (GTK_IS_RADIO_MENU_ITEM(item)) {
+    if (GTK_IS_CHECK_MENU_ITEM(item)) {
       const bool checked = commandChecked(command);
       if (checked != static_cast<bool>(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)))) {
         // Marking it is not choosing it.
@@ -359,6 +359,8 @@ GtkWidget* buildMenu(const std::vector<MenuItem>& items) {
       if (item.radio) {
         w = gtk_radio_menu_item_new_with_mnemonic(radioGroup, text.c_str());
         radioGroup = gtk_radio_menu_item_get_group(GTK_RADIO_MENU_ITEM(w));
+      } else if (item.check) {
+        w = gtk_check_menu_item_new_with_mnemonic(text.c_str());
       } else {
         w = gtk_menu_item_new_with_mnemonic(text.c_str());
       }
