@@ -297,5 +297,6 @@ pass "resumed, rolled and moved by clicks"
 . "$ROOT/tests/e2e/expert.sh"
 . "$ROOT/tests/e2e/desktop.sh"  # the desktop player's game
 . "$ROOT/tests/e2e/faults.sh"
+. "$ROOT/tests/e2e/board.sh"  # the point numbers switch
 
 echo "e2e: all checks passed"

@@ -1,6 +1,8 @@
 // Commands, menus and the option dialogs, answered through scripted forms.
+#include <algorithm>
 #include <cstring>
 
+#include "board/board_view.h"
 #include "board/layout.h"
 #include "files/options.h"
 #include "host/settings.h"
@@ -675,6 +677,45 @@ TEST_F(Commands, AboutShowsPictureAndText) {
   auto* text = host::findField(form, 1042);
   ASSERT_NE(text, nullptr);
   EXPECT_NE(text->label.find(u"1.01"), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Options ▸ Point Numbers: a check item, on for a new player; switching it
+// lays the board out again and keeps the choice in the desktop settings
+// for the next start, never in the options file.
+TEST_F(Commands, PointNumbersSwitchIsADesktopSetting) {
+  const auto options = mainSoftKeys(false).at(2).popup;
+  const auto item = std::find_if(options.begin(), options.end(), [](const host::MenuItem& m) {
+    return m.command == CmdPointNumbers;
+  });
+  ASSERT_NE(item, options.end());
+  EXPECT_TRUE(item->check);
+  EXPECT_TRUE(pointNumbersShown);
+  EXPECT_TRUE(commandChecked(CmdPointNumbers));
+  EXPECT_GT(boardView.numberBand, 0);
+  const std::string optionsFile = readWhole(host::dataFolder() + "/Nuvra.set");
+
+  host::headless::reset();
+  ASSERT_TRUE(command(CmdPointNumbers));
+  EXPECT_FALSE(pointNumbersShown);
+  EXPECT_FALSE(commandChecked(CmdPointNumbers));
+  EXPECT_EQ(boardView.numberBand, 0);
+  EXPECT_GT(host::headless::repaintCount(), 0);
+  EXPECT_NE(readWhole(host::desktopSettingsPath()).find("point-numbers=false"), std::string::npos);
+  EXPECT_EQ(readWhole(host::dataFolder() + "/Nuvra.set"), optionsFile);
+
+  // A restart reads the settings file afresh.
+  onDestroy();
+  host::reloadDesktopSettings();
+  pointNumbersShown = true;
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  EXPECT_FALSE(pointNumbersShown);
+  ASSERT_TRUE(command(CmdPointNumbers));
+  EXPECT_TRUE(pointNumbersShown);
+  EXPECT_GT(boardView.numberBand, 0);
 }
 
 }  // namespace
