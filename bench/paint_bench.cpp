@@ -1,5 +1,6 @@
-// Painting speed: one whole paint of a middle-game position, and one rebuild
-// of the board view, at a 480 x 536 client area.
+// Painting speed: one whole paint of a middle-game position, with and
+// without the point numbers, and one rebuild of the board view, at a
+// 480 x 536 client area.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -48,6 +49,7 @@ void setUpMiddleGame() {
 }
 
 void BM_PaintMiddleGame(benchmark::State& state) {
+  pointNumbersShown = state.range(1) != 0;
   setUpView(state.range(0) != 0);
   setUpMiddleGame();
   cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 480, 536);
@@ -56,8 +58,12 @@ void BM_PaintMiddleGame(benchmark::State& state) {
   cairo_destroy(cr);
   cairo_surface_destroy(window);
   releaseBoardView();
+  pointNumbersShown = false;
 }
-BENCHMARK(BM_PaintMiddleGame)->Arg(0)->Arg(1)->ArgName("vertical")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMiddleGame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"vertical", "numbers"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildBoardView(benchmark::State& state) {
   setUpView(state.range(0) != 0);
