@@ -329,6 +329,8 @@ void releaseBoardView() {
   freeImage(im.p2Texture);
   freeImage(im.p1Texture);
   freeImage(im.boardImage);
+  freeImage(im.numberedBoard[0]);
+  freeImage(im.numberedBoard[1]);
   freeImage(im.frameImage);
 }
 
@@ -351,4 +353,14 @@ void rebuildBoardView() {
 
   makeFrameImage(im, w, h);
   makeBrushesAndPens(im);
+
+  // With the board font chosen, the empty board once more for each side's
+  // numbering of the points.
+  if (pointNumbersShown && boardView.numberBand > 0) {
+    for (int side = 0; side < 2; ++side) {
+      im.numberedBoard[side] = newImage(w, h);
+      copyPixels(im.numberedBoard[side], 0, 0, im.boardImage, 0, 0, w, h);
+      drawPointNumbers(im.numberedBoard[side], side);
+    }
+  }
 }

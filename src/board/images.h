@@ -56,6 +56,9 @@ struct BoardImages {
   cairo_surface_t* p2Texture;
   cairo_surface_t* p1Texture;
   cairo_surface_t* boardImage;
+  // The empty board with the point numbers in side 0's and in side 1's
+  // own numbering; null while the numbers are not shown.
+  cairo_surface_t* numberedBoard[2];
   cairo_surface_t* frameImage;
 
   Brush p2CheckerBrush;

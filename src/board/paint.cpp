@@ -163,13 +163,12 @@ void drawCheckers(const Game& game) {
 // farthest from home.
 int ownPointNumber(int point, int side) { return side == 0 ? point : 25 - point; }
 
-// Each point's number in the band beyond its base, centred there by its
-// ink and turned like the board's other text.
-void drawPointNumbers(const Game& game) {
+}  // namespace
+
+void drawPointNumbers(cairo_surface_t* target, int side) {
   BoardImages& im = images();
-  if (!pointNumbersShown || boardView.numberBand <= 0 || !im.numberText) return;
-  const int side = pointNumberingSide(game);
-  cairo_t* cr = im.frameContext;
+  if (!target || boardView.numberBand <= 0 || !im.numberText) return;
+  cairo_t* cr = cairo_create(target);
   for (int point = 1; point <= 24; ++point) {
     char text[4];
     std::snprintf(text, sizeof text, "%d", ownPointNumber(point, side));
@@ -187,7 +186,11 @@ void drawPointNumbers(const Game& game) {
     pango_cairo_show_layout(cr, im.numberText);
     cairo_restore(cr);
   }
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
 }
+
+namespace {
 
 void drawFlyingChecker(const Game& game) {
   if (game.movingY <= 0) return;
@@ -588,8 +591,11 @@ void paintBoard(Game& game, cairo_t* target) {
   const int w = std::min(clientRect.right, imageWidth(im.frameImage));
   const int h = std::min(clientRect.bottom, imageHeight(im.frameImage));
 
-  copyPixels(im.frameImage, 0, 0, im.boardImage, 0, 0, w, h);
-  drawPointNumbers(game);
+  // The numbers are prepared with the empty board, once per numbering.
+  cairo_surface_t* board = im.boardImage;
+  if (pointNumbersShown && im.numberedBoard[0] && im.numberedBoard[1])
+    board = im.numberedBoard[pointNumberingSide(game)];
+  copyPixels(im.frameImage, 0, 0, board, 0, 0, w, h);
   drawCheckers(game);
   drawFlyingChecker(game);
   drawDice(game);

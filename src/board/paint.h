@@ -46,6 +46,10 @@ void drawCaret(const Game& game, int x, int y);
 // Makes the board font for the current orientation and selects it into
 // the frame image's drawing surface.
 void selectBoardFont();
+// Draws the 24 point numbers in `side`'s own numbering into `target` (an
+// image of the client area's size), each centred in the number band
+// beyond its point's base and turned like the board's other text.
+void drawPointNumbers(cairo_surface_t* target, int side);
 // The side whose own numbering the point numbers follow: the side on roll
 // when a person plays it, else the person waiting for the robot, and P1
 // (side 1) when robots play both sides.
