@@ -326,7 +326,14 @@ TEST_F(Shell, PaintBringsTheStatusLineAndTheTitleUpToDate) {
   EXPECT_EQ(host::toUtf8(host::headless::windowTitle()),
             "Nuvra \u2014 5-point match, User 0 : Nuvra 0");
   EXPECT_EQ(host::toUtf8(host::headless::statusMatch()), "5-point match, User 0 : Nuvra 0");
-  EXPECT_EQ(host::toUtf8(host::headless::statusPips()), "Pips: User 167, Nuvra 167");
+  // The robot may have won the opening roll and played it before the
+  // players were made human; the user's checkers have not moved.
+  const std::string pips = host::toUtf8(host::headless::statusPips());
+  const std::string shown = "Pips: User 167, Nuvra ";
+  ASSERT_EQ(pips.substr(0, shown.size()), shown);
+  const int robotPips = std::stoi(pips.substr(shown.size()));
+  EXPECT_LE(robotPips, 167);
+  EXPECT_GE(robotPips, 167 - 12);
   EXPECT_FALSE(host::headless::statusPrompt().empty());
 }
 
