@@ -42,6 +42,8 @@ enum Command {
   CmdUndo = 41003,
   CmdPass = 41004,
   CmdStop = 41005,
+  // The user guide in the desktop's browser.
+  CmdUserGuide = 41006,
 };
 
 // Dialog numbers.
