@@ -297,5 +297,6 @@ pass "resumed, rolled and moved by clicks"
 . "$ROOT/tests/e2e/expert.sh"
 . "$ROOT/tests/e2e/desktop.sh"  # the desktop player's game
 . "$ROOT/tests/e2e/faults.sh"
+. "$ROOT/tests/e2e/guide.sh"
 
 echo "e2e: all checks passed"
