@@ -37,7 +37,7 @@ std::u16string aboutText() {
   return u"Nuvra " + host::toWide(NUVRA_VERSION) +
          u"\n"
          u"Backgammon against the computer or a friend.\n"
-         u"File \u25b8 User Guide (Shift+F1) opens the user guide.\n"
+         u"File > User Guide (Shift+F1) opens the user guide.\n"
          u"Copyright (c) 2026 the Nuvra developers. Free software under the GPL-3.0-or-later.";
 }
 
