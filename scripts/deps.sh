@@ -1,7 +1,7 @@
 # Debian packages the project needs, and the check that installs them.
 # Sourced by scripts/play, scripts/test and scripts/package.
 
-NUVRA_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libpango1.0-dev libgtk-3-dev libcanberra-dev fonts-liberation2"
+NUVRA_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libpango1.0-dev libgtk-3-dev libcanberra-dev fonts-liberation2 python3-markdown"
 NUVRA_TEST_PACKAGES="clang libclang-rt-14-dev xvfb xdotool imagemagick x11-utils desktop-file-utils appstream man-db"
 # scripts/package: the Debian package, its dependencies and its checks.
 NUVRA_PACKAGE_PACKAGES="dpkg-dev file lintian"

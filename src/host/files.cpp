@@ -58,16 +58,33 @@ std::string programFolder() {
   return programFolderBeside(executableFolder());
 }
 
+namespace {
+
+// The prefix of an installed tree whose bin/ (or games/) is `exeFolder`.
+std::string prefixAbove(const std::string& exeFolder) {
+  const auto slash = exeFolder.rfind('/');
+  return slash == std::string::npos ? exeFolder + "/.." : exeFolder.substr(0, slash);
+}
+
+}  // namespace
+
 std::string programFolderBeside(const std::string& exeFolder) {
   // A build tree keeps data/ beside the executables; an installed tree,
   // wherever its prefix is, keeps it in share/nuvra/ next to bin/.
   if (pathExists(exeFolder + "/data")) return exeFolder + "/data";
-  const auto slash = exeFolder.rfind('/');
-  const std::string prefix =
-      slash == std::string::npos ? exeFolder + "/.." : exeFolder.substr(0, slash);
+  const std::string prefix = prefixAbove(exeFolder);
   if (pathExists(prefix + "/share/nuvra")) return prefix + "/share/nuvra";
   return exeFolder;
 }
+
+std::string userGuideBeside(const std::string& exeFolder) {
+  for (const std::string& guide : {exeFolder + "/docs/user-guide.html",
+                                   prefixAbove(exeFolder) + "/share/doc/nuvra/user-guide.html"})
+    if (pathExists(guide)) return guide;
+  return {};
+}
+
+std::string userGuidePath() { return userGuideBeside(executableFolder()); }
 
 std::string dataFolder() {
   std::string folder;

@@ -213,6 +213,14 @@ std::string programFolder();
 // missing.
 std::string dataFolder();
 
+// The user guide, user-guide.html: in docs/ beside the executables (a build
+// tree) or in share/doc/nuvra/ of an installed tree; empty when neither
+// holds it.
+std::string userGuidePath();
+// Opens a local file in the desktop's viewer for its kind (the browser for
+// the guide); false when none could be started.
+bool showDocument(Owner owner, const std::string& path);
+
 // ---- other services ------------------------------------------------------
 
 // Plays a wave file asynchronously; silent when there is no sound device.

@@ -16,6 +16,10 @@ void overrideFolders(const std::string& programFolder,
 // itself.
 std::string programFolderBeside(const std::string& exeFolder);
 
+// The user guide for executables in `exeFolder`, or empty (see
+// userGuidePath).
+std::string userGuideBeside(const std::string& exeFolder);
+
 // Turns a path written with the game's "\name" separators into one for
 // this system.
 std::string nativePath(const std::string& path);

@@ -162,7 +162,16 @@ InstanceClaim claimInstance(const std::string& dataFolder, Instance& instance,
       return InstanceClaim::Failed;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // A copy that ends removes the lock's file while it still holds it.
+      // If that happened between our open and our lock, we hold a file
+      // nobody else will ever open: start again with the file now there.
+      struct stat now;
+      if (::lstat(lockPath.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+        ::close(fd);
+        continue;
+      }
       instance.lockFd = fd;
+      instance.lockPath = lockPath;
       listenForLaterCopies(instance, base + ".sock");
       return InstanceClaim::First;
     }
@@ -204,7 +213,12 @@ void releaseInstance(Instance& instance) {
     ::close(instance.listenFd);
     ::unlink(instance.socketPath.c_str());
   }
-  if (instance.lockFd >= 0) ::close(instance.lockFd);
+  // The file goes before the lock does, so that no copy can take the lock
+  // of a file that is no longer the data folder's (see claimInstance).
+  if (instance.lockFd >= 0) {
+    ::unlink(instance.lockPath.c_str());
+    ::close(instance.lockFd);
+  }
   instance = Instance{};
 }
 

@@ -19,6 +19,7 @@ std::string runtimeFolder();
 
 struct Instance {
   int lockFd = -1;
+  std::string lockPath;
   int listenFd = -1;  // -1 when later copies can't reach this one
   std::string socketPath;
 };
@@ -40,7 +41,7 @@ InstanceClaim claimInstance(const std::string& dataFolder, Instance& instance,
 // returns how many there were (the first copy then comes to the front).
 int answerLaterCopies(const Instance& instance);
 
-// Closes the socket (removing its file) and lets the lock go.
+// Closes the socket and lets the lock go, removing both files.
 void releaseInstance(Instance& instance);
 
 }  // namespace host

@@ -32,11 +32,14 @@ using host::FormField;
 
 constexpr const char16_t* DialogCaption = u"Nuvra";
 
-const char16_t* const AboutText =
-    u"Nuvra 1.01\n"
-    u"Backgammon against the computer or a friend.\n"
-    u"The user guide is in the docs folder of the program.\n"
-    u"Copyright (c) 2026 the Nuvra developers.";
+// The version is the build's, as --version and the package give it.
+std::u16string aboutText() {
+  return u"Nuvra " + host::toWide(NUVRA_VERSION) +
+         u"\n"
+         u"Backgammon against the computer or a friend.\n"
+         u"File > User Guide (Shift+F1) opens the user guide.\n"
+         u"Copyright (c) 2026 the Nuvra developers. Free software under the GPL-3.0-or-later.";
+}
 
 const char16_t* const GeneralHelp =
     u"\"Clockwise\" = P1 moves clockwise.\n\"Vertical\" rotates the board.\n"
@@ -389,6 +392,16 @@ void runButtonList(host::Owner owner, int dialogId) {
   host::runForm(owner, form, buttonListDialog);
 }
 
+void showUserGuide(host::Owner owner) {
+  const std::string guide = host::userGuidePath();
+  if (guide.empty())
+    showMessage(owner, u"The user guide is not installed with this copy of the game.", u"Error",
+                host::Buttons::Ok);
+  else if (!host::showDocument(owner, guide))
+    showMessage(owner, u"No browser could open the user guide, " + host::toWide(guide) + u".",
+                u"Error", host::Buttons::Ok);
+}
+
 void runAbout(host::Owner owner) {
   Form form = aboutForm(false);
   host::runForm(owner, form, aboutDialog);
@@ -473,7 +486,7 @@ Form aboutForm(bool startup) {
   picture.kind = FieldKind::Picture;
   picture.text = host::toWide(host::programFolder() + "\\about.png");
   form.fields.push_back(picture);
-  FormField text = label(AboutText);
+  FormField text = label(aboutText().c_str());
   text.id = 1042;
   form.fields.push_back(text);
   if (startup) {
@@ -665,6 +678,9 @@ bool mainWindowCommand(int command) {
       host::requestRepaint();
       return true;
     }
+    case CmdUserGuide:
+      showUserGuide(host::mainWindow());
+      return true;
     default:
       return handleCommand(host::mainWindow(), command);
   }

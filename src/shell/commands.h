@@ -44,6 +44,8 @@ enum Command {
   CmdStop = 41005,
   // Desktop view settings.
   CmdPointNumbers = 41020,
+  // The user guide in the desktop's browser.
+  CmdUserGuide = 41006,
 };
 
 // Dialog numbers.

@@ -298,5 +298,6 @@ pass "resumed, rolled and moved by clicks"
 . "$ROOT/tests/e2e/desktop.sh"  # the desktop player's game
 . "$ROOT/tests/e2e/faults.sh"
 . "$ROOT/tests/e2e/board.sh"  # the point numbers switch
+. "$ROOT/tests/e2e/guide.sh"
 
 echo "e2e: all checks passed"

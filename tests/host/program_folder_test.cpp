@@ -50,4 +50,33 @@ TEST_F(ProgramFolder, BuildTreeInstalledTreeOrTheExecutablesOwn) {
   }
 }
 
+TEST_F(ProgramFolder, TheUserGuideOfABuildTreeOrAnInstalledTree) {
+  struct Case {
+    const char* name;
+    std::initializer_list<const char*> files;
+    const char* exe;
+    const char* expected;  // "" when there is none
+  };
+  const Case cases[] = {
+      {"build tree", {"build/docs/user-guide.html"}, "build", "build/docs/user-guide.html"},
+      {"installed in games", {"usr/games/nuvra", "usr/share/doc/nuvra/user-guide.html"},
+       "usr/games", "usr/share/doc/nuvra/user-guide.html"},
+      {"installed in bin", {"opt/bin/nuvra", "opt/share/doc/nuvra/user-guide.html"}, "opt/bin",
+       "opt/share/doc/nuvra/user-guide.html"},
+      // The Markdown alone is no page for the browser.
+      {"source only", {"src/docs/user-guide.md"}, "src", ""},
+      {"none", {"r/bin/nuvra"}, "r/bin", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : c.files) {
+      std::string f = file;
+      makeFolders({f.substr(0, f.rfind('/')).c_str()});
+      writeWhole(root + "/" + f, "x");
+    }
+    const std::string expected = *c.expected ? root + "/" + c.expected : "";
+    EXPECT_EQ(host::userGuideBeside(root + "/" + c.exe), expected);
+  }
+}
+
 }  // namespace

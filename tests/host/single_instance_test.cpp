@@ -186,4 +186,36 @@ TEST_F(SingleInstance, AFailedLockIsReportedNotTakenForARunningCopy) {
   }
 }
 
+TEST_F(SingleInstance, AReleasedCopyLeavesNothingBehind) {
+  ASSERT_EQ(claim(data), host::InstanceClaim::First) << problem;
+  host::releaseInstance(held[0]);
+  EXPECT_TRUE(runtimeNames().empty());
+  EXPECT_EQ(claim(data), host::InstanceClaim::First) << problem;
+}
+
+// Copies that start and end at the same moment: the lock's file goes when
+// its copy ends, and a copy that opened it just before must not take the
+// removed file's lock for the data folder's.
+TEST_F(SingleInstance, CopiesStartingAndEndingTogetherAreNeverTwoFirsts) {
+  std::atomic<int> running{0}, firsts{0}, overlaps{0};
+  std::vector<std::thread> copies;
+  for (int t = 0; t < 4; ++t)
+    copies.emplace_back([&] {
+      for (int round = 0; round < 2000; ++round) {
+        host::Instance instance;
+        std::string why;
+        if (host::claimInstance(data, instance, why, 0) != host::InstanceClaim::First) continue;
+        ++firsts;
+        if (++running != 1) ++overlaps;
+        std::this_thread::yield();
+        --running;
+        host::releaseInstance(instance);
+      }
+    });
+  for (std::thread& t : copies) t.join();
+  EXPECT_GT(firsts, 0);
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_TRUE(runtimeNames().empty());
+}
+
 }  // namespace

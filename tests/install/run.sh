@@ -80,8 +80,29 @@ pass "version $VERSION and id $APP_ID agree in the programs, pages, entry and me
 OUT="$(desktop-file-validate "$DESKTOP" 2>&1)" || { echo "$OUT"; fail "desktop-file-validate"; }
 [ -z "$OUT" ] || { echo "$OUT"; fail "desktop-file-validate has remarks"; }
 pass "desktop-file-validate"
-OUT="$(appstreamcli validate --no-net "$METAINFO" 2>&1)" || { echo "$OUT"; fail "appstreamcli validate --no-net"; }
-pass "appstreamcli validate --no-net"
+for net in --no-net ""; do
+  OUT="$(appstreamcli validate $net "$METAINFO" 2>&1)" || { echo "$OUT"; fail "appstreamcli validate $net"; }
+done
+pass "appstreamcli validate, with and without --no-net"
+
+# ---- the licence ---------------------------------------------------------------
+cmp -s "$ROOT/COPYING" /usr/share/common-licenses/GPL-3 || fail "COPYING is not the text of the GPL version 3"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$METAINFO" || fail "the metainfo's licence is not GPL-3.0-or-later"
+grep -qx 'License: GPL-3.0-or-later' "$PREFIX/share/doc/nuvra/copyright" || fail "the copyright file's licence is not GPL-3.0-or-later"
+grep -q 'GPL-3.0-or-later' "$ROOT/README.md" || fail "the README does not name the licence"
+! grep -q 'https\?://' "$METAINFO" || fail "the metainfo names a web address, and the game has no site"
+pass "GPL-3.0-or-later in COPYING, the copyright file, the metainfo and the README"
+
+# ---- the user guide --------------------------------------------------------------
+GUIDE="$PREFIX/share/doc/nuvra/user-guide.html"
+PICTURES="$(grep -o 'src="[^"]*"' "$GUIDE" | sed 's/src="\(.*\)"/\1/')"
+[ "$(echo "$PICTURES" | wc -w)" = "$(grep -o '!\[' "$ROOT/docs/user-guide.md" | wc -l)" ] ||
+  fail "the user guide's page shows another number of pictures than its text"
+for picture in $PICTURES; do
+  cmp -s "$PREFIX/share/doc/nuvra/$picture" "$ROOT/docs/$picture" || fail "the user guide's picture $picture is not installed"
+done
+grep -q '<table>' "$GUIDE" && grep -q 'id="robot-levels"' "$GUIDE" || fail "the user guide's tables or anchors are not rendered"
+pass "the user guide with its $(echo "$PICTURES" | wc -w) pictures"
 
 # ---- the manual pages --------------------------------------------------------
 rendered() { LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$1" 2>/dev/null | col -b; }

@@ -676,7 +676,30 @@ TEST_F(Commands, AboutShowsPictureAndText) {
   EXPECT_EQ(picture->kind, host::FieldKind::Picture);
   auto* text = host::findField(form, 1042);
   ASSERT_NE(text, nullptr);
-  EXPECT_NE(text->label.find(u"1.01"), std::u16string::npos);
+  // The build's version, the licence, and where the guide is.
+  EXPECT_EQ(text->label.find(u"Nuvra " + host::toWide(NUVRA_VERSION) + u"\n"), 0u) << host::toUtf8(text->label);
+  EXPECT_NE(text->label.find(u"GPL-3.0-or-later"), std::u16string::npos);
+  EXPECT_NE(text->label.find(u"User Guide (Shift+F1)"), std::u16string::npos);
+}
+
+TEST_F(Commands, TheUserGuideOpensInTheBrowser) {
+  // The build tree renders the guide into its docs/.
+  host::headless::reset();
+  ASSERT_TRUE(command(CmdUserGuide, {}));
+  auto shown = host::headless::shownDocuments();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::string(NUVRA_BINARY_DIR) + "/docs/user-guide.html");
+  EXPECT_TRUE(host::headless::messages().empty());
+
+  // Without a browser the player learns where the guide is.
+  host::headless::reset();
+  host::headless::failShowDocument(true);
+  ASSERT_TRUE(command(CmdUserGuide, {}));
+  const auto messages = host::headless::messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].caption, u"Error");
+  EXPECT_NE(messages[0].text.find(host::toWide(shown[0])), std::u16string::npos);
+  host::headless::reset();
 }
 
 }  // namespace

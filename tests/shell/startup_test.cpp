@@ -301,7 +301,8 @@ TEST_F(Shell, AcceleratorsLeaveTheBoardItsKeys) {
       SCOPED_TRACE(key);
       EXPECT_TRUE(distinct.insert(key).second) << "given twice";
       // Digits, arrows, Enter and letters alone are the board's.
-      EXPECT_TRUE(key.rfind("<Control>", 0) == 0 || key == "F1" || key == "Escape");
+      EXPECT_TRUE(key.rfind("<Control>", 0) == 0 || key == "F1" || key == "<Shift>F1" ||
+                  key == "Escape");
     }
     EXPECT_EQ(keys[CmdHint], "<Control>h");
     EXPECT_EQ(keys[CmdHelp], "F1");
@@ -310,7 +311,7 @@ TEST_F(Shell, AcceleratorsLeaveTheBoardItsKeys) {
       const std::map<int, std::string> expected = {
           {CmdNewGame, "<Control>n"}, {CmdNewMatch, "<Control>m"},
           {CmdSaveGame, "<Control>s"}, {CmdLoadGame, "<Control>o"},
-          {CmdExportPosition, "<Control>e"}, {CmdHelp, "F1"},
+          {CmdExportPosition, "<Control>e"}, {CmdHelp, "F1"}, {CmdUserGuide, "<Shift>F1"},
           {CmdExit, "<Control>q"}, {CmdHint, "<Control>h"},
           {CmdDouble, "<Control>d"}, {CmdSwitch, "<Control>t"},
           {CmdUndo, "<Control>z"}, {CmdPass, "<Control>p"}, {CmdStop, "Escape"}};

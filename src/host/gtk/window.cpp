@@ -308,6 +308,16 @@ void serviceWindowRequests() {
 // by resource number on this platform.
 int runDialog(Owner, int) { return 0; }
 
+bool showDocument(Owner owner, const std::string& path) {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (!uri) return false;
+  GError* error = nullptr;
+  const bool shown = gtk_show_uri_on_window(gtk::windowOf(owner), uri, GDK_CURRENT_TIME, &error);
+  if (error) g_error_free(error);
+  g_free(uri);
+  return shown;
+}
+
 // ---- soft-key bar -------------------------------------------------------------
 
 namespace {

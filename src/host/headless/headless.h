@@ -49,6 +49,11 @@ void scriptFileDialogs(const std::vector<std::string>& paths);
 
 void setKeypadDevice(bool keypad);
 
+// The files showDocument was asked to open, in order; failShowDocument
+// makes the next ones fail (no viewer).
+std::vector<std::string> shownDocuments();
+void failShowDocument(bool fail);
+
 // The tick count is a counter here, so that runs are repeatable; every
 // call of tickCount advances it by one.
 void setTickCount(std::uint32_t ticks);

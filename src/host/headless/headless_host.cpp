@@ -33,6 +33,8 @@ struct State {
   bool closed = false;
   std::deque<std::vector<headless::FormStep>> formScripts;
   std::vector<Form> forms;
+  std::vector<std::string> documents;
+  bool failDocuments = false;
 };
 
 std::mutex stateMutex;
@@ -124,6 +126,12 @@ bool openFileDialog(Owner, const std::string&, std::string& path) {
 
 bool saveFileDialog(Owner, const std::string&, std::string& path) {
   return nextFilePath(path);
+}
+
+bool showDocument(Owner, const std::string& path) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.documents.push_back(path);
+  return !state.failDocuments;
 }
 
 bool isKeypadDevice() {
@@ -276,6 +284,16 @@ std::vector<int> timerStarts() {
 bool timerRunning() {
   std::lock_guard<std::mutex> lock(stateMutex);
   return state.timerRunning;
+}
+
+std::vector<std::string> shownDocuments() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.documents;
+}
+
+void failShowDocument(bool fail) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.failDocuments = fail;
 }
 
 std::vector<std::string> playedWaves() {
