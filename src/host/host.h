@@ -35,7 +35,9 @@ void requestRepaint();
 void startTimer(int periodMs);
 void stopTimer();
 
-enum class Buttons { Ok, YesNo };
+// Close: a box that only shows something (a report, a help text); its one
+// button reads "Close" where the desktop says so and OK on the keypad kind.
+enum class Buttons { Ok, YesNo, Close };
 enum class Answer { Ok, Yes, No };
 
 // Modal message box. From the worker thread it blocks the worker until the
@@ -57,10 +59,13 @@ void setStatusLine(const std::u16string& prompt, const std::u16string& match,
 // The main window's title.
 void setWindowTitle(const std::u16string& title);
 
-// Open-file and save-file dialogs. `filter` is a file-type filter such as
-// "Nuvra games|*.nvr"; `path` receives the chosen path. False when cancelled.
-bool openFileDialog(Owner owner, const std::string& filter, std::string& path);
-bool saveFileDialog(Owner owner, const std::string& filter, std::string& path);
+// Open-file and save-file dialogs titled `title`. `filter` is a file-type
+// filter such as "Nuvra games|*.nvr"; `path` receives the chosen path.
+// False when cancelled.
+bool openFileDialog(Owner owner, const std::string& filter, std::string& path,
+                    const std::string& title = "Load Game");
+bool saveFileDialog(Owner owner, const std::string& filter, std::string& path,
+                    const std::string& title = "Save Game");
 
 // String table by number; empty when the number is unknown.
 std::u16string loadString(int id);

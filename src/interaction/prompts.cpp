@@ -94,5 +94,5 @@ void showHelp(Game& g) {
   GameLock lock(g);
   const std::u16string text = helpText(g);
   setWideText(g.messageText, text);
-  showMessage(host::mainWindow(), text, u"Help", host::Buttons::Ok);
+  showMessage(host::mainWindow(), text, u"Help", host::Buttons::Close);
 }

@@ -42,8 +42,8 @@ const char16_t* const GeneralHelp =
     u"\"Clockwise\" = P1 moves clockwise.\n\"Vertical\" rotates the board.\n"
     u"\"Dice spots\" draws dice with spots rather than numbers.\n"
     u"\"Overlap\" allows the board to overflow the screen slightly.\n"
-    u"\"Show Caret\" displays the current piece indicator.\n"
-    u"\"Save matches\" stores games in .mat files.";
+    u"\"Show caret\" displays the current piece indicator.\n"
+    u"\"Store matches\" stores games in .mat files.";
 const char16_t* const SpeedUpsHelp =
     u"\"Auto-roll\" rolls the dice automatically when no double is allowed.\n"
     u"\"Robot resigns\" makes robot players resign appropriately.";
@@ -60,6 +60,23 @@ const char16_t* const PlayersHelp =
     u"\"Expert\" plays above skill 9: it looks a roll further ahead.";
 const char16_t* const NewMatchHelp =
     u"Enter the match target. Go to \"Rules\" to set Doubling Cube usage.";
+
+// Each dialog is titled with the name of what opened it; the start-up and
+// About dialogs with the program's.
+const char16_t* dialogTitle(int dialogId) {
+  switch (dialogId) {
+    case DialogGame: return u"Game";
+    case DialogSettings: return u"Settings";
+    case DialogGeneral: return u"General";
+    case DialogPlayers: return u"Players";
+    case DialogColours: return u"Colours";
+    case DialogSpeedUps: return u"Speed-Ups";
+    case DialogRules: return u"Rules";
+    case DialogFile: return u"File";
+    case DialogNewMatch: return u"New Match";
+    default: return DialogCaption;
+  }
+}
 
 FormField label(const char16_t* text) {
   FormField f;
@@ -147,7 +164,7 @@ std::vector<std::string> playersIntro(const Game& g) {
 }
 
 void showHelpBox(host::Owner owner, const char16_t* text) {
-  showMessage(owner, text, u"Help", host::Buttons::Ok);
+  showMessage(owner, text, u"Help", host::Buttons::Close);
 }
 
 // The check boxes of the General, Speed-Ups and Rules dialogs and the
@@ -351,6 +368,17 @@ void resumeAtStartUp(host::Owner owner) {
   startNewGame(game);
 }
 
+// Whether the current-game file holds anything to resume (a damaged one
+// is said when it is resumed).
+bool savedGameExists() {
+  host::File f = host::openForRead(currentGamePath());
+  if (f == host::InvalidFile) return false;
+  char first;
+  const bool some = host::readBytes(f, &first, 1) == 1;
+  host::closeFile(f);
+  return some;
+}
+
 bool startupDialog(host::Owner dialog, int command, Form&) {
   switch (command) {
     case CmdOk:
@@ -398,14 +426,11 @@ bool gameInProgress() {
   return game.state != StateNone && game.state != StateNoGame;
 }
 
-// A game that New Game, New Match or Load Game would throw away: begun,
-// not over, and past its opening roll (a game at its very start costs
-// nothing to replace).
-bool gameUnderWay() { return gameInProgress() && !game.openingRoll; }
-
-// Asks before a game under way is replaced; true to go on.
+// Asks before New Game, New Match or Load Game throw away a game in
+// progress, even one in its first turn (the robot may have moved in it);
+// true to go on.
 bool mayAbandonGame(host::Owner owner, const char16_t* caption) {
-  if (!gameUnderWay()) return true;
+  if (!gameInProgress()) return true;
   return showMessage(owner, u"Abandon the game in progress?", caption, host::Buttons::YesNo) ==
          host::Answer::Yes;
 }
@@ -436,7 +461,7 @@ void playOutCommand() {
 Form buttonListForm(int dialogId) {
   Form form;
   form.dialogId = dialogId;
-  form.caption = DialogCaption;
+  form.caption = dialogTitle(dialogId);
   form.softKeys = {{CmdCancel, host::loadString(40015)}};
   switch (dialogId) {
     case DialogGame:
@@ -477,8 +502,15 @@ Form aboutForm(bool startup) {
   text.id = 1042;
   form.fields.push_back(text);
   if (startup) {
-    form.softKeys = {{CmdResume, host::loadString(40034)}};
-    form.menu = {{CmdNewGame, u"New game"}, {CmdNewMatch, u"New match"}};
+    // Resume is offered only when there is a game to resume; a new player
+    // begins with New game.
+    if (savedGameExists()) {
+      form.softKeys = {{CmdResume, host::loadString(40034)}};
+      form.menu = {{CmdNewGame, u"New game"}, {CmdNewMatch, u"New match"}};
+    } else {
+      form.softKeys = {{CmdNewGame, u"New game"}};
+      form.menu = {{CmdNewMatch, u"New match"}};
+    }
     // Closing the window frame is the dialog's OK, as on the handheld.
     form.closeCommand = CmdOk;
   } else {
@@ -491,7 +523,7 @@ Form aboutForm(bool startup) {
 Form optionsForm(int dialogId) {
   Form form;
   form.dialogId = dialogId;
-  form.caption = DialogCaption;
+  form.caption = dialogTitle(dialogId);
   optionKeys(form);
   switch (dialogId) {
     case DialogGeneral: {

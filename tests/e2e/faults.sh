@@ -76,9 +76,9 @@ pass "a lock that can't be taken is said, not taken for a running copy"
 start_logged "$FAULTS/term.log"
 PID=$LAST_PID
 DIALOG="$(startup_dialog)" || fail "the start-up dialog did not open"
-dialog_button "$DIALOG" 3 2  # New match
+dialog_button "$DIALOG" 2 1  # New match (nothing saved: no Resume)
 click "$BX" "$BY" 0.5
-MATCH="$(wait_window Nuvra 5 "$DIALOG")" || fail "New match did not open its dialog"
+MATCH="$(wait_window "New Match" 5 "$DIALOG")" || fail "New match did not open its dialog"
 press_in "$MATCH" ctrl+a 7 Return
 MAIN="$(wait_window Nuvra 5 "$DIALOG $MATCH")" || fail "the main window did not open"
 sleep 1
@@ -153,7 +153,7 @@ pass "later copies of a stopped first copy give up and say so; it answers once i
 close_boxes
 open_menu 0
 xdotool key e  # _Export Position
-SAVE="$(wait_window Save 5)" || fail "Export Position showed no file dialog"
+SAVE="$(wait_window "Export Position" 5)" || fail "Export Position showed no file dialog titled for export"
 # The completion looks into the folder the dialog shows once it has read it.
 press_in "$SAVE" N
 sleep 1

@@ -187,9 +187,10 @@ geometry "$DIALOG"
   || fail "the start-up dialog shows no picture"
 pass "start-up dialog"
 
-dialog_button "$DIALOG" 3 2  # New match
+# Nothing saved yet: New match and New game, no Resume.
+dialog_button "$DIALOG" 2 1  # New match
 click "$BX" "$BY" 0.5
-MATCH="$(wait_window Nuvra 5 "$DIALOG")" || fail "New match did not open its dialog"
+MATCH="$(wait_window "New Match" 5 "$DIALOG")" || fail "New match did not open its dialog"
 press_in "$MATCH" ctrl+a 3 Return
 MAIN="$(wait_window Nuvra 5 "$DIALOG $MATCH")" || fail "the main window did not open"
 sleep 0.5

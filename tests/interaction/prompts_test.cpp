@@ -152,7 +152,7 @@ TEST_F(PromptsTest, HelpIsShownCaptionedHelpAndKeptAsTheMessageText) {
   auto m = host::headless::messages();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].caption, u"Help");
-  EXPECT_EQ(m[0].buttons, host::Buttons::Ok);
+  EXPECT_EQ(m[0].buttons, host::Buttons::Close);
   EXPECT_EQ(m[0].text.substr(0, 15), u"Zoë is moving.\n");
   EXPECT_EQ(m[0].text, helpText(g));
   EXPECT_EQ(std::u16string(g.messageText), m[0].text);

@@ -521,7 +521,7 @@ TEST_F(Commands, TheColourSchemeInUseIsChecked) {
   EXPECT_TRUE(commandEnabled(CmdNewGame));
 }
 
-TEST_F(Commands, ReplacingAGameUnderWayAsksFirst) {
+TEST_F(Commands, ReplacingAGameInProgressAsksFirst) {
   // A game file to load, saved from a game under way.
   onRoll(0);
   const std::string file = root_ + "/other.nvr";
@@ -542,8 +542,10 @@ TEST_F(Commands, ReplacingAGameUnderWayAsksFirst) {
       {"New Match, yes", CmdNewMatch, false, host::Answer::Yes, true, true},
       {"Load Game, no", CmdLoadGame, false, host::Answer::No, true, false},
       {"Load Game, yes", CmdLoadGame, false, host::Answer::Yes, true, true},
-      {"New Game at the opening roll", CmdNewGame, true, host::Answer::No, false, true},
-      {"Load Game at the opening roll", CmdLoadGame, true, host::Answer::No, false, true},
+      // A game in its first turn is a game too: the robot may have moved.
+      {"New Game at the opening roll", CmdNewGame, true, host::Answer::No, true, false},
+      {"New Match at the opening roll", CmdNewMatch, true, host::Answer::No, true, false},
+      {"Load Game at the opening roll", CmdLoadGame, true, host::Answer::No, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -675,6 +677,42 @@ TEST_F(Commands, AboutShowsPictureAndText) {
   auto* text = host::findField(form, 1042);
   ASSERT_NE(text, nullptr);
   EXPECT_NE(text->label.find(u"1.01"), std::u16string::npos);
+}
+
+// Each option dialog is titled with its name, and every name its Help puts
+// in quotation marks is one of its check boxes as they read.
+TEST_F(Commands, OptionDialogsAreTitledAndTheirHelpNamesTheirBoxes) {
+  struct Case {
+    int command;
+    const char16_t* title;
+  };
+  const Case cases[] = {
+      {CmdGeneral, u"General"}, {CmdPlayers, u"Players"},
+      {CmdSpeedUps, u"Speed-Ups"}, {CmdRules, u"Rules"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(host::toUtf8(c.title));
+    host::headless::reset();
+    ASSERT_TRUE(command(c.command, {{press(CmdDialogHelp), press(CmdCancel)}}));
+    const auto forms = host::headless::shownForms();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].caption, c.title);
+    const auto msgs = messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].buttons, host::Buttons::Close);
+    if (c.command == CmdPlayers) continue;  // its Help names no check box
+    const std::u16string& help = msgs[0].text;
+    for (std::size_t open = help.find(u'"'); open != std::u16string::npos;
+         open = help.find(u'"', help.find(u'"', open + 1) + 1)) {
+      const std::size_t close = help.find(u'"', open + 1);
+      ASSERT_NE(close, std::u16string::npos);
+      const std::u16string name = help.substr(open + 1, close - open - 1);
+      bool found = false;
+      for (const auto& f : forms[0].fields)
+        found = found || (f.kind == host::FieldKind::Check && f.label == name);
+      EXPECT_TRUE(found) << host::toUtf8(name);
+    }
+  }
 }
 
 }  // namespace

@@ -118,11 +118,11 @@ void setWindowTitle(const std::u16string& title) {
   state.title = title;
 }
 
-bool openFileDialog(Owner, const std::string&, std::string& path) {
+bool openFileDialog(Owner, const std::string&, std::string& path, const std::string&) {
   return nextFilePath(path);
 }
 
-bool saveFileDialog(Owner, const std::string&, std::string& path) {
+bool saveFileDialog(Owner, const std::string&, std::string& path, const std::string&) {
   return nextFilePath(path);
 }
 
