@@ -115,8 +115,8 @@ quit_game() {
 DIALOG="$(startup)" || die "no start-up dialog"
 sleep 0.5
 shot "$DIALOG" startup.png
-dialog_button "$DIALOG" 2 1  # New match (nothing saved: no Resume)
-click "$BX" "$BY" 0.8
+keys "$DIALOG" shift+Tab Return  # New match (nothing saved: no Resume)
+sleep 0.8
 MATCH="$(wait_window "New Match" 5 "$DIALOG")" || die "no New Match dialog"
 keys "$MATCH" ctrl+a 5 Return
 MAIN="$(wait_window Nuvra 5 "$DIALOG $MATCH")" || die "no main window"

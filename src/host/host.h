@@ -63,9 +63,9 @@ void setWindowTitle(const std::u16string& title);
 // filter such as "Nuvra games|*.nvr"; `path` receives the chosen path.
 // False when cancelled.
 bool openFileDialog(Owner owner, const std::string& filter, std::string& path,
-                    const std::string& title = "Load Game");
+                    const std::string& title = "Open");
 bool saveFileDialog(Owner owner, const std::string& filter, std::string& path,
-                    const std::string& title = "Save Game");
+                    const std::string& title = "Save");
 
 // String table by number; empty when the number is unknown.
 std::u16string loadString(int id);
@@ -153,6 +153,10 @@ struct Form {
   // On the keypad kind the Back key would leave the dialog; forms with text
   // entry take it away so that it only edits.
   bool keepBackKey = true;
+  // Sent to the handler whenever a check box or an edit field changes (0:
+  // never); the labels that have a number are then shown again as the
+  // handler left them.
+  int changeCommand = 0;
 };
 
 // The field `id` of a form, or null (labels without a number have none).

@@ -10,6 +10,7 @@
 #include "board/layout.h"
 #include "board/paint.h"
 #include "files/game_file.h"
+#include "files/match_log.h"
 #include "files/options.h"
 #include "files/position_export.h"
 #include "host/settings.h"
@@ -143,14 +144,14 @@ int readNumber(const std::u16string& text, std::size_t maxDigits) {
 std::u16string decimal(int n) { return host::toWide(std::to_string(n)); }
 
 // The Players dialog's first lines on the desktop: the colours of the two
-// sides in the scheme in use, and who plays which side.
-std::vector<std::string> playersIntro(const Game& g) {
+// sides in the scheme in use, and who plays which side (P1 named `p1`, a
+// robot when `robot1`; P2 likewise).
+std::vector<std::string> playersIntro(bool robot1, const std::string& p1, bool robot2,
+                                      const std::string& p2) {
   const int scheme = viewOptions.colourScheme;
-  const std::string p1 = playerName(g, 1), p2 = playerName(g, 0);
   std::vector<std::string> lines;
   lines.push_back(formatText("P1 plays the %s checkers, P2 the %s ones.",
                              checkerColourName(scheme, 1), checkerColourName(scheme, 0)));
-  const bool robot1 = g.options.robot[1] != 0, robot2 = g.options.robot[0] != 0;
   if (robot1 != robot2) {
     lines.push_back(robot2 ? formatText("You are P1, %s; the robot is P2, %s.", p1.c_str(),
                                         p2.c_str())
@@ -243,6 +244,7 @@ bool checkBoxDialog(host::Owner dialog, int command, Form& form,
 }
 
 void afterGeneralSave() {
+  reopenMatchLog(game);
   selectBoardFont();
   rebuildBoardView();
   // The board's orientation or look may have changed under the dialog.
@@ -261,9 +263,39 @@ bool rulesDialog(host::Owner dialog, int command, Form& form) {
   return checkBoxDialog(dialog, command, form, ruleBoxes, RulesHelp, nullptr);
 }
 
+// The Players dialog's fields: the name boxes and the labels of its first
+// lines on the desktop.
+constexpr int NameFields[2] = {1019, 1018};  // by side
+constexpr int IntroLabels[2] = {1050, 1051};
+
+// The name typed for `side`: at most 8 characters, never half of one; empty
+// when nothing is typed (the name stays as it was).
+std::u16string typedName(Form& form, int side) {
+  std::u16string name = fieldText(form, NameFields[side]).substr(0, 8);
+  if (!name.empty() && name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
+  return name;
+}
+
+// The first lines follow the boxes and the names as they are being changed.
+void updatePlayersIntro(Form& form) {
+  std::string names[2];
+  for (int side = 0; side < 2; ++side) {
+    const std::u16string typed = typedName(form, side);
+    names[side] = typed.empty() ? playerName(game, side) : host::toUtf8(typed);
+  }
+  const std::vector<std::string> lines =
+      playersIntro(ticked(form, 1017), names[1], ticked(form, 1021), names[0]);
+  for (int i = 0; i < 2; ++i)
+    if (FormField* f = host::findField(form, IntroLabels[i])) f->label = host::toWide(lines[i]);
+}
+
 // Players: the robot flags are indexed by side, and P1 is side 1.
 bool playersDialog(host::Owner dialog, int command, Form& form) {
   if (command == CmdCancel) return true;
+  if (command == CmdFieldChanged) {
+    updatePlayersIntro(form);
+    return false;
+  }
   if (command == CmdDialogHelp) {
     showHelpBox(dialog, PlayersHelp);
     return false;
@@ -277,14 +309,27 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
     showMessage(dialog, u"Can't make both players robots.", u"Error", host::Buttons::Ok);
     return false;
   }
+  // A line break or an escape in a name would break the match log's
+  // columns and the status line.
+  for (int id : NameFields) {
+    for (char16_t c : fieldText(form, id)) {
+      if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+        showMessage(dialog, u"A name can't hold control characters.", u"Error",
+                    host::Buttons::Ok);
+        return false;
+      }
+    }
+  }
   o.robot[1] = p1Robot ? 1 : 0;
   o.robot[0] = p2Robot ? 1 : 0;
+  // The money won so far is that of the players as they were: two players
+  // at this screen, or one with the robot on the other side, begin a tally
+  // of their own.
+  if (game.matchLength <= 0 && (wasHuman[0] == (o.robot[0] != 0) || wasHuman[1] == (o.robot[1] != 0)))
+    game.scores[0] = game.scores[1] = 0;
 
-  const int nameFields[2] = {1019, 1018};  // by side
   for (int side = 0; side < 2; ++side) {
-    std::u16string name = fieldText(form, nameFields[side]).substr(0, 8);
-    // A character outside the 16-bit range is not cut in half.
-    if (!name.empty() && name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
+    const std::u16string name = typedName(form, side);
     if (!name.empty()) setWideText(o.name[side], name);
   }
   // Expert is skill 9 in the options file and the Expert choice in the
@@ -545,8 +590,14 @@ Form optionsForm(int dialogId) {
       form.keepBackKey = false;
       if (!host::isKeypadDevice()) {
         // Which side is which on the board, and which one is the player's.
-        for (const std::string& line : playersIntro(game))
-          form.fields.push_back(label(host::toWide(line).c_str()));
+        const std::vector<std::string> lines = playersIntro(
+            o.robot[1] != 0, playerName(game, 1), o.robot[0] != 0, playerName(game, 0));
+        for (int i = 0; i < 2; ++i) {
+          FormField intro = label(host::toWide(lines[i]).c_str());
+          intro.id = IntroLabels[i];
+          form.fields.push_back(intro);
+        }
+        form.changeCommand = CmdFieldChanged;
       }
       const std::vector<FormField> fields = {label(u"Robots"),
                      check(1017, u"P1 robot", o.robot[1] != 0),

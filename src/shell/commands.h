@@ -42,6 +42,8 @@ enum Command {
   CmdUndo = 41003,
   CmdPass = 41004,
   CmdStop = 41005,
+  // A field of a dialog changed (sent while it is open).
+  CmdFieldChanged = 41006,
 };
 
 // Dialog numbers.

@@ -187,9 +187,10 @@ geometry "$DIALOG"
   || fail "the start-up dialog shows no picture"
 pass "start-up dialog"
 
-# Nothing saved yet: New match and New game, no Resume.
-dialog_button "$DIALOG" 2 1  # New match
-click "$BX" "$BY" 0.5
+# Nothing saved yet: New match and New game (which has the keyboard), no
+# Resume.
+press_in "$DIALOG" shift+Tab Return  # New match
+sleep 0.5
 MATCH="$(wait_window "New Match" 5 "$DIALOG")" || fail "New match did not open its dialog"
 press_in "$MATCH" ctrl+a 3 Return
 MAIN="$(wait_window Nuvra 5 "$DIALOG $MATCH")" || fail "the main window did not open"
@@ -298,5 +299,6 @@ pass "resumed, rolled and moved by clicks"
 . "$ROOT/tests/e2e/expert.sh"
 . "$ROOT/tests/e2e/desktop.sh"  # the desktop player's game
 . "$ROOT/tests/e2e/faults.sh"
+. "$ROOT/tests/e2e/shellui.sh"  # first start, questions, the saved game
 
 echo "e2e: all checks passed"

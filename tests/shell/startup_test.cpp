@@ -278,10 +278,11 @@ TEST_F(Shell, ASpecialFileInPlaceOfADataFileIsTakenAsMissing) {
     EXPECT_FALSE(saved.rescued());
   }
   // As for missing files: the options are the defaults and are written
-  // (over the FIFO), the log says it can't be opened, Resume starts anew.
+  // (over the FIFO), the log is left alone while matches are not stored,
+  // Resume starts anew.
   EXPECT_EQ(readWhole(data("Nuvra.set")).size(), 55u);
   EXPECT_EQ(game.options.robotSkill, 5);
-  EXPECT_TRUE(shown(u"Failed to open match file."));
+  EXPECT_FALSE(shown(u"Failed to open match file."));
   EXPECT_EQ(game.storeMatches, 0);
   EXPECT_TRUE(gameStarted());
 }

@@ -112,6 +112,27 @@ void readFields(const std::vector<FieldWidget>& fields) {
   }
 }
 
+// What a change of a field needs: the form, its handler and its widgets.
+struct FormChange {
+  GtkWidget* dialog;
+  Form* form;
+  const FormHandler* handler;
+  std::vector<FieldWidget>* fields;
+};
+
+// A box ticked or a field edited: the handler hears of it, and the
+// numbered labels show what it made of them.
+void onFieldChanged(GtkWidget*, gpointer data) {
+  const FormChange& change = *static_cast<FormChange*>(data);
+  readFields(*change.fields);
+  (*change.handler)(change.dialog, change.form->changeCommand, *change.form);
+  for (const FieldWidget& fw : *change.fields) {
+    const FormField& f = *fw.field;
+    if (f.kind == FieldKind::Label && f.id != 0)
+      gtk_label_set_text(GTK_LABEL(fw.widget), toUtf8(f.label).c_str());
+  }
+}
+
 }  // namespace
 
 int runForm(Owner owner, Form& form, const FormHandler& onCommand) {
@@ -161,6 +182,16 @@ int runForm(Owner owner, Form& form, const FormHandler& onCommand) {
       std::any_of(form.menu.begin(), form.menu.end(),
                   [](const FormCommand& c) { return c.command == CmdDialogHelp; });
   if (hasHelp) g_signal_connect(dialog, "key-press-event", G_CALLBACK(helpOnF1), nullptr);
+
+  FormChange change{dialog, &form, &onCommand, &fields};
+  if (form.changeCommand != 0) {
+    for (const FieldWidget& fw : fields) {
+      if (fw.field->kind == FieldKind::Check)
+        g_signal_connect(fw.widget, "toggled", G_CALLBACK(onFieldChanged), &change);
+      else if (fw.field->kind == FieldKind::Text && !fw.field->readOnly)
+        g_signal_connect(fw.widget, "changed", G_CALLBACK(onFieldChanged), &change);
+    }
+  }
 
   gtk_widget_show_all(dialog);
   gtk::pushDialog(dialog);
