@@ -62,7 +62,13 @@ xdotool key r  # _Rules…
 keys_reach Rules 5 F1 && fail "shellui: F1 closed the Rules dialog"
 keys_reach Help 5 Escape || fail "shellui: F1 in the Rules dialog showed no Help, or Help did not take the keyboard"
 keys_reach Rules 5 Escape || fail "shellui: Escape did not close the Rules dialog"
-pass "an option dialog takes the keyboard: F1 for Help, Escape to close"
+# Enter on its first check box saves, as it does anywhere in the dialog,
+# and ticks nothing.
+open_menu 2
+xdotool key r
+keys_reach Rules 5 Return || fail "shellui: Enter did not save the Rules dialog"
+[ "$(byte_at "$DATA/Nuvra.set" 47)" = 1 ] || fail "shellui: Enter in the Rules dialog turned the doubling cube off"
+pass "an option dialog takes the keyboard: F1 for Help, Escape to close, Enter to save"
 
 press_in "$MAIN" ctrl+q
 wait_exit "$PID" 10 || fail "shellui: Ctrl+Q did not end the program"

@@ -94,10 +94,20 @@ GtkWidget* makeFieldWidget(GtkWidget* dialog, FormField& f) {
   return gtk_label_new("");
 }
 
-gboolean helpOnF1(GtkWidget* dialog, GdkEventKey* event, gpointer) {
-  if (event->keyval != GDK_KEY_F1) return FALSE;
-  gtk_dialog_response(GTK_DIALOG(dialog), CmdDialogHelp);
-  return TRUE;
+// F1 is the form's Help (when it has one), as it is the main window's; Enter
+// on a check box saves, as everywhere else in the form, rather than ticking
+// it (Space ticks).
+gboolean onFormKey(GtkWidget* dialog, GdkEventKey* event, gpointer hasHelp) {
+  if (event->keyval == GDK_KEY_F1 && hasHelp) {
+    gtk_dialog_response(GTK_DIALOG(dialog), CmdDialogHelp);
+    return TRUE;
+  }
+  const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+                     event->keyval == GDK_KEY_ISO_Enter;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  if (enter && focus && GTK_IS_CHECK_BUTTON(focus))
+    return gtk_window_activate_default(GTK_WINDOW(dialog));
+  return FALSE;
 }
 
 // Copies what the user has done to the fields back into the form.
@@ -177,11 +187,11 @@ int runForm(Owner owner, Form& form, const FormHandler& onCommand) {
              (f.kind == FieldKind::Text && !f.readOnly);
   if (!form.softKeys.empty())
     gtk::focusDefault(dialog, form.softKeys.front().command, !fillIn);
-  // F1 is the form's Help, as it is the main window's.
   const bool hasHelp =
       std::any_of(form.menu.begin(), form.menu.end(),
                   [](const FormCommand& c) { return c.command == CmdDialogHelp; });
-  if (hasHelp) g_signal_connect(dialog, "key-press-event", G_CALLBACK(helpOnF1), nullptr);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(onFormKey),
+                   GINT_TO_POINTER(hasHelp ? 1 : 0));
 
   FormChange change{dialog, &form, &onCommand, &fields};
   if (form.changeCommand != 0) {
