@@ -115,9 +115,9 @@ quit_game() {
 DIALOG="$(startup)" || die "no start-up dialog"
 sleep 0.5
 shot "$DIALOG" startup.png
-dialog_button "$DIALOG" 3 2  # New match
-click "$BX" "$BY" 0.8
-MATCH="$(wait_window Nuvra 5 "$DIALOG")" || die "no New Match dialog"
+keys "$DIALOG" shift+Tab Return  # New match (nothing saved: no Resume)
+sleep 0.8
+MATCH="$(wait_window "New Match" 5 "$DIALOG")" || die "no New Match dialog"
 keys "$MATCH" ctrl+a 5 Return
 MAIN="$(wait_window Nuvra 5 "$DIALOG $MATCH")" || die "no main window"
 sleep 0.5
@@ -143,7 +143,7 @@ sleep 0.3
 menu 2
 xdotool key p  # _Players
 sleep 0.8
-PLAYERS="$(wait_window Nuvra 5 "$DIALOG $MATCH $MAIN")" || die "no Players dialog"
+PLAYERS="$(wait_window Players 5 "$DIALOG $MATCH $MAIN")" || die "no Players dialog"
 shot "$MAIN" players.png
 keys "$PLAYERS" Escape
 sleep 0.5

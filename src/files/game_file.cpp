@@ -193,7 +193,7 @@ bool decodeGameFile(const std::uint8_t* data, std::size_t size, GameFileRecord& 
   return isPlayableRecord(r);
 }
 
-bool saveGameFile(Game& game, host::Owner owner, const std::string& path) {
+bool writeGameFile(Game& game, const std::string& path) {
   std::uint8_t data[GameFileSize];
   {
     GameLock lock(game);
@@ -201,8 +201,12 @@ bool saveGameFile(Game& game, host::Owner owner, const std::string& path) {
   }
   // Written whole to a temporary file that replaces the old one: a failed
   // or interrupted save leaves an existing file as it was.
-  if (host::replaceFileAtomically(path, data, sizeof data)) return true;
-  showMessage(owner, u"Failed to save current position.", u"File not found", host::Buttons::Ok);
+  return host::replaceFileAtomically(path, data, sizeof data);
+}
+
+bool saveGameFile(Game& game, host::Owner owner, const std::string& path) {
+  if (writeGameFile(game, path)) return true;
+  showMessage(owner, u"Failed to save current position.", u"Error", host::Buttons::Ok);
   return false;
 }
 

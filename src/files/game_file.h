@@ -56,6 +56,9 @@ bool decodeGameFile(const std::uint8_t* data, std::size_t size,
 // Crawford game only at one point short, counters that are not negative.
 bool isPlayableRecord(const GameFileRecord& record);
 
+// Writes the game to `path`; false, with an existing file left as it was,
+// when that fails. Says nothing.
+bool writeGameFile(Game& game, const std::string& path);
 // Writes the game to `path`; a failure is reported in a message box owned
 // by `owner`, leaves an existing file as it was and gives false.
 bool saveGameFile(Game& game, host::Owner owner, const std::string& path);

@@ -35,9 +35,14 @@ __attribute__((format(printf, 2, 3))) void writeFormatted(Game& game, const char
 // A player's name in the log's 8-bit text (UTF-8), right-aligned in 8
 // characters: a name with letters beyond ASCII takes more bytes than it
 // shows characters, and the columns follow what is shown.
+// Control characters (a line break, an escape) would break the columns and
+// become "?".
 std::string alignedName(const char16_t* wide) {
+  std::u16string name(wide);
+  for (char16_t& c : name)
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = u'?';
   char text[10];
-  host::wideTo8Bit(std::u16string(wide), text, sizeof text);
+  host::wideTo8Bit(name, text, sizeof text);
   int shown = 0;
   for (const char* p = text; *p; ++p)
     if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++shown;
@@ -84,6 +89,14 @@ void openMatchLog(Game& game) {
   game.logMoveNumber = 0;
   game.logMoveText[0] = 0;
   game.logWriteFailed = 0;
+  game.logFile = host::InvalidFile;
+  reopenMatchLog(game);
+}
+
+void reopenMatchLog(Game& game) {
+  GameLock lock(game);
+  // Nothing is opened, created or said while matches are not stored.
+  if (!game.storeMatches || game.logFile != host::InvalidFile) return;
   game.logFile = host::openOrCreate(logPath());
   if (game.logFile == host::InvalidFile) {
     game.storeMatches = 0;

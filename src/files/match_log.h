@@ -5,7 +5,12 @@
 
 struct Game;
 
+// Start-up: the log's counters start again, and the log is opened for
+// appending when matches are stored.
 void openMatchLog(Game& game);
+// Store matches was turned on: the log is opened for appending unless it is
+// open already.
+void reopenMatchLog(Game& game);
 void startMatchLog(Game& game);
 void logGameStart(Game& game);
 void logRoll(Game& game);

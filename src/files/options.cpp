@@ -25,9 +25,11 @@ struct FlagField {
   std::uint8_t defaultValue;
 };
 
+// A new player gets the game as it is usually played: money games and
+// matches with the doubling cube, and the Crawford rule in matches.
 constexpr FlagField flagFields[] = {
     {0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 1},  {5, 1},  {6, 1},  {7, 0},  {44, 0},
-    {45, 0}, {46, 0}, {47, 0}, {48, 0}, {49, 0}, {50, 0}, {53, 0}, {54, 1},
+    {45, 0}, {46, 0}, {47, 1}, {48, 1}, {49, 0}, {50, 0}, {53, 0}, {54, 1},
 };
 
 // The flag stored at `offset`, for reading (const game) or writing.

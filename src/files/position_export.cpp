@@ -84,7 +84,7 @@ std::size_t buildPositionExport(const Game& game, std::uint8_t out[ExportMaxSize
 
 void exportPosition(Game& game, host::Owner owner) {
   std::string path;
-  if (!host::saveFileDialog(owner, "Position (*.pos)|*.pos", path) || path.empty()) return;
+  if (!host::saveFileDialog(owner, "Position (*.pos)|*.pos", path, "Export Position") || path.empty()) return;
   std::uint8_t data[ExportMaxSize];
   std::size_t size;
   {

@@ -35,7 +35,9 @@ void requestRepaint();
 void startTimer(int periodMs);
 void stopTimer();
 
-enum class Buttons { Ok, YesNo };
+// Close: a box that only shows something (a report, a help text); its one
+// button reads "Close" where the desktop says so and OK on the keypad kind.
+enum class Buttons { Ok, YesNo, Close };
 enum class Answer { Ok, Yes, No };
 
 // Modal message box. From the worker thread it blocks the worker until the
@@ -57,10 +59,13 @@ void setStatusLine(const std::u16string& prompt, const std::u16string& match,
 // The main window's title.
 void setWindowTitle(const std::u16string& title);
 
-// Open-file and save-file dialogs. `filter` is a file-type filter such as
-// "Nuvra games|*.nvr"; `path` receives the chosen path. False when cancelled.
-bool openFileDialog(Owner owner, const std::string& filter, std::string& path);
-bool saveFileDialog(Owner owner, const std::string& filter, std::string& path);
+// Open-file and save-file dialogs titled `title`. `filter` is a file-type
+// filter such as "Nuvra games|*.nvr"; `path` receives the chosen path.
+// False when cancelled.
+bool openFileDialog(Owner owner, const std::string& filter, std::string& path,
+                    const std::string& title = "Open");
+bool saveFileDialog(Owner owner, const std::string& filter, std::string& path,
+                    const std::string& title = "Save");
 
 // String table by number; empty when the number is unknown.
 std::u16string loadString(int id);
@@ -150,6 +155,10 @@ struct Form {
   // On the keypad kind the Back key would leave the dialog; forms with text
   // entry take it away so that it only edits.
   bool keepBackKey = true;
+  // Sent to the handler whenever a check box or an edit field changes (0:
+  // never); the labels that have a number are then shown again as the
+  // handler left them.
+  int changeCommand = 0;
 };
 
 // The field `id` of a form, or null (labels without a number have none).

@@ -125,6 +125,9 @@ SettingsRead readDesktopSettings(const std::string& path,
       damaged = true;
     g_free(folder);
   }
+  // A file with values that can't be right is set aside like one that can't
+  // be read; the values that were right are still taken.
+  if (damaged) keepDamaged(path);
   return damaged ? SettingsRead::Damaged : SettingsRead::Read;
 }
 

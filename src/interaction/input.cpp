@@ -243,6 +243,10 @@ void onTouch(Game& g, BoardTarget target) {
       else if (g.moveStep == 0)
         swapDice(g);
       break;
+    case StateRobotDone:
+      // A hint has played the player's move: the dice accept it.
+      onKey(g, KeyEnter);
+      break;
     default:
       break;
   }

@@ -30,9 +30,11 @@ std::string movingLine(const Game& g, bool keypad, const char* act) {
     return "<4,6,8,2> select a piece.\n<5> moves that piece.\n"
            "\"Undo\" takes back the move.";
   }
+  // A click on the dice does what Switch does: the die shown second is
+  // used first.
   if (g.moveStep == 0)
-    return "Click a piece to move it. Click the dice to use the 2nd die first.\n"
-           "\"Hint\" shows a suggested move.";
+    return "Click a piece to move it. Click the dice (or \"Switch\") to use the other "
+           "die first.\n\"Hint\" shows a suggested move.";
   return "Click a piece to move it.\n\"Undo\" takes back the move.";
 }
 
@@ -40,8 +42,9 @@ std::string movingLine(const Game& g, bool keypad, const char* act) {
 
 std::u16string helpText(const Game& g) {
   const bool keypad = host::isKeypadDevice();
-  // The touch kind is played with the mouse on the desktop.
-  const char* act = keypad ? "Press <5>" : "Click the screen";
+  // The touch kind is played with the mouse on the desktop, where a click
+  // on the dice (not anywhere) rolls, takes, accepts and goes on.
+  const char* act = keypad ? "Press <5>" : "Click the dice";
   const int side = g.current.side == 0 ? 0 : 1;
   const std::string name = playerName(g, side);
   std::string text;
@@ -80,6 +83,7 @@ std::u16string helpText(const Game& g) {
     case StateRobotDone:
       text = formatText("%s.\n%s to continue.", name.c_str(), act);
       break;
+    case StateNone:  // the start-up dialog left without a game
     case StateNoGame:
       text = "Select \"New game\" to continue.";
       break;
@@ -94,5 +98,5 @@ void showHelp(Game& g) {
   GameLock lock(g);
   const std::u16string text = helpText(g);
   setWideText(g.messageText, text);
-  showMessage(host::mainWindow(), text, u"Help", host::Buttons::Ok);
+  showMessage(host::mainWindow(), text, u"Help", host::Buttons::Close);
 }

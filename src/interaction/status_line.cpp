@@ -1,6 +1,7 @@
 // The status line and the window's title.
 #include "interaction/status_line.h"
 
+#include <cctype>
 #include <string>
 
 #include "host/host.h"
@@ -66,9 +67,17 @@ std::string thinking(const Game& g, int side) {
 std::string movingPrompt(const Game& g, const Words& w) {
   const int side = g.current.side;
   if (isRobot(g, side)) return thinking(g, side);
-  if (g.moveStep == MoveStepDone) return w.done;
-  if (cannotMove(g, g.current)) return g.moveStep == 0 ? w.cantMove : w.done;
-  return w.move;
+  std::string text = g.moveStep == MoveStepDone ? w.done
+                     : cannotMove(g, g.current) ? (g.moveStep == 0 ? w.cantMove : w.done)
+                                                : w.move;
+  // Two players at one screen are told which of them is to move ("Ann:
+  // click a checker…", "Ann can't move: …").
+  if (!isRobot(g, 1 - side)) {
+    const bool cant = text.rfind("Can't", 0) == 0;
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    text = playerName(g, side) + (cant ? " " : ": ") + text;
+  }
+  return text;
 }
 
 // A cube in flight or the pause after "Can't move": what comes after it

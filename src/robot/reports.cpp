@@ -41,7 +41,7 @@ void hintOnRoll(Game& game) {
     text += formatText("%s is already playing for the match.",
                        playerName(game, 1 - side).c_str());
   } else {
-    text += formatText("Match equities,\nNo double: %.1f%%", truncTenths(game.noDoubleEquity));
+    text += formatText("Match equities\nNo double: %.1f%%", truncTenths(game.noDoubleEquity));
     text += formatText("\nDouble pass: %.1f%%", truncTenths(100.0 - game.passEquity));
     text += formatText("\nDouble take: %.1f%%", truncTenths(100.0 - game.takeEquity));
   }
@@ -67,10 +67,10 @@ void hintDoubled(Game& game) {
     text += formatText("\nTake point: %.2f", static_cast<double>(game.takePoint * -1.0f));
   } else {
     if (noDoubleFresh && game.noDoubleEquity > 0.0)
-      text += formatText("Match equities,\nNo double: %.1f%%",
+      text += formatText("Match equities\nNo double: %.1f%%",
                          truncTenths(100.0 - game.noDoubleEquity));
     else
-      text += "Match equities,\nNo double: n/a";
+      text += "Match equities\nNo double: n/a";
     if (answerFresh)
       text += formatText("\nPass: %.1f%%\nTake: %.1f%%", truncTenths(game.passEquity),
                          truncTenths(game.takeEquity));
@@ -151,7 +151,8 @@ void showExpertHint(Game& game, const Position& before) {
       text += (text.empty() ? "" : "\n") + std::string(headings[by]);
     }
     text += "\n" + playText(before, r.moves);
-    text += formatText("   %+.3f", truncThousandths(r.equity) + 0.0);
+    // The tab puts the equities in a column of their own.
+    text += formatText("\t%+.3f", truncThousandths(r.equity) + 0.0);
   }
   showGameMessage(game, host::mainWindow(), text, u"Hint");
 }

@@ -38,5 +38,5 @@ void showGameMessage(Game& game, void* owner, const std::string& text,
                      const char16_t* caption) {
   std::u16string wide = host::toWide(text);
   setWideText(game.messageText, wide);
-  showMessage(owner, wide, caption, host::Buttons::Ok);
+  showMessage(owner, wide, caption, host::Buttons::Close);
 }

@@ -17,6 +17,7 @@ template <std::size_t N>
 void setWideText(char16_t (&buffer)[N], const std::u16string& text) {
   setWideText(buffer, N, text);
 }
-// Puts `text` into the game's message text and shows it in a message box.
+// Puts `text` into the game's message text and shows it in a box that only
+// shows something (its button is Close on the desktop).
 void showGameMessage(Game& game, void* owner, const std::string& text,
                      const char16_t* caption);

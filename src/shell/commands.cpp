@@ -10,6 +10,7 @@
 #include "board/layout.h"
 #include "board/paint.h"
 #include "files/game_file.h"
+#include "files/match_log.h"
 #include "files/options.h"
 #include "files/position_export.h"
 #include "host/settings.h"
@@ -45,8 +46,8 @@ const char16_t* const GeneralHelp =
     u"\"Clockwise\" = P1 moves clockwise.\n\"Vertical\" rotates the board.\n"
     u"\"Dice spots\" draws dice with spots rather than numbers.\n"
     u"\"Overlap\" allows the board to overflow the screen slightly.\n"
-    u"\"Show Caret\" displays the current piece indicator.\n"
-    u"\"Save matches\" stores games in .mat files.";
+    u"\"Show caret\" displays the current piece indicator.\n"
+    u"\"Store matches\" stores games in .mat files.";
 const char16_t* const SpeedUpsHelp =
     u"\"Auto-roll\" rolls the dice automatically when no double is allowed.\n"
     u"\"Robot resigns\" makes robot players resign appropriately.";
@@ -63,6 +64,23 @@ const char16_t* const PlayersHelp =
     u"\"Expert\" plays above skill 9: it looks a roll further ahead.";
 const char16_t* const NewMatchHelp =
     u"Enter the match target. Go to \"Rules\" to set Doubling Cube usage.";
+
+// Each dialog is titled with the name of what opened it; the start-up and
+// About dialogs with the program's.
+const char16_t* dialogTitle(int dialogId) {
+  switch (dialogId) {
+    case DialogGame: return u"Game";
+    case DialogSettings: return u"Settings";
+    case DialogGeneral: return u"General";
+    case DialogPlayers: return u"Players";
+    case DialogColours: return u"Colours";
+    case DialogSpeedUps: return u"Speed-Ups";
+    case DialogRules: return u"Rules";
+    case DialogFile: return u"File";
+    case DialogNewMatch: return u"New Match";
+    default: return DialogCaption;
+  }
+}
 
 FormField label(const char16_t* text) {
   FormField f;
@@ -129,14 +147,14 @@ int readNumber(const std::u16string& text, std::size_t maxDigits) {
 std::u16string decimal(int n) { return host::toWide(std::to_string(n)); }
 
 // The Players dialog's first lines on the desktop: the colours of the two
-// sides in the scheme in use, and who plays which side.
-std::vector<std::string> playersIntro(const Game& g) {
+// sides in the scheme in use, and who plays which side (P1 named `p1`, a
+// robot when `robot1`; P2 likewise).
+std::vector<std::string> playersIntro(bool robot1, const std::string& p1, bool robot2,
+                                      const std::string& p2) {
   const int scheme = viewOptions.colourScheme;
-  const std::string p1 = playerName(g, 1), p2 = playerName(g, 0);
   std::vector<std::string> lines;
   lines.push_back(formatText("P1 plays the %s checkers, P2 the %s ones.",
                              checkerColourName(scheme, 1), checkerColourName(scheme, 0)));
-  const bool robot1 = g.options.robot[1] != 0, robot2 = g.options.robot[0] != 0;
   if (robot1 != robot2) {
     lines.push_back(robot2 ? formatText("You are P1, %s; the robot is P2, %s.", p1.c_str(),
                                         p2.c_str())
@@ -150,7 +168,7 @@ std::vector<std::string> playersIntro(const Game& g) {
 }
 
 void showHelpBox(host::Owner owner, const char16_t* text) {
-  showMessage(owner, text, u"Help", host::Buttons::Ok);
+  showMessage(owner, text, u"Help", host::Buttons::Close);
 }
 
 // The check boxes of the General, Speed-Ups and Rules dialogs and the
@@ -229,6 +247,7 @@ bool checkBoxDialog(host::Owner dialog, int command, Form& form,
 }
 
 void afterGeneralSave() {
+  reopenMatchLog(game);
   selectBoardFont();
   rebuildBoardView();
   // The board's orientation or look may have changed under the dialog.
@@ -247,9 +266,39 @@ bool rulesDialog(host::Owner dialog, int command, Form& form) {
   return checkBoxDialog(dialog, command, form, ruleBoxes, RulesHelp, nullptr);
 }
 
+// The Players dialog's fields: the name boxes and the labels of its first
+// lines on the desktop.
+constexpr int NameFields[2] = {1019, 1018};  // by side
+constexpr int IntroLabels[2] = {1050, 1051};
+
+// The name typed for `side`: at most 8 characters, never half of one; empty
+// when nothing is typed (the name stays as it was).
+std::u16string typedName(Form& form, int side) {
+  std::u16string name = fieldText(form, NameFields[side]).substr(0, 8);
+  if (!name.empty() && name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
+  return name;
+}
+
+// The first lines follow the boxes and the names as they are being changed.
+void updatePlayersIntro(Form& form) {
+  std::string names[2];
+  for (int side = 0; side < 2; ++side) {
+    const std::u16string typed = typedName(form, side);
+    names[side] = typed.empty() ? playerName(game, side) : host::toUtf8(typed);
+  }
+  const std::vector<std::string> lines =
+      playersIntro(ticked(form, 1017), names[1], ticked(form, 1021), names[0]);
+  for (int i = 0; i < 2; ++i)
+    if (FormField* f = host::findField(form, IntroLabels[i])) f->label = host::toWide(lines[i]);
+}
+
 // Players: the robot flags are indexed by side, and P1 is side 1.
 bool playersDialog(host::Owner dialog, int command, Form& form) {
   if (command == CmdCancel) return true;
+  if (command == CmdFieldChanged) {
+    updatePlayersIntro(form);
+    return false;
+  }
   if (command == CmdDialogHelp) {
     showHelpBox(dialog, PlayersHelp);
     return false;
@@ -263,14 +312,27 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
     showMessage(dialog, u"Can't make both players robots.", u"Error", host::Buttons::Ok);
     return false;
   }
+  // A line break or an escape in a name would break the match log's
+  // columns and the status line.
+  for (int id : NameFields) {
+    for (char16_t c : fieldText(form, id)) {
+      if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+        showMessage(dialog, u"A name can't hold control characters.", u"Error",
+                    host::Buttons::Ok);
+        return false;
+      }
+    }
+  }
   o.robot[1] = p1Robot ? 1 : 0;
   o.robot[0] = p2Robot ? 1 : 0;
+  // The money won so far is that of the players as they were: two players
+  // at this screen, or one with the robot on the other side, begin a tally
+  // of their own.
+  if (game.matchLength <= 0 && (wasHuman[0] == (o.robot[0] != 0) || wasHuman[1] == (o.robot[1] != 0)))
+    game.scores[0] = game.scores[1] = 0;
 
-  const int nameFields[2] = {1019, 1018};  // by side
   for (int side = 0; side < 2; ++side) {
-    std::u16string name = fieldText(form, nameFields[side]).substr(0, 8);
-    // A character outside the 16-bit range is not cut in half.
-    if (!name.empty() && name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
+    const std::u16string name = typedName(form, side);
     if (!name.empty()) setWideText(o.name[side], name);
   }
   // Expert is skill 9 in the options file and the Expert choice in the
@@ -354,6 +416,17 @@ void resumeAtStartUp(host::Owner owner) {
   startNewGame(game);
 }
 
+// Whether the current-game file holds anything to resume (a damaged one
+// is said when it is resumed).
+bool savedGameExists() {
+  host::File f = host::openForRead(currentGamePath());
+  if (f == host::InvalidFile) return false;
+  char first;
+  const bool some = host::readBytes(f, &first, 1) == 1;
+  host::closeFile(f);
+  return some;
+}
+
 bool startupDialog(host::Owner dialog, int command, Form&) {
   switch (command) {
     case CmdOk:
@@ -411,14 +484,11 @@ bool gameInProgress() {
   return game.state != StateNone && game.state != StateNoGame;
 }
 
-// A game that New Game, New Match or Load Game would throw away: begun,
-// not over, and past its opening roll (a game at its very start costs
-// nothing to replace).
-bool gameUnderWay() { return gameInProgress() && !game.openingRoll; }
-
-// Asks before a game under way is replaced; true to go on.
+// Asks before New Game, New Match or Load Game throw away a game in
+// progress, even one in its first turn (the robot may have moved in it);
+// true to go on.
 bool mayAbandonGame(host::Owner owner, const char16_t* caption) {
-  if (!gameUnderWay()) return true;
+  if (!gameInProgress()) return true;
   return showMessage(owner, u"Abandon the game in progress?", caption, host::Buttons::YesNo) ==
          host::Answer::Yes;
 }
@@ -449,7 +519,7 @@ void playOutCommand() {
 Form buttonListForm(int dialogId) {
   Form form;
   form.dialogId = dialogId;
-  form.caption = DialogCaption;
+  form.caption = dialogTitle(dialogId);
   form.softKeys = {{CmdCancel, host::loadString(40015)}};
   switch (dialogId) {
     case DialogGame:
@@ -490,8 +560,15 @@ Form aboutForm(bool startup) {
   text.id = 1042;
   form.fields.push_back(text);
   if (startup) {
-    form.softKeys = {{CmdResume, host::loadString(40034)}};
-    form.menu = {{CmdNewGame, u"New game"}, {CmdNewMatch, u"New match"}};
+    // Resume is offered only when there is a game to resume; a new player
+    // begins with New game.
+    if (savedGameExists()) {
+      form.softKeys = {{CmdResume, host::loadString(40034)}};
+      form.menu = {{CmdNewGame, u"New game"}, {CmdNewMatch, u"New match"}};
+    } else {
+      form.softKeys = {{CmdNewGame, u"New game"}};
+      form.menu = {{CmdNewMatch, u"New match"}};
+    }
     // Closing the window frame is the dialog's OK, as on the handheld.
     form.closeCommand = CmdOk;
   } else {
@@ -504,7 +581,7 @@ Form aboutForm(bool startup) {
 Form optionsForm(int dialogId) {
   Form form;
   form.dialogId = dialogId;
-  form.caption = DialogCaption;
+  form.caption = dialogTitle(dialogId);
   optionKeys(form);
   switch (dialogId) {
     case DialogGeneral: {
@@ -526,8 +603,14 @@ Form optionsForm(int dialogId) {
       form.keepBackKey = false;
       if (!host::isKeypadDevice()) {
         // Which side is which on the board, and which one is the player's.
-        for (const std::string& line : playersIntro(game))
-          form.fields.push_back(label(host::toWide(line).c_str()));
+        const std::vector<std::string> lines = playersIntro(
+            o.robot[1] != 0, playerName(game, 1), o.robot[0] != 0, playerName(game, 0));
+        for (int i = 0; i < 2; ++i) {
+          FormField intro = label(host::toWide(lines[i]).c_str());
+          intro.id = IntroLabels[i];
+          form.fields.push_back(intro);
+        }
+        form.changeCommand = CmdFieldChanged;
       }
       const std::vector<FormField> fields = {label(u"Robots"),
                      check(1017, u"P1 robot", o.robot[1] != 0),

@@ -42,10 +42,12 @@ enum Command {
   CmdUndo = 41003,
   CmdPass = 41004,
   CmdStop = 41005,
+  // A field of a dialog changed (sent while it is open).
+  CmdFieldChanged = 41006,
+  // The user guide in the desktop's browser.
+  CmdUserGuide = 41007,
   // Desktop view settings.
   CmdPointNumbers = 41020,
-  // The user guide in the desktop's browser.
-  CmdUserGuide = 41006,
 };
 
 // Dialog numbers.

@@ -71,7 +71,8 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
                     item(CmdHelp, u"Help", "F1"), item(CmdAbout, u"About"),
                     item(CmdExit, u"Exit", "<Control>q")})}};
   }
-  // Mnemonics and accelerators as on any desktop; every accelerator takes
+  // Mnemonics and accelerators as on any desktop, and "…" after the items
+  // that ask for something before they act; every accelerator takes
   // Control or is a function key or Escape, so the digits and arrows stay
   // the board's.
   host::MenuItem colours{0, u"_Colours", {}};
@@ -80,10 +81,10 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
   return {
       {0, u"_" + host::loadString(40053),
        items({item(CmdNewGame, u"_New Game", "<Control>n"),
-              item(CmdNewMatch, u"New _Match", "<Control>m"), separator(),
-              item(CmdSaveGame, u"_Save Game", "<Control>s"),
-              item(CmdLoadGame, u"_Load Game", "<Control>o"),
-              item(CmdExportPosition, u"_Export Position", "<Control>e"), separator(),
+              item(CmdNewMatch, u"New _Match\u2026", "<Control>m"), separator(),
+              item(CmdSaveGame, u"_Save Game\u2026", "<Control>s"),
+              item(CmdLoadGame, u"_Load Game\u2026", "<Control>o"),
+              item(CmdExportPosition, u"_Export Position\u2026", "<Control>e"), separator(),
               item(CmdHelp, u"_Help", "F1"), item(CmdUserGuide, u"User _Guide", "<Shift>F1"),
               item(CmdAbout, u"_About"), separator(),
               item(CmdExit, u"E_xit", "<Control>q")})},
@@ -94,11 +95,11 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
               item(CmdUndo, u"_Undo", "<Control>z"), item(CmdPass, u"_Pass", "<Control>p"),
               item(CmdStop, u"S_top", "Escape"), separator(),
               item(CmdScores, u"_Scores"), item(CmdPipCount, u"Pip _Count"),
-              item(CmdEvaluate, u"_Evaluate"), separator(), item(CmdResign, u"_Resign"),
+              item(CmdEvaluate, u"_Evaluate"), separator(), item(CmdResign, u"_Resign\u2026"),
               item(CmdPlayOut, u"Play _Out")})},
       {0, u"_" + host::loadString(40049),
-       items({item(CmdGeneral, u"_General"), item(CmdPlayers, u"_Players"), colours,
-              item(CmdSpeedUps, u"_Speed-Ups"), item(CmdRules, u"_Rules"), separator(),
+       items({item(CmdGeneral, u"_General\u2026"), item(CmdPlayers, u"_Players\u2026"), colours,
+              item(CmdSpeedUps, u"_Speed-Ups\u2026"), item(CmdRules, u"_Rules\u2026"), separator(),
               check(CmdPointNumbers, u"Point _Numbers")})},
       {CmdLeftSoftKey, host::loadString(40011), {}},
   };
@@ -159,8 +160,10 @@ void onDestroy() {
   GameLock lock(game);
   // The game is saved as it stands (a robot in mid-turn is saved at the
   // start of its turn), then every worker and timer is stopped before the
-  // images they draw with go away.
-  saveGameFile(game, host::mainWindow(), currentGamePath());
+  // images they draw with go away. A session in which no game has begun
+  // (the start-up dialog's New match cancelled) keeps the saved game as it
+  // was.
+  if (game.state != StateNone) saveGameFile(game, host::mainWindow(), currentGamePath());
   haltGameActivity(game);
   releaseBoardView();
   if (game.logFile != host::InvalidFile) {
@@ -170,15 +173,15 @@ void onDestroy() {
   setUp = false;
 }
 
-void saveBeforeQuit() {
-  if (!setUp) return;
+bool saveBeforeQuit() {
+  if (!setUp) return true;
   GameLock lock(game);
+  if (game.logFile != host::InvalidFile) host::flushFile(game.logFile);
   // Before the first game is set up there is nothing to keep, and a game
   // caught between two states (a finished game whose "Game over" is still
   // showing) is left to the save at exit rather than stored unplayable.
-  if (game.state != StateNone && isPlayableRecord(gameFileRecordOf(game)))
-    saveGameFile(game, host::mainWindow(), currentGamePath());
-  if (game.logFile != host::InvalidFile) host::flushFile(game.logFile);
+  if (game.state == StateNone || !isPlayableRecord(gameFileRecordOf(game))) return true;
+  return writeGameFile(game, currentGamePath());
 }
 
 void onPaint(cairo_t* target) {

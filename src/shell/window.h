@@ -48,8 +48,10 @@ void onDestroy();
 
 // The session is ending (the program was asked to stop): the game in
 // progress is written now, as at exit, and the match log flushed, before
-// anything in front is closed. The exit itself follows as by Exit.
-void saveBeforeQuit();
+// anything in front is closed. The exit itself follows as by Exit. False
+// when the game could not be written (nothing is shown: nobody may be
+// there to answer); the old file is then as it was.
+bool saveBeforeQuit();
 
 // Paints the board into `target` (nothing when null) and brings the status
 // line and the window's title up to date.

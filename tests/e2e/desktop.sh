@@ -110,7 +110,7 @@ for _ in $(seq 50); do [ -f "$DOCS/mygame.nvr" ] && break; sleep 0.1; done
 pass "Save Game as mygame wrote mygame.nvr in the documents folder"
 
 press_in "$MAIN" ctrl+e
-name_file Save spot
+name_file "Export Position" spot
 for _ in $(seq 50); do [ -f "$DOCS/spot.pos" ] && break; sleep 0.1; done
 [ -f "$DOCS/spot.pos" ] || fail "Export Position as \"spot\" wrote no spot.pos in the folder used last"
 pass "Export Position as spot wrote spot.pos"
@@ -134,7 +134,7 @@ pass "Yes starts a new game"
 # ---- Load Game lists mygame.nvr in the folder used last -------------------------------
 close_boxes
 press_in "$MAIN" ctrl+o
-# A new game is asked about only once it is past its opening roll.
+# A game in progress is asked about, even in its first turn.
 for _ in $(seq 30); do
   if BOX="$(wait_window "Load Game" 0)"; then
     press_in "$BOX" alt+y

@@ -18,7 +18,7 @@ sleep 0.5
 close_boxes
 open_menu 2
 xdotool key Down Down Return  # Options > Players
-PLAYERS="$(wait_window Nuvra 5 "$MAIN")" || fail "expert: Players did not open"
+PLAYERS="$(wait_window Players 5 "$MAIN")" || fail "expert: Players did not open"
 # Focus starts on the first check box: P1 robot, P2 robot, the two names,
 # the skill, then Expert; back to the skill, whose Return saves.
 press_in "$PLAYERS" Tab Tab Tab Tab Tab space shift+Tab Return

@@ -76,14 +76,15 @@ pass "a lock that can't be taken is said, not taken for a running copy"
 start_logged "$FAULTS/term.log"
 PID=$LAST_PID
 DIALOG="$(startup_dialog)" || fail "the start-up dialog did not open"
-dialog_button "$DIALOG" 3 2  # New match
-click "$BX" "$BY" 0.5
-MATCH="$(wait_window Nuvra 5 "$DIALOG")" || fail "New match did not open its dialog"
+press_in "$DIALOG" shift+Tab Return  # New match (nothing saved: no Resume)
+sleep 0.5
+MATCH="$(wait_window "New Match" 5 "$DIALOG")" || fail "New match did not open its dialog"
 press_in "$MATCH" ctrl+a 7 Return
 MAIN="$(wait_window Nuvra 5 "$DIALOG $MATCH")" || fail "the main window did not open"
 sleep 1
 [ -n "$(ls "$XDG_RUNTIME_DIR/nuvra/" 2>/dev/null | grep '\.sock$')" ] || fail "no socket in the runtime folder"
-[ "$(ls "$DATA")" = "$(printf '%s\n' Nuvra.mat Nuvra.set)" ] || fail "the data folder holds more than the player's files: $(ls "$DATA")"
+# Matches are not stored by default, so there is no log.
+[ "$(ls "$DATA")" = Nuvra.set ] || fail "the data folder holds more than the player's files: $(ls "$DATA")"
 kill -TERM "$PID"
 wait_exit "$PID" 10 || fail "SIGTERM did not end the program"
 [ "$RC" = 0 ] || fail "SIGTERM ended the program with $RC"
@@ -153,7 +154,7 @@ pass "later copies of a stopped first copy give up and say so; it answers once i
 close_boxes
 open_menu 0
 xdotool key e  # _Export Position
-SAVE="$(wait_window Save 5)" || fail "Export Position showed no file dialog"
+SAVE="$(wait_window "Export Position" 5)" || fail "Export Position showed no file dialog titled for export"
 # The completion looks into the folder the dialog shows once it has read it.
 press_in "$SAVE" N
 sleep 1

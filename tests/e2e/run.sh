@@ -187,9 +187,11 @@ geometry "$DIALOG"
   || fail "the start-up dialog shows no picture"
 pass "start-up dialog"
 
-dialog_button "$DIALOG" 3 2  # New match
-click "$BX" "$BY" 0.5
-MATCH="$(wait_window Nuvra 5 "$DIALOG")" || fail "New match did not open its dialog"
+# Nothing saved yet: New match and New game (which has the keyboard), no
+# Resume.
+press_in "$DIALOG" shift+Tab Return  # New match
+sleep 0.5
+MATCH="$(wait_window "New Match" 5 "$DIALOG")" || fail "New match did not open its dialog"
 press_in "$MATCH" ctrl+a 3 Return
 MAIN="$(wait_window Nuvra 5 "$DIALOG $MATCH")" || fail "the main window did not open"
 sleep 0.5
@@ -299,5 +301,6 @@ pass "resumed, rolled and moved by clicks"
 . "$ROOT/tests/e2e/faults.sh"
 . "$ROOT/tests/e2e/board.sh"  # the point numbers switch
 . "$ROOT/tests/e2e/guide.sh"
+. "$ROOT/tests/e2e/shellui.sh"  # first start, questions, the saved game
 
 echo "e2e: all checks passed"

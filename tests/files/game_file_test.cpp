@@ -452,7 +452,7 @@ TEST_F(GameFileTest, SaveReplacesWholeFileOrReportsFailure) {
   auto errors = errorMessages();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text, u"Failed to save current position.");
-  EXPECT_EQ(errors[0].caption, u"File not found");
+  EXPECT_EQ(errors[0].caption, u"Error");
 }
 
 TEST_F(GameFileTest, SaveAndLoadCommandsGoThroughTheFileDialogs) {

@@ -332,4 +332,31 @@ TEST(MatchLogFailures, UnusableFolderClearsOptionWithMessage) {
   EXPECT_EQ(errorMessages()[1].text, u"Failed to create match file.");
 }
 
+TEST(MatchLogFailures, NothingIsOpenedOrSaidWhileMatchesAreNotStored) {
+  TempFolder folder;
+  Game& g = logGame;
+  g.storeMatches = 0;
+  openMatchLog(g);
+  EXPECT_EQ(g.logFile, host::InvalidFile);
+  EXPECT_TRUE(folder.names().empty());
+  EXPECT_TRUE(errorMessages().empty());
+  // Turned on later, the log is opened for appending.
+  g.storeMatches = 1;
+  reopenMatchLog(g);
+  EXPECT_NE(g.logFile, host::InvalidFile);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"Nuvra.mat"});
+  host::closeFile(g.logFile);
+  g.logFile = host::InvalidFile;
+}
+
+TEST_F(MatchLogTest, ControlCharactersInNamesKeepTheColumns) {
+  Game& g = logGame;
+  setName(0, u"Ro\nbo");
+  setName(1, u"\x1b[2J\x7f");
+  startMatchLog(g);
+  logGameStart(g);
+  EXPECT_EQ(log(), " 3 point match\n\n Game 1 \n " + std::string(3, ' ') + "Ro?bo : 0" +
+                       std::string(23, ' ') + std::string(3, ' ') + "?[2J? : 0 \n");
+}
+
 }  // namespace

@@ -21,7 +21,8 @@ std::vector<std::uint8_t> defaultRecord() {
   };
   name("Nuvra");
   name("User");
-  std::vector<std::uint8_t> tail = {5, 0, 0xFE, 0x03, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 1};
+  // A new player plays with the doubling cube and the Crawford rule.
+  std::vector<std::uint8_t> tail = {5, 0, 0xFE, 0x03, 0, 0, 0, 1, 1, 0, 0, 5, 0, 0, 1};
   r.insert(r.end(), tail.begin(), tail.end());
   return r;
 }
@@ -54,7 +55,9 @@ TEST_F(OptionsTest, FirstStartWritesDefaults) {
   EXPECT_EQ(viewOptions.showCaret, 1);
   EXPECT_EQ(game.newMatchLength, 5);
   EXPECT_EQ(game.options.soundOn, 1);
-  EXPECT_EQ(game.options.cubeInUse, 0);
+  EXPECT_EQ(game.options.cubeInUse, 1);
+  EXPECT_EQ(game.options.crawfordRule, 1);
+  EXPECT_EQ(game.options.jacobyRule, 0);
   // Only the record itself: the temporary file was renamed over it.
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Nuvra.set"});
 }

@@ -62,23 +62,23 @@ TEST_F(SettingsFile, KeysOfOtherVersionsSurviveAWrite) {
   EXPECT_NE(text.find("width=640"), std::string::npos);
 }
 
-// A file that is not a key file is kept aside whole and gives defaults; a
-// single bad value costs only that value.
-TEST_F(SettingsFile, DamagedFilesFallBackToDefaults) {
+// A file that is not a key file, or that holds a value that can't be right
+// (a bad number, a negative, a bad boolean, a folder that is not absolute),
+// is kept aside whole; the values that were right are still taken.
+TEST_F(SettingsFile, DamagedFilesAreKeptAside) {
   struct Case {
     const char* content;
-    bool keptAside;       // not a key file at all
-    bool expert;          // what is read for robot/expert
-    int width;            // what is read for window/width
+    bool expert;  // what is read for robot/expert
+    int width;    // what is read for window/width
   };
   const Case cases[] = {
-      {"\x01\x02garbage without groups", true, false, 0},
-      {"[window\nwidth=800\n", true, false, 0},
-      {"[window]\nwidth=abc\nheight=600\n[robot]\nexpert=true\n", false, true, 0},
-      {"[window]\nwidth=-5\nheight=600\n", false, false, 0},
-      {"[window]\nwidth=99999999\nheight=600\n", false, false, 0},
-      {"[window]\nwidth=800\nheight=600\n[robot]\nexpert=maybe\n", false, false, 800},
-      {"[files]\nlast-folder=relative/path\n[robot]\nexpert=true\n", false, true, 0},
+      {"\x01\x02garbage without groups", false, 0},
+      {"[window\nwidth=800\n", false, 0},
+      {"[window]\nwidth=abc\nheight=600\n[robot]\nexpert=true\n", true, 0},
+      {"[window]\nwidth=-5\nheight=600\n", false, 0},
+      {"[window]\nwidth=99999999\nheight=600\n", false, 0},
+      {"[window]\nwidth=800\nheight=600\n[robot]\nexpert=maybe\n", false, 800},
+      {"[files]\nlast-folder=relative/path\n[robot]\nexpert=true\n", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -92,10 +92,8 @@ TEST_F(SettingsFile, DamagedFilesFallBackToDefaults) {
     EXPECT_EQ(s.robotExpert, c.expert);
     EXPECT_EQ(s.windowWidth, c.width);
     EXPECT_TRUE(s.lastFolder.empty());
-    if (c.keptAside) {
-      EXPECT_EQ(readWhole(path() + ".damaged"), c.content);
-      EXPECT_EQ(access(path().c_str(), F_OK), -1);
-    }
+    EXPECT_EQ(readWhole(path() + ".damaged"), c.content);
+    EXPECT_EQ(access(path().c_str(), F_OK), -1);
     // Writing again after damage always works.
     EXPECT_TRUE(host::writeDesktopSettings(path(), s));
     host::DesktopSettings back;

@@ -443,6 +443,12 @@ TEST_F(InputTest, TouchesOfTheBarAndTheDice) {
                            1, 3, 4));
        },
        {99, 99}, [](Game& g) { EXPECT_EQ(g.state, StateOnRoll0); }},
+      {"the dice go on after a hint has played the move",
+       [](Game& g) {
+         moving(g, startPosition(1, 3, 1));
+         g.state = StateRobotDone;
+       },
+       {99, 99}, [](Game& g) { EXPECT_EQ(g.state, StateOnRoll0); }},
       {"the dice with no game do nothing",
        [](Game& g) { g.state = StateNoGame; }, {99, 99},
        [](Game& g) { EXPECT_EQ(g.state, StateNoGame); }},

@@ -39,7 +39,7 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
       "<4,6,8,2> select a piece.\n<5> moves that piece.\n"
       "\"Undo\" takes back the move.";
   const char* touchFirstMove =
-      "Click a piece to move it. Click the dice to use the 2nd die first.\n"
+      "Click a piece to move it. Click the dice (or \"Switch\") to use the other die first.\n"
       "\"Hint\" shows a suggested move.";
   const char* touchLaterMove = "Click a piece to move it.\n\"Undo\" takes back the move.";
   struct Case {
@@ -61,14 +61,14 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
        "double.\n\"Hint\" suggests whether to double."},
       {"on roll with the cube, touch screen", false,
        [](Game& g) { onRoll(g, startPosition(0, 0, 0)); },
-       "Nuvra is on roll.\nClick the screen to roll the dice.\n\"Double\" "
+       "Nuvra is on roll.\nClick the dice to roll the dice.\n\"Double\" "
        "offers to double.\n\"Hint\" suggests whether to double."},
       {"on roll without the cube", false,
        [](Game& g) {
          g.options.cubeInUse = 0;
          onRoll(g, startPosition(0, 0, 0));
        },
-       "Nuvra is on roll.\nClick the screen to roll the dice."},
+       "Nuvra is on roll.\nClick the dice to roll the dice."},
       {"side 1 moving, first checker, keypad", true,
        [](Game& g) { moving(g, startPosition(1, 3, 1)); },
        std::string("User is moving.\n") + keypadFirstMove},
@@ -100,13 +100,13 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
          moving(g, startPosition(0, 6, 4));
          g.moveStep = MoveStepDone;
        },
-       "Nuvra is moving.\nClick the screen to accept the move.\n\"Undo\" "
+       "Nuvra is moving.\nClick the dice to accept the move.\n\"Undo\" "
        "takes back the move."},
       {"cannot move, keypad", true, [](Game& g) { moving(g, side1Stuck()); },
        "User is moving.\nPress <5> to continue."},
       {"cannot move, touch screen", false,
        [](Game& g) { moving(g, side1Stuck()); },
-       "User is moving.\nClick the screen to continue."},
+       "User is moving.\nClick the dice to continue."},
       {"side 0 doubled, keypad", true,
        [](Game& g) {
          onRoll(g, startPosition(0, 0, 0));
@@ -119,7 +119,7 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
          onRoll(g, startPosition(1, 0, 0));
          offerDouble(g);
        },
-       "User is doubling.\nClick the screen to play on for double points.\n"
+       "User is doubling.\nClick the dice to play on for double points.\n"
        "\"Pass\" concedes the game.\n\"Hint\" suggests whether to play on."},
       {"robot thinking", true, [](Game& g) { put(g, StateThinking, 0); },
        "Nuvra is moving.\nWaiting for your opponent."},
@@ -128,13 +128,13 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
        "Nuvra.\nPress <5> to continue."},
       {"robot move done, touch screen", false,
        [](Game& g) { put(g, StateRobotDone, 1); },
-       "User.\nClick the screen to continue."},
+       "User.\nClick the dice to continue."},
       {"no game", true, [](Game& g) { put(g, StateNoGame, 0); },
        "Select \"New game\" to continue."},
       {"animation, keypad", true, [](Game& g) { put(g, StateAnimating, 0); },
        "Press <5> to continue."},
       {"before the first game, touch screen", false,
-       [](Game& g) { put(g, StateNone, 1); }, "Click the screen to continue."},
+       [](Game& g) { put(g, StateNone, 1); }, "Select \"New game\" to continue."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,7 +152,7 @@ TEST_F(PromptsTest, HelpIsShownCaptionedHelpAndKeptAsTheMessageText) {
   auto m = host::headless::messages();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].caption, u"Help");
-  EXPECT_EQ(m[0].buttons, host::Buttons::Ok);
+  EXPECT_EQ(m[0].buttons, host::Buttons::Close);
   EXPECT_EQ(m[0].text.substr(0, 15), u"Zoë is moving.\n");
   EXPECT_EQ(m[0].text, helpText(g));
   EXPECT_EQ(std::u16string(g.messageText), m[0].text);

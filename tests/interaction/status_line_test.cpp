@@ -36,7 +36,9 @@ void pause(Game& g, int after) {
 
 TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
   const char* clickToMove = "Click a checker to move it; click the dice when you are done";
-  const char* moveDone = "Click the dice to end your turn, or Undo";
+  // Two players at the screen: the one moving is named.
+  const char* userToMove = "User: click a checker to move it; click the dice when you are done";
+  const char* userDone = "User: click the dice to end your turn, or Undo";
   struct Case {
     const char* name;
     bool keypad;
@@ -58,21 +60,30 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
          onRoll(g, startPosition(1));
        },
        "Your turn: press 5 to roll"},
-      {"first checker", false, [](Game& g) { moving(g, startPosition(1, 3, 1)); },
+      {"first checker", false,
+       [](Game& g) {
+         robotNuvra(g);
+         moving(g, startPosition(1, 3, 1));
+       },
        clickToMove},
+      {"two players, first checker", false,
+       [](Game& g) { moving(g, startPosition(1, 3, 1)); }, userToMove},
+      {"two players, P2 moving", false,
+       [](Game& g) { moving(g, startPosition(0, 3, 1)); },
+       "Nuvra: click a checker to move it; click the dice when you are done"},
       {"one checker moved", false,
        [](Game& g) {
          moving(g, startPosition(1, 3, 1));
          onTouch(g, {1, 1});
        },
-       clickToMove},
+       userToMove},
       {"every die played", false,
        [](Game& g) {
          moving(g, startPosition(1, 3, 1));
          onTouch(g, {1, 1});
          onTouch(g, {1, 1});
        },
-       moveDone},
+       userDone},
       {"one die played, the other can't be", false,
        [](Game& g) {
          // Side 1's last checker plays 4 from point 10 to 14; 6 is
@@ -80,11 +91,15 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
          moving(g, makePosition({{10, -1}, {16, 2}, {20, 2}}, 1, 4, 6));
          onTouch(g, {10, 1});
        },
-       moveDone},
-      {"can't move", false, [](Game& g) { moving(g, side1Stuck()); },
+       userDone},
+      {"can't move", false,
+       [](Game& g) {
+         robotNuvra(g);
+         moving(g, side1Stuck());
+       },
        "Can't move: click to go on"},
-      {"can't move, keypad kind", true, [](Game& g) { moving(g, side1Stuck()); },
-       "Can't move: press 5 to go on"},
+      {"can't move, keypad kind, two players", true, [](Game& g) { moving(g, side1Stuck()); },
+       "User can't move: press 5 to go on"},
       {"the robot thinks", false,
        [](Game& g) {
          robotNuvra(g);

@@ -211,7 +211,7 @@ TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
   EXPECT_EQ(shown[0].caption, u"Hint");
   const std::string text = host::toUtf8(shown[0].text);
   const std::string played = playText(g->turnStart, g->bestPlay);
-  EXPECT_EQ(text.rfind("Best plays a roll ahead:\n" + played + "   ", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Best plays a roll ahead:\n" + played + "\t", 0), 0u) << text;
   EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 4) << "several plays listed";
 }
 

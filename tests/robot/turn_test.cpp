@@ -176,7 +176,7 @@ TEST_F(RobotFlowTest, HintTexts) {
          onRoll(g, 0, {0.5, 0, 0, 0, 0});
          g.matchLength = 5;
        },
-       "No double.\n\nMatch equities,\nNo double: 50.0%\nDouble pass: 58.2%\n"
+       "No double.\n\nMatch equities\nNo double: 50.0%\nDouble pass: 58.2%\n"
        "Double take: 44.7%"},
       {"money take",
        [](Game& g) {
@@ -196,7 +196,7 @@ TEST_F(RobotFlowTest, HintTexts) {
          g.matchLength = 5;
          g.state = StateDoubled0;
        },
-       "Take.\n\nMatch equities,\nNo double: 50.0%\nPass: 41.7%\nTake: 55.2%"},
+       "Take.\n\nMatch equities\nNo double: 50.0%\nPass: 41.7%\nTake: 55.2%"},
       {"match take at once: nothing computed",
        [](Game& g) {
          onRoll(g, 0, {0.9, 0.5, 0, 0, 0});
@@ -206,7 +206,7 @@ TEST_F(RobotFlowTest, HintTexts) {
          g.passEquity = 12.0;
          g.state = StateDoubled0;
        },
-       "Take.\n\nMatch equities,\nNo double: n/a\nPass: n/a\nTake: n/a"},
+       "Take.\n\nMatch equities\nNo double: n/a\nPass: n/a\nTake: n/a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

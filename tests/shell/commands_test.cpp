@@ -523,7 +523,7 @@ TEST_F(Commands, TheColourSchemeInUseIsChecked) {
   EXPECT_TRUE(commandEnabled(CmdNewGame));
 }
 
-TEST_F(Commands, ReplacingAGameUnderWayAsksFirst) {
+TEST_F(Commands, ReplacingAGameInProgressAsksFirst) {
   // A game file to load, saved from a game under way.
   onRoll(0);
   const std::string file = root_ + "/other.nvr";
@@ -544,8 +544,10 @@ TEST_F(Commands, ReplacingAGameUnderWayAsksFirst) {
       {"New Match, yes", CmdNewMatch, false, host::Answer::Yes, true, true},
       {"Load Game, no", CmdLoadGame, false, host::Answer::No, true, false},
       {"Load Game, yes", CmdLoadGame, false, host::Answer::Yes, true, true},
-      {"New Game at the opening roll", CmdNewGame, true, host::Answer::No, false, true},
-      {"Load Game at the opening roll", CmdLoadGame, true, host::Answer::No, false, true},
+      // A game in its first turn is a game too: the robot may have moved.
+      {"New Game at the opening roll", CmdNewGame, true, host::Answer::No, true, false},
+      {"New Match at the opening roll", CmdNewMatch, true, host::Answer::No, true, false},
+      {"Load Game at the opening roll", CmdLoadGame, true, host::Answer::No, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -739,6 +741,132 @@ TEST_F(Commands, PointNumbersSwitchIsADesktopSetting) {
   ASSERT_TRUE(command(CmdPointNumbers));
   EXPECT_TRUE(pointNumbersShown);
   EXPECT_GT(boardView.numberBand, 0);
+}
+
+// Each option dialog is titled with its name, and every name its Help puts
+// in quotation marks is one of its check boxes as they read.
+TEST_F(Commands, OptionDialogsAreTitledAndTheirHelpNamesTheirBoxes) {
+  struct Case {
+    int command;
+    const char16_t* title;
+  };
+  const Case cases[] = {
+      {CmdGeneral, u"General"}, {CmdPlayers, u"Players"},
+      {CmdSpeedUps, u"Speed-Ups"}, {CmdRules, u"Rules"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(host::toUtf8(c.title));
+    host::headless::reset();
+    ASSERT_TRUE(command(c.command, {{press(CmdDialogHelp), press(CmdCancel)}}));
+    const auto forms = host::headless::shownForms();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].caption, c.title);
+    const auto msgs = messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].buttons, host::Buttons::Close);
+    if (c.command == CmdPlayers) continue;  // its Help names no check box
+    const std::u16string& help = msgs[0].text;
+    for (std::size_t open = help.find(u'"'); open != std::u16string::npos;
+         open = help.find(u'"', help.find(u'"', open + 1) + 1)) {
+      const std::size_t close = help.find(u'"', open + 1);
+      ASSERT_NE(close, std::u16string::npos);
+      const std::u16string name = help.substr(open + 1, close - open - 1);
+      bool found = false;
+      for (const auto& f : forms[0].fields)
+        found = found || (f.kind == host::FieldKind::Check && f.label == name);
+      EXPECT_TRUE(found) << host::toUtf8(name);
+    }
+  }
+}
+
+// On the desktop the Players dialog's "who is who" follows the boxes and the
+// names as they are changed, before anything is saved.
+TEST_F(Commands, PlayersIntroFollowsTheBoxesAndNames) {
+  {
+    GameLock lock(game);
+    setWideText(game.options.name[1], u"Ann");
+    setWideText(game.options.name[0], u"Bob");
+    game.options.robot[1] = 0;
+    game.options.robot[0] = 1;
+    viewOptions.colourScheme = 1022;
+  }
+  struct Case {
+    const char* what;
+    std::vector<FormStep> steps;
+    const char16_t* line;
+  };
+  const Case cases[] = {
+      {"as it opens", {}, u"You are P1, Ann; the robot is P2, Bob."},
+      {"P1 renamed", {type(1018, u"Zed")}, u"You are P1, Zed; the robot is P2, Bob."},
+      {"the robot moved to P1", {tick(1021, false), tick(1017, true)},
+       u"You are P2, Bob; the robot is P1, Ann."},
+      {"two players", {tick(1021, false), type(1019, u"Cy")},
+       u"Two players at this screen: P1 is Ann, P2 is Cy."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::headless::reset();
+    std::vector<FormStep> steps = c.steps;
+    steps.push_back(press(CmdCancel));
+    ASSERT_TRUE(command(CmdPlayers, {steps}));
+    auto closed = host::headless::closedForms();
+    ASSERT_EQ(closed.size(), 1u);
+    const host::FormField* line = host::findField(closed[0], 1051);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->label, c.line);
+  }
+  // Cancelled: nothing changed.
+  EXPECT_EQ(std::u16string(game.options.name[1]), u"Ann");
+  EXPECT_EQ(game.options.robot[0], 1);
+}
+
+TEST_F(Commands, PlayersRefusesControlCharactersInNames) {
+  for (const char16_t* name : {u"A\nB", u"\x1b[2J", u"Tab\tX", u"\x7f"}) {
+    SCOPED_TRACE(host::toUtf8(name));
+    {
+      GameLock lock(game);
+      setWideText(game.options.name[1], u"Ann");
+    }
+    host::headless::reset();
+    ASSERT_TRUE(command(CmdPlayers, {{type(1018, name), press(CmdSave), press(CmdCancel)}}));
+    EXPECT_TRUE(shown(u"A name can't hold control characters."));
+    EXPECT_EQ(std::u16string(game.options.name[1]), u"Ann");
+  }
+}
+
+// The money won against the robot is not added to by two players at the
+// screen: a change of who plays begins a tally of its own.
+TEST_F(Commands, ChangingWhoPlaysBeginsANewMoneyTally) {
+  struct Case {
+    const char* what;
+    int matchLength;
+    std::vector<FormStep> steps;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"names only", 0, {type(1018, u"Zed"), press(CmdSave)}, true},
+      {"two players", 0, {tick(1021, false), press(CmdSave)}, false},
+      {"the robot changes sides", 0, {tick(1021, false), tick(1017, true), press(CmdSave)}, false},
+      {"a match keeps its score", 5, {tick(1021, false), press(CmdSave)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    onRoll(1);
+    {
+      GameLock lock(game);
+      game.options.robot[0] = 1;
+      game.options.robot[1] = 0;
+      game.matchLength = static_cast<std::int16_t>(c.matchLength);
+      game.scores[1] = 3;
+      game.scores[0] = 1;
+    }
+    host::headless::reset();
+    ASSERT_TRUE(command(CmdPlayers, {c.steps}));
+    EXPECT_EQ(game.scores[1] == 3 && game.scores[0] == 1, c.kept);
+    if (!c.kept) {
+      EXPECT_EQ(game.scores[0] + game.scores[1], 0);
+    }
+  }
 }
 
 }  // namespace

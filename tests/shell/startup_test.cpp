@@ -20,8 +20,8 @@ namespace {
 
 bool gameStarted() { return game.state != StateNone && game.state != StateNoGame; }
 
-TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndResumeStartsANewGame) {
-  ASSERT_EQ(start({{press(CmdResume)}}), 0);
+TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndOffersANewGame) {
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
 
   auto msgs = messages();
   ASSERT_FALSE(msgs.empty());
@@ -29,8 +29,8 @@ TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndResumeStartsANewGame) {
   EXPECT_EQ(msgs[0].caption, u"File not found");
   EXPECT_EQ(msgs[0].buttons, host::Buttons::Ok);
 
-  // Defaults were written, the robot's thresholds set, and with no saved
-  // game Resume began a new one.
+  // Defaults were written, the robot's thresholds set, and a new game
+  // began.
   EXPECT_EQ(readWhole(data("Nuvra.set")).size(), 55u);
   EXPECT_FLOAT_EQ(game.tooGoodPoint, 1.0f);
   EXPECT_FLOAT_EQ(game.takePoint, 0.5f);
@@ -39,6 +39,42 @@ TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndResumeStartsANewGame) {
   auto forms = host::headless::shownForms();
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].dialogId, DialogAbout);
+  // With nothing saved there is nothing to resume.
+  ASSERT_EQ(forms[0].softKeys.size(), 1u);
+  EXPECT_EQ(forms[0].softKeys[0].command, CmdNewGame);
+  EXPECT_EQ(forms[0].softKeys[0].label, u"New game");
+  ASSERT_EQ(forms[0].menu.size(), 1u);
+  EXPECT_EQ(forms[0].menu[0].label, u"New match");
+}
+
+TEST_F(Shell, ResumeIsOfferedWhenAGameIsSaved) {
+  struct Case {
+    const char* what;
+    const char* contents;  // null: no file
+    bool offered;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, false},
+      {"empty file", "", false},
+      {"a damaged game (said when resumed)", "not a game", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::headless::reset();
+    std::remove(data("current.nv").c_str());
+    if (c.contents) writeWhole(data("current.nv"), c.contents);
+    ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+    const auto forms = host::headless::shownForms();
+    ASSERT_FALSE(forms.empty());
+    ASSERT_EQ(forms[0].softKeys.size(), 1u);
+    EXPECT_EQ(forms[0].softKeys[0].command == CmdResume, c.offered);
+    onDestroy();
+  }
+  // A game saved at the exit is offered at the next start.
+  host::headless::reset();
+  ASSERT_EQ(start({}), 0);
+  const auto forms = host::headless::shownForms();
+  ASSERT_FALSE(forms.empty());
   ASSERT_EQ(forms[0].softKeys.size(), 1u);
   EXPECT_EQ(forms[0].softKeys[0].label, u"Resume");
   ASSERT_EQ(forms[0].menu.size(), 2u);
@@ -242,10 +278,11 @@ TEST_F(Shell, ASpecialFileInPlaceOfADataFileIsTakenAsMissing) {
     EXPECT_FALSE(saved.rescued());
   }
   // As for missing files: the options are the defaults and are written
-  // (over the FIFO), the log says it can't be opened, Resume starts anew.
+  // (over the FIFO), the log is left alone while matches are not stored,
+  // Resume starts anew.
   EXPECT_EQ(readWhole(data("Nuvra.set")).size(), 55u);
   EXPECT_EQ(game.options.robotSkill, 5);
-  EXPECT_TRUE(shown(u"Failed to open match file."));
+  EXPECT_FALSE(shown(u"Failed to open match file."));
   EXPECT_EQ(game.storeMatches, 0);
   EXPECT_TRUE(gameStarted());
 }
@@ -408,6 +445,45 @@ TEST_F(Shell, WindowEventsReachTheGame) {
   }
   EXPECT_TRUE(host::headless::fireTimer());
   EXPECT_EQ(game.state, StateOnRoll1);
+}
+
+// A saved game stays as it was until a new game has really begun: the
+// start-up dialog's New match cancelled, then the exit or the end of the
+// session.
+TEST_F(Shell, ASessionWithoutAGameKeepsTheSavedOne) {
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  onDestroy();
+  const std::string saved = readWhole(data("current.nv"));
+  ASSERT_EQ(saved.size(), GameFileSize);
+  for (bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "session ended" : "exit");
+    host::headless::reset();
+    initGame(game);
+    ASSERT_EQ(start({{press(CmdNewMatch)}, {press(CmdCancel)}}), 0);
+    ASSERT_FALSE(gameStarted());
+    if (signal) {
+      EXPECT_TRUE(saveBeforeQuit());
+    }
+    onDestroy();
+    EXPECT_EQ(readWhole(data("current.nv")), saved);
+  }
+}
+
+// The save when the session ends says nothing and tells its caller when it
+// failed; the folder in the file's place stays.
+TEST_F(Shell, AFailedSaveAtTheEndOfTheSessionIsReportedToTheCaller) {
+  ASSERT_EQ(mkdir(data("current.nv").c_str(), 0755), 0);
+  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+  const std::size_t before = messages().size();
+  EXPECT_FALSE(saveBeforeQuit());
+  EXPECT_EQ(messages().size(), before);
+  struct stat st;
+  ASSERT_EQ(stat(data("current.nv").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  // The exit's save, with someone there to read it, says so in a box.
+  onDestroy();
+  EXPECT_TRUE(shown(u"Failed to save current position."));
+  EXPECT_EQ(messages().back().caption, u"Error");
 }
 
 }  // namespace

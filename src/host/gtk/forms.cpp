@@ -9,6 +9,7 @@
 #include "host/gtk/gtk_host.h"
 #include "host/host_control.h"
 #include "host/settings.h"
+#include "shell/commands.h"
 
 namespace host {
 
@@ -93,6 +94,22 @@ GtkWidget* makeFieldWidget(GtkWidget* dialog, FormField& f) {
   return gtk_label_new("");
 }
 
+// F1 is the form's Help (when it has one), as it is the main window's; Enter
+// on a check box saves, as everywhere else in the form, rather than ticking
+// it (Space ticks).
+gboolean onFormKey(GtkWidget* dialog, GdkEventKey* event, gpointer hasHelp) {
+  if (event->keyval == GDK_KEY_F1 && hasHelp) {
+    gtk_dialog_response(GTK_DIALOG(dialog), CmdDialogHelp);
+    return TRUE;
+  }
+  const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+                     event->keyval == GDK_KEY_ISO_Enter;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  if (enter && focus && GTK_IS_CHECK_BUTTON(focus))
+    return gtk_window_activate_default(GTK_WINDOW(dialog));
+  return FALSE;
+}
+
 // Copies what the user has done to the fields back into the form.
 void readFields(const std::vector<FieldWidget>& fields) {
   for (const FieldWidget& fw : fields) {
@@ -102,6 +119,27 @@ void readFields(const std::vector<FieldWidget>& fields) {
     } else if (f.kind == FieldKind::Text && !f.readOnly) {
       f.text = toWide(gtk_entry_get_text(GTK_ENTRY(fw.widget)));
     }
+  }
+}
+
+// What a change of a field needs: the form, its handler and its widgets.
+struct FormChange {
+  GtkWidget* dialog;
+  Form* form;
+  const FormHandler* handler;
+  std::vector<FieldWidget>* fields;
+};
+
+// A box ticked or a field edited: the handler hears of it, and the
+// numbered labels show what it made of them.
+void onFieldChanged(GtkWidget*, gpointer data) {
+  const FormChange& change = *static_cast<FormChange*>(data);
+  readFields(*change.fields);
+  (*change.handler)(change.dialog, change.form->changeCommand, *change.form);
+  for (const FieldWidget& fw : *change.fields) {
+    const FormField& f = *fw.field;
+    if (f.kind == FieldKind::Label && f.id != 0)
+      gtk_label_set_text(GTK_LABEL(fw.widget), toUtf8(f.label).c_str());
   }
 }
 
@@ -140,8 +178,30 @@ int runForm(Owner owner, Form& form, const FormHandler& onCommand) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), toUtf8(c.label).c_str(), c.command);
   for (const FormCommand& c : form.softKeys)
     gtk_dialog_add_button(GTK_DIALOG(dialog), toUtf8(c.label).c_str(), c.command);
+  // The main soft key is the default. A form with nothing to fill in (the
+  // start-up dialog) gives it the keyboard as well; the others start on
+  // their first field, whose Enter still reaches the default.
+  bool fillIn = false;
+  for (const FormField& f : form.fields)
+    fillIn = fillIn || f.kind == FieldKind::Check || f.kind == FieldKind::Button ||
+             (f.kind == FieldKind::Text && !f.readOnly);
   if (!form.softKeys.empty())
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), form.softKeys.front().command);
+    gtk::focusDefault(dialog, form.softKeys.front().command, !fillIn);
+  const bool hasHelp =
+      std::any_of(form.menu.begin(), form.menu.end(),
+                  [](const FormCommand& c) { return c.command == CmdDialogHelp; });
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(onFormKey),
+                   GINT_TO_POINTER(hasHelp ? 1 : 0));
+
+  FormChange change{dialog, &form, &onCommand, &fields};
+  if (form.changeCommand != 0) {
+    for (const FieldWidget& fw : fields) {
+      if (fw.field->kind == FieldKind::Check)
+        g_signal_connect(fw.widget, "toggled", G_CALLBACK(onFieldChanged), &change);
+      else if (fw.field->kind == FieldKind::Text && !fw.field->readOnly)
+        g_signal_connect(fw.widget, "changed", G_CALLBACK(onFieldChanged), &change);
+    }
+  }
 
   gtk_widget_show_all(dialog);
   gtk::pushDialog(dialog);
@@ -215,9 +275,10 @@ std::string baseName(const std::string& path) {
 // without an extension gets the filter's; replacing a file is confirmed
 // first (the chooser itself asks for the name as typed, this for the name
 // with its new extension).
-bool chooseFile(Owner owner, const std::string& filter, std::string& path, bool save) {
+bool chooseFile(Owner owner, const std::string& filter, std::string& path, bool save,
+                const std::string& title) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new(
-      save ? "Save" : "Open", gtk::windowOf(owner),
+      title.c_str(), gtk::windowOf(owner),
       save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
       GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
@@ -230,6 +291,7 @@ bool chooseFile(Owner owner, const std::string& filter, std::string& path, bool 
       dialogStartFolder(desktopSettings().lastFolder, nativePath(dataFolder()),
                         documentsFolder(), g_get_home_dir());
   gtk_file_chooser_set_current_folder(fc, start.c_str());
+  gtk::focusDefault(chooser, GTK_RESPONSE_ACCEPT, false);
   gtk::pushDialog(chooser);
   bool chosen = false;
   while (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
@@ -266,12 +328,14 @@ bool chooseFile(Owner owner, const std::string& filter, std::string& path, bool 
 
 }  // namespace
 
-bool openFileDialog(Owner owner, const std::string& filter, std::string& path) {
-  return chooseFile(owner, filter, path, false);
+bool openFileDialog(Owner owner, const std::string& filter, std::string& path,
+                    const std::string& title) {
+  return chooseFile(owner, filter, path, false, title);
 }
 
-bool saveFileDialog(Owner owner, const std::string& filter, std::string& path) {
-  return chooseFile(owner, filter, path, true);
+bool saveFileDialog(Owner owner, const std::string& filter, std::string& path,
+                    const std::string& title) {
+  return chooseFile(owner, filter, path, true, title);
 }
 
 }  // namespace host

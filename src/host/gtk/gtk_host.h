@@ -38,6 +38,11 @@ GtkWindow* frontWindow();
 void pushDialog(GtkWidget* dialog);
 void popDialog(GtkWidget* dialog);
 
+// Gives the button of `response` the default (Enter), and the keyboard
+// focus too when `takeFocus`; brings `dialog` to the front with the
+// keyboard when it is shown, also under a window manager.
+void focusDefault(GtkWidget* dialog, int response, bool takeFocus);
+
 // Chooses the device kind (from --device=keypad).
 void setKeypad(bool keypad);
 

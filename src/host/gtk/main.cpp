@@ -6,9 +6,12 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "files/game_file.h"
+#include "host/host_control.h"
 #include "host/gtk/gtk_host.h"
 #include "shell/commands.h"
 #include "shell/window.h"
@@ -47,6 +50,9 @@ int failStartUp(const std::string& text, const std::string& detail) {
 // stands in front (a message box, a dialog) is closed as its window frame
 // would close it, and once the main loop is back on top Exit runs, which
 // saves the game again as it then stands and closes the match log.
+// When the game can't be written, nobody may be there to read a message
+// box: it is said on standard error and the program ends at once with 1,
+// the old file as it was.
 
 bool quitting = false;
 
@@ -65,7 +71,12 @@ gboolean finishQuit(gpointer) {
 gboolean onQuitSignal(gpointer) {
   if (quitting) return G_SOURCE_CONTINUE;
   quitting = true;
-  saveBeforeQuit();
+  if (!saveBeforeQuit()) {
+    g_printerr("nuvra: Failed to save current position. (%s)\n",
+               host::nativePath(currentGamePath()).c_str());
+    host::gtk::releaseSingleInstance();
+    std::_Exit(1);
+  }
   g_timeout_add(20, finishQuit, nullptr);
   return G_SOURCE_CONTINUE;
 }

@@ -72,6 +72,28 @@ void popDialog(GtkWidget* dialog) {
 
 void setKeypad(bool keypad) { keypadKind = keypad; }
 
+namespace {
+
+// Once the window manager has shown the dialog, it is brought to the front
+// with the keyboard (the time of the user's last key or click lets a
+// window manager that guards against stolen focus give it).
+void presentOnMap(GtkWidget* dialog, gpointer) { gtk_window_present(GTK_WINDOW(dialog)); }
+
+}  // namespace
+
+void focusDefault(GtkWidget* dialog, int response, bool takeFocus) {
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), response);
+  GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+  if (button && takeFocus) {
+    gtk_widget_set_can_default(button, TRUE);
+    gtk_widget_grab_default(button);
+    gtk_widget_grab_focus(button);
+  }
+  gtk_window_set_focus_on_map(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_accept_focus(GTK_WINDOW(dialog), TRUE);
+  g_signal_connect(dialog, "map", G_CALLBACK(presentOnMap), nullptr);
+}
+
 int virtualKeyOf(guint keyval) {
   switch (keyval) {
     case GDK_KEY_Return:
@@ -216,11 +238,12 @@ Answer showBox(Owner owner, const std::u16string& text, const std::u16string& ca
   GtkWindow* parent = gtk::windowOf(owner);
   const std::string utf8 = toUtf8(text);
   const bool table = utf8.find('\t') != std::string::npos;
+  const bool close = buttons == Buttons::Close && !gtk::keypadKind;
   GtkWidget* box = gtk_message_dialog_new(
       parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       buttons == Buttons::YesNo ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-      buttons == Buttons::YesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
-      table ? "" : utf8.c_str());
+      buttons == Buttons::YesNo ? GTK_BUTTONS_YES_NO : close ? GTK_BUTTONS_CLOSE : GTK_BUTTONS_OK,
+      "%s", table ? "" : utf8.c_str());
   if (table) {
     GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
     // The empty text's own label gives way to the table.
@@ -232,11 +255,18 @@ Answer showBox(Owner owner, const std::u16string& text, const std::u16string& ca
   gtk_window_set_title(GTK_WINDOW(box), toUtf8(caption).c_str());
   if (!parent || !gtk_widget_get_visible(GTK_WIDGET(parent)))
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+  // Enter answers at once: OK, or No to a question (what it asks, such as
+  // abandoning a game or conceding points, is never done by a slip).
+  gtk::focusDefault(box,
+                    buttons == Buttons::YesNo ? GTK_RESPONSE_NO
+                    : close                   ? GTK_RESPONSE_CLOSE
+                                              : GTK_RESPONSE_OK,
+                    true);
   gtk::pushDialog(box);
   const int response = gtk_dialog_run(GTK_DIALOG(box));
   gtk::popDialog(box);
   gtk_widget_destroy(box);
-  if (buttons == Buttons::Ok) return Answer::Ok;
+  if (buttons != Buttons::YesNo) return Answer::Ok;
   return response == GTK_RESPONSE_YES ? Answer::Yes : Answer::No;
 }
 
@@ -267,7 +297,7 @@ void answerPendingBoxes() {
       request = pendingBoxes.front();
       pendingBoxes.pop_front();
     }
-    Answer a = closing ? (request->buttons == Buttons::Ok ? Answer::Ok : Answer::No)
+    Answer a = closing ? (request->buttons == Buttons::YesNo ? Answer::No : Answer::Ok)
                        : showBox(request->owner, request->text, request->caption, request->buttons);
     {
       std::lock_guard<std::mutex> lock(requestMutex);

@@ -86,5 +86,7 @@ struct FormStep {
 void scriptForms(const std::vector<std::vector<FormStep>>& forms);
 // Every form shown, as it was when it opened.
 std::vector<Form> shownForms();
+// Every form closed, as it was when it closed (in the order they closed).
+std::vector<Form> closedForms();
 
 }  // namespace host::headless

@@ -35,6 +35,7 @@ struct State {
   std::vector<Form> forms;
   std::vector<std::string> documents;
   bool failDocuments = false;
+  std::vector<Form> closedForms;
 };
 
 std::mutex stateMutex;
@@ -120,11 +121,11 @@ void setWindowTitle(const std::u16string& title) {
   state.title = title;
 }
 
-bool openFileDialog(Owner, const std::string&, std::string& path) {
+bool openFileDialog(Owner, const std::string&, std::string& path, const std::string&) {
   return nextFilePath(path);
 }
 
-bool saveFileDialog(Owner, const std::string&, std::string& path) {
+bool saveFileDialog(Owner, const std::string&, std::string& path, const std::string&) {
   return nextFilePath(path);
 }
 
@@ -183,15 +184,23 @@ int runForm(Owner, Form& form, const FormHandler& onCommand) {
   // opened from it can be told apart from the main window's.
   int dialogTag = 0;
   Owner dialog = &dialogTag;
+  auto closed = [&form] {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state.closedForms.push_back(form);
+    return 0;
+  };
   for (const headless::FormStep& step : steps) {
     if (step.kind == headless::FormStep::Press) {
-      if (onCommand(dialog, step.id, form)) return 0;
+      if (onCommand(dialog, step.id, form)) return closed();
       continue;
     }
     FormField* f = findField(form, step.id);
     if (!f) continue;
     if (step.kind == headless::FormStep::Check) {
-      if (f->kind == FieldKind::Check) f->checked = step.checked;
+      if (f->kind == FieldKind::Check) {
+        f->checked = step.checked;
+        if (form.changeCommand != 0) onCommand(dialog, form.changeCommand, form);
+      }
       continue;
     }
     if (f->kind != FieldKind::Text || f->readOnly) continue;
@@ -202,9 +211,10 @@ int runForm(Owner, Form& form, const FormHandler& onCommand) {
       typed.push_back(c);
     }
     f->text = typed;
+    if (form.changeCommand != 0) onCommand(dialog, form.changeCommand, form);
   }
   onCommand(dialog, form.closeCommand, form);
-  return 0;
+  return closed();
 }
 
 namespace headless {
@@ -227,6 +237,11 @@ bool mainWindowClosed() {
 void scriptForms(const std::vector<std::vector<FormStep>>& forms) {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.formScripts.assign(forms.begin(), forms.end());
+}
+
+std::vector<Form> closedForms() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return state.closedForms;
 }
 
 std::vector<Form> shownForms() {
