@@ -1,6 +1,7 @@
 // The status line and the window's title.
 #include "interaction/status_line.h"
 
+#include <iterator>
 #include <string>
 
 #include "host/host.h"
@@ -24,7 +25,8 @@ constexpr Words mouseWords = {
     "Click a checker to move it; click the dice when you are done",
     "Click the dice to end your turn, or Undo",
     "Can't move: click to go on",
-    "click the dice to take, or Pass",
+    // The offered cube lies in the board's half where a click takes it.
+    "click the cube to take, or Pass",
 };
 
 constexpr Words keypadWords = {
@@ -66,9 +68,12 @@ std::string thinking(const Game& g, int side) {
 std::string movingPrompt(const Game& g, const Words& w) {
   const int side = g.current.side;
   if (isRobot(g, side)) return thinking(g, side);
-  if (g.moveStep == MoveStepDone) return w.done;
-  if (cannotMove(g, g.current)) return g.moveStep == 0 ? w.cantMove : w.done;
-  return w.move;
+  // A double the robot took is news for the whole turn that follows it.
+  const std::string took =
+      g.robotTook && isRobot(g, 1 - side) ? playerName(g, 1 - side) + " takes. " : "";
+  if (g.moveStep == MoveStepDone) return took + w.done;
+  if (cannotMove(g, g.current)) return took + (g.moveStep == 0 ? w.cantMove : w.done);
+  return took + w.move;
 }
 
 // A cube in flight or the pause after "Can't move": what comes after it
@@ -96,9 +101,19 @@ std::string prompt(const Game& g, bool keypad) {
   const Words& w = keypad ? keypadWords : mouseWords;
   switch (g.state) {
     case StateNone:
-    case StateNoGame:
-      return keypad ? "No game: choose New Game or New Match under Menu, File"
-                    : "No game: choose New Game or New Match in the File menu";
+    case StateNoGame: {
+      const std::string choose = keypad
+                                     ? "choose New Game or New Match under Menu, File"
+                                     : "choose New Game or New Match in the File menu";
+      std::size_t n = 0;
+      while (n < std::size(g.resultText) && g.resultText[n]) ++n;
+      if (n == 0) return "No game: " + choose;
+      // The game just ended: its result stays in view, and once its box is
+      // closed without a new game, what to do next.
+      const std::string result = "Game over: " + host::toUtf8(std::u16string(g.resultText, n));
+      if (g.resultBoxOpen) return result;
+      return result + ". To play on, " + choose;
+    }
     case StateOnRoll0:
     case StateOnRoll1: {
       const int side = sideOfState(g.state);

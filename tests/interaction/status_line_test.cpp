@@ -112,7 +112,7 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
          g.current.cube = 2;  // Nuvra owns the cube at 2
          g.state = StateDoubled0;
        },
-       "Nuvra doubles to 4: click the dice to take, or Pass"},
+       "Nuvra doubles to 4: click the cube to take, or Pass"},
       {"a player's double to another player", true,
        [](Game& g) {
          g.current = startPosition(1);
@@ -150,6 +150,19 @@ TEST_F(StatusLineTest, TheRobotsTakeIsAnnouncedWhileItsCubeFlies) {
   while (host::headless::fireTimer()) {
   }
   EXPECT_EQ(g.state, StateMoving1);
+  // The take is still news once the cube has landed: the player's whole
+  // turn says so, and the next turn no longer does.
+  EXPECT_EQ(utf8(statusLine(g, false).prompt),
+            "Nuvra takes. Click a checker to move it; click the dice when you are done");
+  g.moveStep = MoveStepDone;
+  EXPECT_EQ(utf8(statusLine(g, false).prompt),
+            "Nuvra takes. Click the dice to end your turn, or Undo");
+  g.state = StateMoving0;
+  enterState(g, StateOnRoll1);  // the player's next turn
+  g.state = StateMoving1;
+  g.moveStep = 0;
+  g.current.dice[0] = -3;
+  g.current.dice[1] = -1;
   EXPECT_EQ(utf8(statusLine(g, false).prompt),
             "Click a checker to move it; click the dice when you are done");
 }
