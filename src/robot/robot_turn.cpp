@@ -1,5 +1,7 @@
 // The robot's worker: choose the play, play it on the board move by move,
 // and hand the game back to the flow.
+#include <chrono>
+
 #include "board/animation.h"
 #include "files/match_log.h"
 #include "host/host.h"
@@ -21,6 +23,7 @@ void robotTurn(Game& game) {
     start = game.turnStart;
     level = robotLevel(game);
   }
+  const auto began = std::chrono::steady_clock::now();
   choosePlay(game, root, start, level);
 
   bool played = false;
@@ -32,6 +35,23 @@ void robotTurn(Game& game) {
     if (game.playFound == 1) game.moveStep = 0;
   }
   if (game.playFound == 1) {
+    bool fast, hint;
+    int moves = 0;
+    {
+      GameLock lock(game);
+      fast = game.options.fastAnimation != 0;
+      hint = !game.options.robot[game.current.side];
+    }
+    for (const SingleMove& m : game.bestPlay) moves += m.die != 0;
+    // A robot's roll stays in view a moment before its checkers move, so
+    // that the player sees what it rolled; a hint plays the player's own.
+    if (!hint) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - began);
+      const int shown = fast ? RollShownMs / 2 : RollShownMs;
+      animationPause(game, shown - static_cast<int>(spent.count()));
+    }
+    const int mostFrames = framesPerMove(moves, fast);
     for (const SingleMove& m : game.bestPlay) {
       if (m.die == 0) continue;
       if (game.robotStop) break;
@@ -39,7 +59,7 @@ void robotTurn(Game& game) {
         GameLock lock(game);
         game.state = StateThinking;
       }
-      animateCheckerMove(game, m.from, m.die);
+      animateCheckerMove(game, m.from, m.die, mostFrames);
       GameLock lock(game);
       applyMove(game.current, m.from, m.die);
       ++game.moveStep;

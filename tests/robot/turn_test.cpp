@@ -285,4 +285,23 @@ TEST_F(RobotFlowTest, EvaluateWaitsForAnEvaluationInProgress) {
   search.join();
 }
 
+TEST_F(RobotFlowTest, TheRobotsRollStaysUntilTheOtherSideRolls) {
+  fillRandomWeights(g->evaluator.contactNet, 5);
+  prepareNets(g->evaluator);
+  g->options.robot[0] = 1;
+  resumeMoving(0, 6, 5);
+  waitForWorkers(*g);
+  GameLock lock(*g);
+  ASSERT_EQ(g->state, StateOnRoll1);
+  EXPECT_EQ(g->current.dice[0], 0);
+  // Side 0's dice are positive; the search may have played them in either
+  // order.
+  EXPECT_EQ(g->robotDice[0] + g->robotDice[1], 11);
+  EXPECT_EQ(g->robotDice[0] * g->robotDice[1], 30);
+  enterState(*g, StateMoving1);  // the player rolls
+  EXPECT_NE(g->current.dice[0], 0);
+  EXPECT_EQ(g->robotDice[0], 0);
+  EXPECT_EQ(g->robotDice[1], 0);
+}
+
 }  // namespace
