@@ -57,13 +57,13 @@ int pointsWon(const Game& g, int winner, bool byPass, bool judgeResign) {
 }
 
 void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
-              bool resigned) {
+              bool resigned, int conceded) {
   const int loser = 1 - winner;
   // Why the game ended when it was not the last checker borne off.
   std::string why;
   if (resigned) why = formatText("%s resigns.", playerName(g, loser).c_str());
   if (byPass) why = formatText("%s passes the double.", playerName(g, loser).c_str());
-  const int points = pointsWon(g, winner, byPass, resigned);
+  const int points = conceded > 0 ? conceded : pointsWon(g, winner, byPass, resigned);
   std::string result = formatText("%s wins ", playerName(g, winner).c_str());
   result += points <= 1 ? std::string("1 point") : formatText("%d points", points);
   if (g.storeMatches) logGameEnd(g, winner, points);
@@ -131,8 +131,8 @@ void passDouble(Game& g) {
   gameOver(g, host::mainWindow(), g.current.side, true, false);
 }
 
-void resign(Game& g, host::Owner owner) {
-  gameOver(g, owner, 1 - g.current.side, false, true);
+void resign(Game& g, host::Owner owner, int conceded) {
+  gameOver(g, owner, 1 - g.current.side, false, true, conceded);
 }
 
 void showScores(const Game& g, host::Owner owner) {
