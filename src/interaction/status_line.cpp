@@ -134,7 +134,8 @@ std::string prompt(const Game& g, bool keypad) {
     case StateThinking: {
       const int side = g.current.side;
       // A human's turn worked out by the robot is a hint.
-      return isRobot(g, side) ? thinking(g, side) : "Thinking about a hint\u2026";
+      return g.hintPlaying && !isRobot(g, side) ? "Thinking about a hint\u2026"
+                                                : thinking(g, side);
     }
     case StateRobotDone:
       return thinking(g, g.current.side);

@@ -17,8 +17,10 @@ void robotTurn(Game& game) {
   // meanwhile, and nobody changes the turn start while the state is 7.
   Position root, start;
   int level;
+  bool hint;
   {
     GameLock lock(game);
+    hint = game.hintPlaying != 0;
     root = game.current;
     start = game.turnStart;
     level = robotLevel(game);
@@ -35,12 +37,11 @@ void robotTurn(Game& game) {
     if (game.playFound == 1) game.moveStep = 0;
   }
   if (game.playFound == 1) {
-    bool fast, hint;
+    bool fast;
     int moves = 0;
     {
       GameLock lock(game);
       fast = game.options.fastAnimation != 0;
-      hint = !game.options.robot[game.current.side];
     }
     for (const SingleMove& m : game.bestPlay) moves += m.die != 0;
     // A robot's roll stays in view a moment before its checkers move, so
@@ -76,9 +77,9 @@ void robotTurn(Game& game) {
   else
     setStatusText(game, u"Can't move");
   // A hint at the Expert level also says why: its best few plays and what
-  // each is worth.
-  const bool hint = !game.options.robot[game.current.side];
+  // each is worth. A robot's turn whose side Play Out's end has handed back
+  // to a person meanwhile is no hint.
   if (hint && played && level == ExpertLevel && !game.robotStop) showExpertHint(game, start);
-  if (game.storeMatches && game.options.robot[game.current.side]) logTurnEnd(game);
+  if (game.storeMatches && !hint) logTurnEnd(game);
   enterState(game, StateRobotDone);
 }

@@ -101,6 +101,7 @@ void enterMoving(Game& g, int newState, int oldState) {
       host::startTimer(1000);
     }
   } else if (isRobot(g, side)) {
+    g.hintPlaying = 0;
     g.state = StateThinking;
     setStatusText(g, u"Thinking");
     host::requestRepaint();
@@ -142,7 +143,9 @@ void enterDoubled(Game& g, int newState) {
 
 void enterRobotDone(Game& g) {
   const int side = g.current.side;
-  if (!isRobot(g, side)) {
+  const bool hint = g.hintPlaying && !isRobot(g, side);
+  g.hintPlaying = 0;
+  if (hint) {
     // The worker played a hint for a human, who may accept or undo it.
     setLeftSoftKey(g, LabelUndo);
     g.state = side == 0 ? StateMoving0 : StateMoving1;
@@ -219,6 +222,7 @@ void initGame(Game& g) {
   g.resultBoxOpen = 0;
   g.robotDice[0] = g.robotDice[1] = 0;
   g.robotTook = 0;
+  g.hintPlaying = 0;
   Evaluator& ev = g.evaluator;
   std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
   std::memset(&ev.raceNet, 0, sizeof ev.raceNet);

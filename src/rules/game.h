@@ -150,6 +150,9 @@ struct Game {
 
   // Set when the robot has taken a double, until the doubler's turn ends.
   std::uint8_t robotTook;
+  // The worker is playing a move hint for a person, not a robot's own turn
+  // (which Play Out's end may leave to a person's side while it runs).
+  std::uint8_t hintPlaying;
 
   // Threads: see rules/threads.h for the game lock that guards this record.
 };

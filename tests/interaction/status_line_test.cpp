@@ -97,8 +97,16 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
          robotNuvra(g);
          setSideToMove(g.current, 1);
          g.state = StateThinking;
+         g.hintPlaying = 1;
        },
        "Thinking about a hint\u2026"},
+      {"Play Out stopped while the robot plays the player's side", false,
+       [](Game& g) {
+         robotNuvra(g);
+         setSideToMove(g.current, 1);
+         g.state = StateThinking;
+       },
+       "User is thinking\u2026"},
       {"the robot's cube flies to the offer spot", false,
        [](Game& g) {
          robotNuvra(g);
