@@ -91,6 +91,8 @@ void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
     tail = ".\n" + scoreLine(g) + "\nMoney game.";
   }
   if (g.options.cubeInUse && nextCrawford) tail += "\nCrawford Game.\nNo doubling for 1 game.";
+  // Play Out (both sides robots) ends with its game, and says so.
+  if (g.options.robot[0] && g.options.robot[1]) tail += "\nPlay Out is over.";
   const std::string text = (why.empty() ? "" : why + "\n") + result + tail;
 
   // The board, the title and the status line behind the box show the game

@@ -272,6 +272,7 @@ TEST(GameEndFlow, TheBoxWaitsForTheAnswerAndTheScoresStayAsTheGameLeftThem) {
     EXPECT_NE(utf8(m[0].text).find(formatText("User: %d  Nuvra: %d", c.shownScores[1],
                                               c.shownScores[0])),
               std::string::npos);
+    EXPECT_NE(utf8(m[0].text).find("\nPlay Out is over."), std::string::npos);
     EXPECT_FALSE(g.options.robot[0] && g.options.robot[1]);
     if (c.lengthAfter < 0) {
       EXPECT_EQ(g.state, StateNoGame);
