@@ -296,6 +296,7 @@ pass "resumed, rolled and moved by clicks"
 
 . "$ROOT/tests/e2e/expert.sh"
 . "$ROOT/tests/e2e/desktop.sh"  # the desktop player's game
+. "$ROOT/tests/e2e/endflow.sh"  # the end of a game and the robot's dice
 . "$ROOT/tests/e2e/faults.sh"
 
 echo "e2e: all checks passed"
