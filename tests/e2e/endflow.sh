@@ -132,8 +132,9 @@ click $((X + 450)) $((Y + 310)) 0.8  # the player rolls
 board_shot "$WORK/player-rolled.png"
 # The dice lie in the band across the middle, each side's in its own half.
 band_changed() {
-  [ "$(compare -metric AE <(convert "$WORK/robot-rolled.png" -crop "$1" +repage png:-) \
-    <(convert "$WORK/player-rolled.png" -crop "$1" +repage png:-) null: 2>&1 | cut -d' ' -f1)" -gt 50 ]
+  convert "$WORK/robot-rolled.png" -crop "$1" +repage "$WORK/band-a.png"
+  convert "$WORK/player-rolled.png" -crop "$1" +repage "$WORK/band-b.png"
+  [ "$(compare -metric AE "$WORK/band-a.png" "$WORK/band-b.png" null: 2>&1 | cut -d' ' -f1)" -gt 50 ]
 }
 band_changed "260x60+10+280" || fail "endflow: nothing changed in the left half's dice band"
 band_changed "260x60+290+280" || fail "endflow: nothing changed in the right half's dice band"
