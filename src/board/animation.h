@@ -16,8 +16,9 @@ double pixelsPerFrame(int cell, bool fast);
 // A robot's turn at the normal speed: its roll is shown for this long
 // (counting the time it took to choose the play) before the first checker
 // moves, and all its checker moves together take at most TurnFrames frames,
-// so that a whole turn lasts about two seconds, doubles included. Fast
-// animation halves both.
+// so that a whole turn lasts about two seconds, doubles included. The
+// opening roll, which comes as the board first appears, is shown twice as
+// long. Fast animation halves the times.
 constexpr int RollShownMs = 500;
 constexpr int TurnFrames = 36;
 // The most frames one checker move of a play of `moves` checker moves may

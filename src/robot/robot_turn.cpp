@@ -37,11 +37,12 @@ void robotTurn(Game& game) {
     if (game.playFound == 1) game.moveStep = 0;
   }
   if (game.playFound == 1) {
-    bool fast;
+    bool fast, opening;
     int moves = 0;
     {
       GameLock lock(game);
       fast = game.options.fastAnimation != 0;
+      opening = game.openingRoll != 0;
     }
     for (const SingleMove& m : game.bestPlay) moves += m.die != 0;
     // A robot's roll stays in view a moment before its checkers move, so
@@ -49,7 +50,7 @@ void robotTurn(Game& game) {
     if (!hint) {
       const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
           std::chrono::steady_clock::now() - began);
-      const int shown = fast ? RollShownMs / 2 : RollShownMs;
+      const int shown = (opening ? 2 : 1) * (fast ? RollShownMs / 2 : RollShownMs);
       animationPause(game, shown - static_cast<int>(spent.count()));
     }
     const int mostFrames = framesPerMove(moves, fast);
