@@ -239,12 +239,12 @@ TEST(GameEndFlow, TheBoxWaitsForTheAnswerAndTheScoresStayAsTheGameLeftThem) {
     g.scores[0] = static_cast<std::int16_t>(c.scores[0]);
     g.scores[1] = static_cast<std::int16_t>(c.scores[1]);
     // User (side 1) has borne off the last checker; Nuvra none: a gammon.
-    // Play Out was running: its Stop key must not stay under the box.
+    // Play Out was running in a game of two players: its Stop key must not
+    // stay under the box, and the next game is theirs again.
     const Position final = makePosition({{12, 15}}, 1);
     g.current = final;
-    g.options.robot[0] = 1;
-    g.options.savedRobot[0] = 1;
-    g.options.robot[1] = 1;
+    g.options.robot[0] = g.options.robot[1] = 1;
+    g.options.savedRobot[0] = g.options.savedRobot[1] = 0;
     g.state = StateMoving1;
     host::setLeftSoftKeyLabel(u"Stop");
     host::headless::scriptChoices({c.answer});
@@ -273,7 +273,7 @@ TEST(GameEndFlow, TheBoxWaitsForTheAnswerAndTheScoresStayAsTheGameLeftThem) {
                                               c.shownScores[0])),
               std::string::npos);
     EXPECT_NE(utf8(m[0].text).find("\nPlay Out is over."), std::string::npos);
-    EXPECT_FALSE(g.options.robot[0] && g.options.robot[1]);
+    EXPECT_EQ(g.options.robot[0] + g.options.robot[1], 0);
     if (c.lengthAfter < 0) {
       EXPECT_EQ(g.state, StateNoGame);
       EXPECT_EQ(utf8(statusLine(g, false).prompt),
