@@ -58,20 +58,6 @@ bear_off_last() {
   click $((X + 450)) $((Y + 310)) 0.5
 }
 
-# Waits up to 20 s until the board has not changed for a whole second (the
-# robot's roll is shown for half a second before it moves).
-wait_calm() {
-  local a="$WORK/calm-a.png" b="$WORK/calm-b.png"
-  board_shot "$a"
-  for _ in $(seq 20); do
-    sleep 1
-    board_shot "$b"
-    same_picture "$a" "$b" && return 0
-    mv "$b" "$a"
-  done
-  return 1
-}
-
 # ---- a 3-point match won with a gammon at 1 : 1 ---------------------------------
 # P1 (User) has one checker left, on its last point, and rolled 1 and 2;
 # P2 (Nuvra) has borne off none.
@@ -126,7 +112,7 @@ wait_exit "$GAME" 10 || fail "endflow: Exit did not end the program"
 START="0 -2 0 0 0 0 5 0 3 0 0 0 -5 5 0 0 0 -3 0 -5 0 0 0 0 2 0"
 game_file "$DATA/current.nv" "$START" "0 0" 0 0 0 1 0 0 0
 resume
-wait_calm || fail "endflow: the robot did not finish its turn"
+wait_still || fail "endflow: the robot did not finish its turn"
 board_shot "$WORK/robot-rolled.png"
 click $((X + 450)) $((Y + 310)) 0.8  # the player rolls
 board_shot "$WORK/player-rolled.png"
