@@ -19,14 +19,16 @@ namespace {
 
 constexpr int FramePeriodMs = 40;
 
-// Progress added per frame. When start and end coincide one step covers
+// Progress added per frame, so that the way takes at most `mostFrames`
+// frames when that is above 0. When start and end coincide one step covers
 // the whole way, so no frame is shown.
-double stepFor(const Game& game) {
+double stepFor(const Game& game, int mostFrames = 0) {
   const double dx = game.animToX - game.animFromX;
   const double dy = game.animToY - game.animFromY;
   const double distance = std::sqrt(dx * dx + dy * dy);
   if (distance <= 0.0) return 2.0;
-  return pixelsPerFrame(boardView.cell, game.options.fastAnimation != 0) / distance;
+  const double step = pixelsPerFrame(boardView.cell, game.options.fastAnimation != 0) / distance;
+  return mostFrames > 0 ? std::max(step, 1.0 / mostFrames) : step;
 }
 
 }  // namespace
@@ -39,7 +41,18 @@ double pixelsPerFrame(int cell, bool fast) {
   return pixels * (cell > 0 ? cell : 1) / ReferenceCell;
 }
 
-void animateCheckerMove(Game& game, int from, int die) {
+int framesPerMove(int moves, bool fast) {
+  const int frames = (fast ? TurnFrames / 2 : TurnFrames) / std::max(moves, 1);
+  return std::max(frames, 1);
+}
+
+void animationPause(Game& game, int ms) {
+  if (skipAnimations.load()) return;
+  for (int waited = 0; waited < ms && !game.robotStop.load(); waited += FramePeriodMs)
+    host::sleepMs(std::min(FramePeriodMs, ms - waited));
+}
+
+void animateCheckerMove(Game& game, int from, int die, int mostFrames) {
   {
     GameLock lock(game);
     if (from < 0 || from > 25) return;
@@ -73,7 +86,7 @@ void animateCheckerMove(Game& game, int from, int die) {
     game.animToX = end.x;
     game.animToY = end.y;
 
-    game.animStep = stepFor(game);
+    game.animStep = stepFor(game, mostFrames);
     game.animProgress = game.animStep;
     game.animActive = 0;
   }

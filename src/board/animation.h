@@ -13,11 +13,27 @@ constexpr int ReferenceCell = 9;
 // with the cell, so that a move lasts as long at every window size.
 double pixelsPerFrame(int cell, bool fast);
 
+// A robot's turn at the normal speed: its roll is shown for this long
+// (counting the time it took to choose the play) before the first checker
+// moves, and all its checker moves together take at most TurnFrames frames,
+// so that a whole turn lasts about two seconds, doubles included. The
+// opening roll, which comes as the board first appears, is shown twice as
+// long. Fast animation halves the times.
+constexpr int RollShownMs = 500;
+constexpr int TurnFrames = 36;
+// The most frames one checker move of a play of `moves` checker moves may
+// take.
+int framesPerMove(int moves, bool fast);
+
 // Worker thread: slides the top checker of `from` by the signed `die`, one
-// frame every 40 ms, until it arrives or robotStop is raised. The position is
-// not changed. Call it without holding the game lock: each frame takes the
-// lock only to move the checker, and the sleeps run unlocked.
-void animateCheckerMove(Game& game, int from, int die);
+// frame every 40 ms, until it arrives or robotStop is raised; in at most
+// `mostFrames` frames when that is above 0. The position is not changed.
+// Call it without holding the game lock: each frame takes the lock only to
+// move the checker, and the sleeps run unlocked.
+void animateCheckerMove(Game& game, int from, int die, int mostFrames = 0);
+// Worker thread: waits `ms` milliseconds (none when animations are
+// skipped), ending early when robotStop is raised.
+void animationPause(Game& game, int ms);
 // Starts the cube's flight from (animFromX, animFromY) to (animToX, animToY);
 // the caller has set afterAnimState and enters state 9.
 void startCubeAnimation(Game& game);

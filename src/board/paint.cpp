@@ -202,25 +202,40 @@ void drawFlyingChecker(const Game& game) {
   copyTransparent(im.frameImage, game.movingX, game.movingY, im.checkerWork, 0, 0, c2, c2);
 }
 
-void drawDice(const Game& game) {
-  const Position& pos = game.current;
-  if (pos.dice[0] == 0 || isClosedOut(pos)) return;
+// The two dice of `side` in its half of the board, signed as the position
+// stores them.
+void drawRoll(int side, const std::int32_t dice[2], DieStyle styleA, DieStyle styleB) {
   const bool clockwise = viewOptions.clockwise != 0;
   int pointA, pointB;
-  if (pos.side == 0) {
+  if (side == 0) {
     pointA = clockwise ? 2 : 11;
     pointB = clockwise ? 4 : 9;
   } else {
     pointA = clockwise ? 9 : 4;
     pointB = clockwise ? 11 : 2;
   }
+  const int sign = side == 0 ? 1 : -1;
+  const Anchor a = boardAnchor(pointA, SlotCentre);
+  const Anchor b = boardAnchor(pointB, SlotCentre);
+  drawDie(a.x, a.y, dice[0] * sign, styleA);
+  drawDie(b.x, b.y, dice[1] * sign, styleB);
+}
+
+void drawDice(const Game& game) {
+  const Position& pos = game.current;
+  if (pos.dice[0] == 0) {
+    // Until the player on roll rolls, the robot's last roll stays in view,
+    // as used dice.
+    const bool onRoll = game.state == StateOnRoll0 || game.state == StateOnRoll1;
+    if (onRoll && game.robotDice[0] != 0)
+      drawRoll(game.robotDice[0] > 0 ? 0 : 1, game.robotDice, DieStyle::Used, DieStyle::Used);
+    return;
+  }
+  if (isClosedOut(pos)) return;
   const DieStyle mover = pos.side == 0 ? DieStyle::Side0 : DieStyle::Side1;
   const DieStyle styleA = game.moveStep > 0 ? DieStyle::Used : mover;
   const DieStyle styleB = game.moveStep == MoveStepDone ? DieStyle::Used : mover;
-  const Anchor a = boardAnchor(pointA, SlotCentre);
-  const Anchor b = boardAnchor(pointB, SlotCentre);
-  drawDie(a.x, a.y, pos.dice[0] * pos.sign, styleA);
-  drawDie(b.x, b.y, pos.dice[1] * pos.sign, styleB);
+  drawRoll(pos.side, pos.dice, styleA, styleB);
 }
 
 bool cubeShown(const Game& game) {

@@ -226,8 +226,8 @@ void Run::checkGame(const char* where) {
       fail("die " + std::to_string(d) + " for side " + std::to_string(p.side) + at);
   std::int32_t c = p.cube < 0 ? -p.cube : p.cube;
   if (c != 0 && (c < 2 || (c & (c - 1)) != 0)) fail("cube " + std::to_string(p.cube) + at);
-  // While the "Game over" box is up, the next game's Crawford flag is set
-  // and the old game's cube still stands; a robot thinking is inside a game.
+  // While the "Game over" box is up the old game's cube still stands; a
+  // robot thinking is inside a game.
   if (game.state == StateThinking && game.crawfordGame && p.cube != 0)
     fail("the cube was turned in the Crawford game" + at);
   if (!s_.cube && p.cube != 0) fail("the cube was turned without the cube in use" + at);

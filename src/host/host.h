@@ -45,6 +45,13 @@ enum class Answer { Ok, Yes, No };
 Answer messageBox(Owner owner, const std::u16string& text,
                   const std::u16string& caption, Buttons buttons);
 
+// Modal message box with one button per choice, left to right; the first
+// is the default (Enter). Returns the index of the button pressed; closing
+// the box otherwise (Escape, the window frame) gives the last choice. From
+// the worker thread it blocks the worker until the box is closed.
+int choiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
+              const std::vector<std::u16string>& choices);
+
 // Modal dialog by resource number; returns the dialog's result code.
 int runDialog(Owner owner, int dialogId);
 

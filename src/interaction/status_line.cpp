@@ -2,6 +2,7 @@
 #include "interaction/status_line.h"
 
 #include <cctype>
+#include <iterator>
 #include <string>
 
 #include "host/host.h"
@@ -25,7 +26,8 @@ constexpr Words mouseWords = {
     "Click a checker to move it; click the dice when you are done",
     "Click the dice to end your turn, or Undo",
     "Can't move: click to go on",
-    "click the dice to take, or Pass",
+    // The offered cube lies in the board's half where a click takes it.
+    "click the cube to take, or Pass",
 };
 
 constexpr Words keypadWords = {
@@ -75,8 +77,10 @@ std::string movingPrompt(const Game& g, const Words& w) {
   if (!isRobot(g, 1 - side)) {
     const bool cant = text.rfind("Can't", 0) == 0;
     text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    text = playerName(g, side) + (cant ? " " : ": ") + text;
+    return playerName(g, side) + (cant ? " " : ": ") + text;
   }
+  // A double the robot took is news for the whole turn that follows it.
+  if (g.robotTook) return playerName(g, 1 - side) + " takes. " + text;
   return text;
 }
 
@@ -105,9 +109,19 @@ std::string prompt(const Game& g, bool keypad) {
   const Words& w = keypad ? keypadWords : mouseWords;
   switch (g.state) {
     case StateNone:
-    case StateNoGame:
-      return keypad ? "No game: choose New Game or New Match under Menu, File"
-                    : "No game: choose New Game or New Match in the File menu";
+    case StateNoGame: {
+      const std::string choose = keypad
+                                     ? "choose New Game or New Match under Menu, File"
+                                     : "choose New Game or New Match in the File menu";
+      std::size_t n = 0;
+      while (n < std::size(g.resultText) && g.resultText[n]) ++n;
+      if (n == 0) return "No game: " + choose;
+      // The game just ended: its result stays in view, and once its box is
+      // closed without a new game, what to do next.
+      const std::string result = "Game over: " + host::toUtf8(std::u16string(g.resultText, n));
+      if (g.resultBoxOpen) return result;
+      return result + ". To play on, " + choose;
+    }
     case StateOnRoll0:
     case StateOnRoll1: {
       const int side = sideOfState(g.state);
@@ -128,7 +142,8 @@ std::string prompt(const Game& g, bool keypad) {
     case StateThinking: {
       const int side = g.current.side;
       // A human's turn worked out by the robot is a hint.
-      return isRobot(g, side) ? thinking(g, side) : "Thinking about a hint\u2026";
+      return g.hintPlaying && !isRobot(g, side) ? "Thinking about a hint\u2026"
+                                                : thinking(g, side);
     }
     case StateRobotDone:
       return thinking(g, g.current.side);

@@ -87,6 +87,7 @@ double truncThousandths(double x) { return std::trunc(x * 1000.0) * 0.001; }
 void hintMove(Game& game) {
   undoMove(game);
   game.state = StateThinking;
+  game.hintPlaying = 1;
   setStatusText(game, u"Thinking");
   host::requestRepaint();
   startRobotTurn(game);

@@ -1,5 +1,7 @@
 // The robot's worker: choose the play, play it on the board move by move,
 // and hand the game back to the flow.
+#include <chrono>
+
 #include "board/animation.h"
 #include "files/match_log.h"
 #include "host/host.h"
@@ -15,12 +17,15 @@ void robotTurn(Game& game) {
   // meanwhile, and nobody changes the turn start while the state is 7.
   Position root, start;
   int level;
+  bool hint;
   {
     GameLock lock(game);
+    hint = game.hintPlaying != 0;
     root = game.current;
     start = game.turnStart;
     level = robotLevel(game);
   }
+  const auto began = std::chrono::steady_clock::now();
   choosePlay(game, root, start, level);
 
   bool played = false;
@@ -32,6 +37,23 @@ void robotTurn(Game& game) {
     if (game.playFound == 1) game.moveStep = 0;
   }
   if (game.playFound == 1) {
+    bool fast, opening;
+    int moves = 0;
+    {
+      GameLock lock(game);
+      fast = game.options.fastAnimation != 0;
+      opening = game.openingRoll != 0;
+    }
+    for (const SingleMove& m : game.bestPlay) moves += m.die != 0;
+    // A robot's roll stays in view a moment before its checkers move, so
+    // that the player sees what it rolled; a hint plays the player's own.
+    if (!hint) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - began);
+      const int shown = (opening ? 2 : 1) * (fast ? RollShownMs / 2 : RollShownMs);
+      animationPause(game, shown - static_cast<int>(spent.count()));
+    }
+    const int mostFrames = framesPerMove(moves, fast);
     for (const SingleMove& m : game.bestPlay) {
       if (m.die == 0) continue;
       if (game.robotStop) break;
@@ -39,7 +61,7 @@ void robotTurn(Game& game) {
         GameLock lock(game);
         game.state = StateThinking;
       }
-      animateCheckerMove(game, m.from, m.die);
+      animateCheckerMove(game, m.from, m.die, mostFrames);
       GameLock lock(game);
       applyMove(game.current, m.from, m.die);
       ++game.moveStep;
@@ -56,9 +78,9 @@ void robotTurn(Game& game) {
   else
     setStatusText(game, u"Can't move");
   // A hint at the Expert level also says why: its best few plays and what
-  // each is worth.
-  const bool hint = !game.options.robot[game.current.side];
+  // each is worth. A robot's turn whose side Play Out's end has handed back
+  // to a person meanwhile is no hint.
   if (hint && played && level == ExpertLevel && !game.robotStop) showExpertHint(game, start);
-  if (game.storeMatches && game.options.robot[game.current.side]) logTurnEnd(game);
+  if (game.storeMatches && !hint) logTurnEnd(game);
   enterState(game, StateRobotDone);
 }

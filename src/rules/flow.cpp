@@ -35,6 +35,13 @@ void animateCube(Game& g, Anchor from, Anchor to, int after) {
   startCubeAnimation(g);
 }
 
+// The robot's roll stays on the board after its turn, until the other
+// side rolls.
+void keepRobotDice(Game& g) {
+  g.robotDice[0] = g.current.dice[0];
+  g.robotDice[1] = g.current.dice[1];
+}
+
 void enterTurnStart(Game& g, int& newState) {
   const int side = newState == StateOnRoll0 ? 0 : 1;
   const int moving = side == 0 ? StateMoving0 : StateMoving1;
@@ -67,6 +74,8 @@ void enterMoving(Game& g, int newState, int oldState) {
     return;
   }
   host::seedRandom(host::tickCount());
+  // The robot's last roll gives way to this one.
+  g.robotDice[0] = g.robotDice[1] = 0;
   const bool keptDice = oldState == StateReenter && pos.dice[0] != 0;
   if (!keptDice) {
     do {
@@ -82,6 +91,7 @@ void enterMoving(Game& g, int newState, int oldState) {
   if (cannotMove(g, pos)) {
     setStatusText(g, u"Can't move");
     if (isRobot(g, side)) {
+      keepRobotDice(g);
       if (g.storeMatches) logTurnEnd(g);
       g.afterAnimState = side == 1 ? StateOnRoll0 : StateOnRoll1;
       g.state = StateAnimating;
@@ -91,6 +101,7 @@ void enterMoving(Game& g, int newState, int oldState) {
       host::startTimer(1000);
     }
   } else if (isRobot(g, side)) {
+    g.hintPlaying = 0;
     g.state = StateThinking;
     setStatusText(g, u"Thinking");
     host::requestRepaint();
@@ -118,6 +129,7 @@ void enterDoubled(Game& g, int newState) {
   }
   if (decideTake(g)) {
     if (g.storeMatches) logTake(g);
+    g.robotTook = 1;
     animateCube(g, boardAnchor(doubler == 0 ? OfferLeft : OfferRight, SlotCentre),
                 boardAnchor(AnchorBar, taker == 1 ? SlotCubeP1 : SlotCubeP2),
                 doubler == 0 ? StateMoving0 : StateMoving1);
@@ -131,12 +143,15 @@ void enterDoubled(Game& g, int newState) {
 
 void enterRobotDone(Game& g) {
   const int side = g.current.side;
-  if (!isRobot(g, side)) {
+  const bool hint = g.hintPlaying && !isRobot(g, side);
+  g.hintPlaying = 0;
+  if (hint) {
     // The worker played a hint for a human, who may accept or undo it.
     setLeftSoftKey(g, LabelUndo);
     g.state = side == 0 ? StateMoving0 : StateMoving1;
   } else {
     g.openingRoll = 0;
+    keepRobotDice(g);
     if (g.current.borneOff[side] >= 15) {
       gameOver(g, host::mainWindow(), side, false, false);
     } else {
@@ -203,6 +218,11 @@ void initGame(Game& g) {
   g.logWriteFailed = 0;
   g.logGameNumber = g.logMoveNumber = 0;
   std::memset(g.logMoveText, 0, sizeof g.logMoveText);
+  std::memset(g.resultText, 0, sizeof g.resultText);
+  g.resultBoxOpen = 0;
+  g.robotDice[0] = g.robotDice[1] = 0;
+  g.robotTook = 0;
+  g.hintPlaying = 0;
   Evaluator& ev = g.evaluator;
   std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
   std::memset(&ev.raceNet, 0, sizeof ev.raceNet);
@@ -236,6 +256,8 @@ void enterState(Game& g, int newState) {
   }
   setStatusText(g, u"");
   setLeftSoftKey(g, LabelBlank);
+  // A game goes on or begins: the last one's result is history.
+  if (newState != StateNoGame) g.resultText[0] = 0;
   const int oldState = g.state;
   if (oldState == StateMoving0 || oldState == StateMoving1 ||
       oldState == StateRobotDone) {
@@ -243,8 +265,16 @@ void enterState(Game& g, int newState) {
     g.openingRoll = 0;
   }
   if (oldState == StateThinking) g.moveStep = MoveStepDone;
-  if (newState == StateOnRoll0 || newState == StateOnRoll1)
+  // A loaded game or a change of players starts afresh from what the
+  // position holds.
+  if (oldState == StateReenter) {
+    g.robotTook = 0;
+    g.robotDice[0] = g.robotDice[1] = 0;
+  }
+  if (newState == StateOnRoll0 || newState == StateOnRoll1) {
+    g.robotTook = 0;
     enterTurnStart(g, newState);
+  }
   g.state = newState;
 
   switch (newState) {
@@ -346,6 +376,7 @@ void startNewGame(Game& g) {
   if (g.storeMatches) logGameStart(g);
   setStartPosition(g.current, g.options.nackgammon != 0);
   g.markerOn = 0;
+  g.robotDice[0] = g.robotDice[1] = 0;
   g.doublePoint = InitialDoublePoint;
   restoreRobotFlags(g);
   g.openingRoll = 1;

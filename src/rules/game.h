@@ -136,6 +136,24 @@ struct Game {
   std::int32_t logMoveNumber;
   char logMoveText[32];
 
+  // How the last game ended ("User wins 2 points and the match"), for the
+  // status line while its "Game over" box is up (resultBoxOpen) and, when
+  // the player closes the box without starting another, until a game is
+  // chosen. Empty while a game is played.
+  char16_t resultText[96];
+  std::uint8_t resultBoxOpen;
+
+  // The robot's last roll, signed as its side's dice: the board keeps
+  // showing it while the other side is on roll and has not rolled yet.
+  // 0 when there is none to show.
+  std::int32_t robotDice[2];
+
+  // Set when the robot has taken a double, until the doubler's turn ends.
+  std::uint8_t robotTook;
+  // The worker is playing a move hint for a person, not a robot's own turn
+  // (which Play Out's end may leave to a person's side while it runs).
+  std::uint8_t hintPlaying;
+
   // Threads: see rules/threads.h for the game lock that guards this record.
 };
 

@@ -6,6 +6,7 @@
 #include "robot/evaluator.h"
 #include "rules/game.h"
 #include "rules/text.h"
+#include "rules/threads.h"
 
 namespace {
 
@@ -56,46 +57,75 @@ int pointsWon(const Game& g, int winner, bool byPass, bool judgeResign) {
 }
 
 void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
-              bool resigned) {
+              bool resigned, int conceded) {
   const int loser = 1 - winner;
-  std::string text;
-  if (resigned) text = formatText("%s resigns.\n", playerName(g, loser).c_str());
-  const int points = pointsWon(g, winner, byPass, resigned);
-  text += formatText("%s wins ", playerName(g, winner).c_str());
-  text += points <= 1 ? std::string("1 point") : formatText("%d points", points);
+  // Why the game ended when it was not the last checker borne off.
+  std::string why;
+  if (resigned) why = formatText("%s resigns.", playerName(g, loser).c_str());
+  if (byPass) why = formatText("%s passes the double.", playerName(g, loser).c_str());
+  const int points = conceded > 0 ? conceded : pointsWon(g, winner, byPass, resigned);
+  std::string result = formatText("%s wins ", playerName(g, winner).c_str());
+  result += points <= 1 ? std::string("1 point") : formatText("%d points", points);
   if (g.storeMatches) logGameEnd(g, winner, points);
   g.scores[winner] = static_cast<std::int16_t>(g.scores[winner] + points);
 
+  // The scores stay as this game left them until the player has read them:
+  // the next game's Crawford flag and a won match's fresh start wait for
+  // the answer.
+  bool matchWon = false;
+  int nextCrawford = 0;
+  std::string tail;
   if (g.matchLength > 0) {
     const int length = g.matchLength;
     if (g.scores[winner] >= length) {
       g.scores[winner] = static_cast<std::int16_t>(length);
-      text += " and the match.\n" + scoreLine(g);
-      startMatchLog(g);
+      matchWon = true;
+      result += " and the match";
+      tail = ".\n" + scoreLine(g);
     } else {
-      if (g.crawfordGame) {
-        g.crawfordGame = 0;
-      } else if (g.scores[winner] == length - 1 &&
-                 g.scores[loser] != length - 1 && g.options.crawfordRule) {
-        g.crawfordGame = 1;
-      } else {
-        g.crawfordGame = 0;
-      }
-      text += ".\n" + scoreLine(g) + formatText("\nMatch to %d points.", length);
+      nextCrawford = !g.crawfordGame && g.scores[winner] == length - 1 &&
+                     g.scores[loser] != length - 1 && g.options.crawfordRule;
+      tail = ".\n" + scoreLine(g) + formatText("\nMatch to %d points.", length);
     }
   } else {
-    text += ".\n" + scoreLine(g) + "\nMoney game.";
+    tail = ".\n" + scoreLine(g) + "\nMoney game.";
   }
-  if (g.options.cubeInUse && g.crawfordGame)
-    text += "\nCrawford Game.\nNo doubling for 1 game.";
-  // The board behind the box shows the game as it ended: an offered cube
-  // lies with its owner again at the value the points were counted from,
-  // not at the offer spot with the value refused.
+  if (g.options.cubeInUse && nextCrawford) tail += "\nCrawford Game.\nNo doubling for 1 game.";
+  // Play Out (both sides robots) ends with its game, and says so.
+  if (g.options.robot[0] && g.options.robot[1]) tail += "\nPlay Out is over.";
+  const std::string text = (why.empty() ? "" : why + "\n") + result + tail;
+
+  // The board, the title and the status line behind the box show the game
+  // as it ended: an offered cube lies with its owner again at the value the
+  // points were counted from, and Play Out ends with its game.
+  restoreRobotFlags(g);
   g.state = StateNoGame;
-  host::requestRepaint();
-  showGameMessage(g, owner, text, u"Game over");
+  setWideText(g.resultText, host::toWide((why.empty() ? "" : why + " ") + result));
+  g.resultBoxOpen = 1;
   setLeftSoftKey(g, LabelBlank);
-  startNewGame(g);
+  host::requestRepaint();
+
+  // Within a match the next game simply follows; a finished match or a
+  // money game lets the player choose what comes next, or nothing.
+  const std::u16string wide = host::toWide(text);
+  setWideText(g.messageText, wide);
+  int choice = 0;
+  if (matchWon)
+    choice = showChoice(owner, wide, u"Game over", {u"New Match", u"New Game", u"Close"});
+  else if (g.matchLength == 0)
+    choice = showChoice(owner, wide, u"Game over", {u"Next Game", u"Close"});
+  else
+    showMessage(owner, wide, u"Game over", host::Buttons::Ok);
+  g.resultBoxOpen = 0;
+  g.crawfordGame = static_cast<std::uint8_t>(nextCrawford);
+
+  if (matchWon && choice == 0)
+    startNewMatch(g, owner, g.matchLength);
+  else if (matchWon && choice == 1)
+    startNewMatch(g, owner, 0);
+  else if (!matchWon && choice == 0)
+    startNewGame(g);
+  host::requestRepaint();
 }
 
 void passDouble(Game& g) {
@@ -103,8 +133,8 @@ void passDouble(Game& g) {
   gameOver(g, host::mainWindow(), g.current.side, true, false);
 }
 
-void resign(Game& g, host::Owner owner) {
-  gameOver(g, owner, 1 - g.current.side, false, true);
+void resign(Game& g, host::Owner owner, int conceded) {
+  gameOver(g, owner, 1 - g.current.side, false, true, conceded);
 }
 
 void showScores(const Game& g, host::Owner owner) {

@@ -95,6 +95,15 @@ host::Answer showMessage(host::Owner owner, const std::u16string& text,
   return a;
 }
 
+int showChoice(host::Owner owner, const std::u16string& text, const std::u16string& caption,
+               const std::vector<std::u16string>& choices) {
+  if (!heldLock) return host::choiceBox(owner, text, caption, choices);
+  heldLock->unlock();
+  const int choice = host::choiceBox(owner, text, caption, choices);
+  heldLock->lock();
+  return choice;
+}
+
 void haltGameActivity(Game& game) {
   stopRobotTurn(game);
   // A cube animation or the pause after "Can't move" runs on the window

@@ -16,6 +16,9 @@
 //   game is never played with the request raised.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/host.h"
 #include "rules/game.h"
 
@@ -57,3 +60,6 @@ void waitForWorkers(Game& game);
 // window can still paint when the worker asks.
 host::Answer showMessage(host::Owner owner, const std::u16string& text,
                          const std::u16string& caption, host::Buttons buttons);
+// The same for a box of choices (host::choiceBox).
+int showChoice(host::Owner owner, const std::u16string& text, const std::u16string& caption,
+               const std::vector<std::u16string>& choices);

@@ -16,6 +16,7 @@
 #include "host/settings.h"
 #include "interaction/input.h"
 #include "interaction/prompts.h"
+#include "robot/cube.h"
 #include "robot/evaluator.h"
 #include "robot/reports.h"
 #include "robot/robot.h"
@@ -493,17 +494,66 @@ bool mayAbandonGame(host::Owner owner, const char16_t* caption) {
          host::Answer::Yes;
 }
 
+// The stakes a player may resign at the cube's value: a single game, a
+// gammon and a backgammon, or only the single game while the Jacoby rule
+// makes gammons count as one.
+std::vector<int> resignStakes(const Game& g) {
+  const int c = g.current.cube == 0 ? 1 : (g.current.cube < 0 ? -g.current.cube : g.current.cube);
+  const bool jacoby = g.matchLength == 0 && g.options.jacobyRule && g.options.cubeInUse &&
+                      g.current.cube == 0;
+  std::vector<int> stakes = {c};
+  if (!jacoby) stakes.insert(stakes.end(), {2 * c, 3 * c});
+  return stakes;
+}
+
 void resignCommand(host::Owner owner) {
   // There is nothing to concede before the first game has begun.
   if (!gameInProgress()) return;
-  const int points = pointsWon(game, 1 - game.current.side, false, true);
-  const std::string question =
-      points == 1 ? std::string("Concede 1 point?") : formatText("Concede %d points?", points);
-  if (showMessage(owner, host::toWide(question), u"Resign", host::Buttons::YesNo) !=
-      host::Answer::Yes)
+  const int side = game.current.side;
+  const int winner = 1 - side;
+  // The player resigns on their own turn; the robot's turn (or a hint being
+  // worked out) is not broken off for it.
+  if (game.options.robot[side] || game.state < StateOnRoll0 || game.state > StateDoubled1) {
+    showMessage(owner, u"You can resign when it is your turn.", u"Resign", host::Buttons::Ok);
     return;
+  }
+  const std::vector<int> stakes = resignStakes(game);
+  struct Kind {
+    const char* button;
+    const char* noun;
+  };
+  const Kind kinds[] = {{"Single game", "a single game"}, {"Gammon", "a gammon"},
+                        {"Backgammon", "a backgammon"}};
+  auto pointsText = [](int n) { return formatText("%d point%s", n, n == 1 ? "" : "s"); };
+  std::vector<std::u16string> choices;
+  for (std::size_t i = 0; i < stakes.size(); ++i)
+    choices.push_back(host::toWide(std::string(kinds[i].button) + ", " + pointsText(stakes[i])));
+  choices.push_back(u"Cancel");
+  const int pick = showChoice(owner,
+                              host::toWide(formatText("Resign to %s: how much do you concede?",
+                                                      playerName(game, winner).c_str())),
+                              u"Resign", choices);
+  if (pick < 0 || pick >= static_cast<int>(stakes.size())) return;
+  const int points = stakes[static_cast<std::size_t>(pick)];
+  const std::string offer = std::string(kinds[pick].noun) + " (" + pointsText(points) + ")";
+  if (game.options.robot[winner]) {
+    if (!acceptResignation(game, points)) {
+      showMessage(owner,
+                  host::toWide(formatText("%s declines %s and plays on.",
+                                          playerName(game, winner).c_str(), offer.c_str())),
+                  u"Resign", host::Buttons::Ok);
+      return;
+    }
+  } else {
+    const std::string question =
+        formatText("%s offers to resign %s. Does %s accept?", playerName(game, side).c_str(),
+                   offer.c_str(), playerName(game, winner).c_str());
+    if (showMessage(owner, host::toWide(question), u"Resign", host::Buttons::YesNo) !=
+        host::Answer::Yes)
+      return;
+  }
   haltGameActivity(game);
-  resign(game, owner);
+  resign(game, owner, points);
 }
 
 void playOutCommand() {

@@ -262,6 +262,38 @@ TEST_F(AnimationTest, AMoveTakesAsManyFramesOnEveryBoardSize) {
   }
 }
 
+TEST_F(AnimationTest, AWholePlayFitsTheTurnsFrames) {
+  // Side 0 plays 6-6 from point 24 to 18, 12, 6 and off: at five pixels a
+  // frame these long moves take 20 frames and more each. Capped, the four
+  // together fit the turn's frames, and a short move keeps its own pace.
+  struct Case {
+    bool fast;
+    int moves;
+  };
+  for (const Case& k : {Case{false, 4}, Case{true, 4}, Case{false, 2}, Case{false, 3}}) {
+    SCOPED_TRACE(testing::Message() << (k.fast ? "fast, " : "normal, ") << k.moves << " moves");
+    resetGame();
+    Game& g = testGame();
+    g.options.fastAnimation = k.fast;
+    g.current.points[24] = 1;
+    const int cap = framesPerMove(k.moves, k.fast);
+    int total = 0;
+    for (int from = 24, m = 0; m < k.moves; ++m, from -= 6) {
+      const int before = host::headless::repaintCount();
+      animateCheckerMove(g, from, 6, cap);
+      applyMove(g.current, from, 6);
+      total += host::headless::repaintCount() - before;
+    }
+    EXPECT_LE(total, k.fast ? TurnFrames / 2 : TurnFrames);
+    EXPECT_GE(total, k.moves * cap - k.moves);  // long moves use what they are given
+  }
+  resetGame();
+  Game& g = testGame();
+  g.current.points[6] = 1;
+  animateCheckerMove(g, 6, 4, framesPerMove(2, false));
+  EXPECT_EQ(host::headless::repaintCount(), 14);
+}
+
 TEST_F(AnimationTest, CheckerStartsOnItsTopSlotAndAimsAboveTheTarget) {
   struct Case {
     const char* name;

@@ -46,6 +46,7 @@ class PaintTest : public SmallBoardTest {
     g.crawfordGame = 0;
     g.movingX = g.movingY = 0;
     g.markerOn = 0;
+    g.robotDice[0] = g.robotDice[1] = 0;
     cubeMovingX = cubeMovingY = 0;
   }
   // Rebuilds after a change of the view options.
@@ -634,6 +635,32 @@ TEST(Snapshot, RefusesBadRequestsWithoutWriting) {
     EXPECT_EQ(answer.str().rfind("error: ", 0), 0u) << answer.str();
     EXPECT_FALSE(host::pathExists(out)) << args.back();
   }
+}
+
+TEST_F(PaintTest, TheRobotsLastRollStaysUntilThePlayerRolls) {
+  // Nuvra (side 0) has moved 6-5; the player (side 1) is on roll. Its dice
+  // lie in side 0's half as used dice, and nowhere once the player rolls or
+  // when there is no roll to show.
+  const int c = boardView.cell;
+  painted.current.points[12] = -3;
+  painted.current.points[13] = 3;
+  painted.robotDice[0] = 6;
+  painted.robotDice[1] = 5;
+  const Anchor robotDie = boardAnchor(2, SlotCentre);
+  auto fill = [&](Anchor a) { return frame(a.x - c + 2, a.y - c + 3); };
+  paint();
+  EXPECT_EQ(fill(robotDie), im().usedColour);
+  EXPECT_EQ(fill(boardAnchor(4, SlotCentre)), im().usedColour);
+  EXPECT_NE(fill(dieA()), im().usedColour);
+
+  roll(3, 1);  // the player's roll replaces it
+  paint();
+  EXPECT_NE(fill(robotDie), im().usedColour);
+  EXPECT_EQ(fill(dieA()), im().p1CheckerColour);
+
+  SetUp();
+  paint();
+  EXPECT_NE(fill(robotDie), im().usedColour);
 }
 
 }  // namespace

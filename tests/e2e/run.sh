@@ -259,12 +259,14 @@ import -window root "$WORK/before.png"
 COLUMNS="26 68 110 152 194 236 324 366 408 450 492 534"
 START_SIDE1="$(printf '%s\n' 0 -2 0 0 0 0 0 0 0 0 0 0 -5 0 0 0 0 -3 0 -5 0 0 0 0 0 0)"
 side1_of() { for v in $1; do [ "$v" -lt 0 ] && echo "$v" || echo 0; done; }
-# Waits (up to 15 s) until the board stops changing: the robot has played.
+# Waits (up to 18 s) until the board stops changing: the robot has played.
+# Still means still for longer than the robot shows its roll before it
+# moves (a second at the opening).
 wait_still() {
   local a="$WORK/still-a.png" b="$WORK/still-b.png" diff
   import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$a"
-  for _ in $(seq 30); do
-    sleep 0.5
+  for _ in $(seq 15); do
+    sleep 1.2
     import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$b"
     diff="$(compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1)"
     [ "${diff%.*}" = 0 ] && return 0
@@ -298,6 +300,7 @@ pass "resumed, rolled and moved by clicks"
 
 . "$ROOT/tests/e2e/expert.sh"
 . "$ROOT/tests/e2e/desktop.sh"  # the desktop player's game
+. "$ROOT/tests/e2e/endflow.sh"  # the end of a game and the robot's dice
 . "$ROOT/tests/e2e/faults.sh"
 . "$ROOT/tests/e2e/board.sh"  # the point numbers switch
 . "$ROOT/tests/e2e/guide.sh"

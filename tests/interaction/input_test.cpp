@@ -561,7 +561,7 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
          EXPECT_EQ(g.scores[1], 0);
          auto m = host::headless::messages();
          ASSERT_EQ(m.size(), 1u);
-         EXPECT_EQ(utf8(m[0].text).rfind("Nuvra wins 1 point.", 0), 0u);
+         EXPECT_EQ(utf8(m[0].text).rfind("User passes the double.\nNuvra wins 1 point.", 0), 0u);
        },
        LeftKeyAction::Pass},
       {"state 6: Pass",

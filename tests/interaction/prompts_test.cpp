@@ -190,6 +190,7 @@ TEST_F(PromptsTest, LeftSoftKeyLabelsFollowTheGame) {
       {"a hint played for side 1",
        [](Game& g) {
          g.state = StateThinking;
+         g.hintPlaying = 1;
          enterState(g, StateRobotDone);
        },
        "Undo"},

@@ -112,8 +112,16 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
          robotNuvra(g);
          setSideToMove(g.current, 1);
          g.state = StateThinking;
+         g.hintPlaying = 1;
        },
        "Thinking about a hint\u2026"},
+      {"Play Out stopped while the robot plays the player's side", false,
+       [](Game& g) {
+         robotNuvra(g);
+         setSideToMove(g.current, 1);
+         g.state = StateThinking;
+       },
+       "User is thinking\u2026"},
       {"the robot's cube flies to the offer spot", false,
        [](Game& g) {
          robotNuvra(g);
@@ -127,7 +135,7 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
          g.current.cube = 2;  // Nuvra owns the cube at 2
          g.state = StateDoubled0;
        },
-       "Nuvra doubles to 4: click the dice to take, or Pass"},
+       "Nuvra doubles to 4: click the cube to take, or Pass"},
       {"a player's double to another player", true,
        [](Game& g) {
          g.current = startPosition(1);
@@ -165,6 +173,19 @@ TEST_F(StatusLineTest, TheRobotsTakeIsAnnouncedWhileItsCubeFlies) {
   while (host::headless::fireTimer()) {
   }
   EXPECT_EQ(g.state, StateMoving1);
+  // The take is still news once the cube has landed: the player's whole
+  // turn says so, and the next turn no longer does.
+  EXPECT_EQ(utf8(statusLine(g, false).prompt),
+            "Nuvra takes. Click a checker to move it; click the dice when you are done");
+  g.moveStep = MoveStepDone;
+  EXPECT_EQ(utf8(statusLine(g, false).prompt),
+            "Nuvra takes. Click the dice to end your turn, or Undo");
+  g.state = StateMoving0;
+  enterState(g, StateOnRoll1);  // the player's next turn
+  g.state = StateMoving1;
+  g.moveStep = 0;
+  g.current.dice[0] = -3;
+  g.current.dice[1] = -1;
   EXPECT_EQ(utf8(statusLine(g, false).prompt),
             "Click a checker to move it; click the dice when you are done");
 }

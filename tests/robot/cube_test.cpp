@@ -252,3 +252,40 @@ TEST(Resign, NeverABackgammon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResignationOffered, TheRobotAcceptsWhatItExpectsToWin) {
+  // The resigner's probabilities; the robot is the other side.
+  struct Case {
+    const char* name;
+    double probs[5];
+    int cube;
+    bool jacoby;
+    int matchLength;
+    int points;
+    bool accepts;
+  };
+  const Case cases[] = {
+      {"a single game while a gammon threatens", {0.1, 0, 0, 0.5, 0}, 0, false, 0, 1, false},
+      {"the gammon it threatens", {0.1, 0, 0, 0.5, 0}, 0, false, 0, 2, true},
+      {"a single game with no gammon in sight", {0.1, 0, 0, 0, 0}, 0, false, 0, 1, true},
+      {"under Jacoby with the cube centred gammons do not count", {0.1, 0, 0, 0.5, 0}, 0, true, 0,
+       1, true},
+      {"the cube at 2: less than it expects", {0.1, 0, 0, 0.5, 0}, -2, false, 0, 2, false},
+      {"the cube at 2: the gammon", {0.1, 0, 0, 0.5, 0}, -2, false, 0, 4, true},
+      {"match: a single game against a 60% gammon", {0.1, 0, 0, 0.6, 0}, 0, false, 5, 1, false},
+      {"match: the gammon", {0.1, 0, 0, 0.6, 0}, 0, false, 5, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = cubeGame(1, c.probs);
+    g->current.cube = c.cube;
+    g->options.cubeInUse = 1;
+    g->options.jacobyRule = c.jacoby;
+    g->matchLength = static_cast<std::int16_t>(c.matchLength);
+    EXPECT_EQ(acceptResignation(*g, c.points), c.accepts);
+  }
+}
+
+}  // namespace

@@ -285,4 +285,44 @@ TEST_F(RobotFlowTest, EvaluateWaitsForAnEvaluationInProgress) {
   search.join();
 }
 
+TEST_F(RobotFlowTest, TheRobotsRollStaysUntilTheOtherSideRolls) {
+  fillRandomWeights(g->evaluator.contactNet, 5);
+  prepareNets(g->evaluator);
+  g->options.robot[0] = 1;
+  resumeMoving(0, 6, 5);
+  waitForWorkers(*g);
+  GameLock lock(*g);
+  ASSERT_EQ(g->state, StateOnRoll1);
+  EXPECT_EQ(g->current.dice[0], 0);
+  // Side 0's dice are positive; the search may have played them in either
+  // order.
+  EXPECT_EQ(g->robotDice[0] + g->robotDice[1], 11);
+  EXPECT_EQ(g->robotDice[0] * g->robotDice[1], 30);
+  enterState(*g, StateMoving1);  // the player rolls
+  EXPECT_NE(g->current.dice[0], 0);
+  EXPECT_EQ(g->robotDice[0], 0);
+  EXPECT_EQ(g->robotDice[1], 0);
+}
+
+TEST_F(RobotFlowTest, PlayOutStoppedDuringARobotTurnFinishesThatTurn) {
+  // Play Out plays the player's side 1; Stop (Esc) comes while the robot is
+  // on it. The robot finishes that turn as its own, no hint, and the flow
+  // goes on to side 0 (the robot) and back to the player on roll.
+  fillRandomWeights(g->evaluator.contactNet, 5);
+  prepareNets(g->evaluator);
+  {
+    GameLock lock(*g);
+    g->options.robot[0] = g->options.robot[1] = 1;
+    g->options.savedRobot[0] = 1;
+    g->options.savedRobot[1] = 0;
+    resumeMoving(1, 6, 5);
+    ASSERT_EQ(g->state, StateThinking);
+    restoreRobotFlags(*g);
+  }
+  waitForWorkers(*g);
+  GameLock lock(*g);
+  EXPECT_EQ(g->state, StateOnRoll1);
+  EXPECT_TRUE(host::headless::messages().empty());
+}
+
 }  // namespace

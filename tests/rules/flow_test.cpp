@@ -232,7 +232,8 @@ TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   ASSERT_EQ(g.state, StateDoubled1);
   passDouble(g);
   EXPECT_EQ(lastCaption(), "Game over");
-  EXPECT_EQ(lastMessage(), "User wins 1 point.\nUser: 1  Nuvra: 0\nMatch to 5 points.");
+  EXPECT_EQ(lastMessage(),
+            "Nuvra passes the double.\nUser wins 1 point.\nUser: 1  Nuvra: 0\nMatch to 5 points.");
 
   // Game 2: Nuvra bears off its last checker; User has none off and none
   // in Nuvra's home board: a gammon.

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "fixtures.h"
+#include "interaction/status_line.h"
 #include "rules/game_end.h"
+#include "rules/text.h"
 
 namespace {
 
@@ -184,6 +189,102 @@ TEST_F(GameEndTest, PipCountReport) {
     showPipCount(g, host::mainWindow());
     EXPECT_EQ(lastMessage(), c.text);
     EXPECT_EQ(lastCaption(), "Pip Count");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the player sees while the "Game over" box is up, and what follows
+// each answer.
+struct EndCase {
+  const char* what;
+  int matchLength;
+  int scores[2];  // by side, before the game ends
+  int shownScores[2];  // by side, in the box
+  std::vector<std::u16string> choices;
+  int answer;
+  const char* prompt;  // status line while the box is up
+  const char* title;   // window title while the box is up
+  int lengthAfter;     // -1: no game follows
+  int scoresAfter[2];
+};
+
+TEST(GameEndFlow, TheBoxWaitsForTheAnswerAndTheScoresStayAsTheGameLeftThem) {
+  const std::vector<std::u16string> matchChoices = {u"New Match", u"New Game", u"Close"};
+  const std::vector<std::u16string> moneyChoices = {u"Next Game", u"Close"};
+  const EndCase cases[] = {
+      {"a won match, then a new one", 3, {1, 1}, {1, 3}, matchChoices, 0,
+       "Game over: User wins 2 points and the match", "3-point match, User 3 : Nuvra 1", 3,
+       {0, 0}},
+      {"a won match, then money play", 3, {1, 1}, {1, 3}, matchChoices, 1,
+       "Game over: User wins 2 points and the match", "3-point match, User 3 : Nuvra 1", 0,
+       {0, 0}},
+      {"a won match, closed", 3, {1, 1}, {1, 3}, matchChoices, 2,
+       "Game over: User wins 2 points and the match", "3-point match, User 3 : Nuvra 1", -1,
+       {1, 3}},
+      {"a money game, then the next", 0, {2, 0}, {2, 2}, moneyChoices, 0,
+       "Game over: User wins 2 points", "money game", 0, {2, 2}},
+      {"a money game, closed", 0, {2, 0}, {2, 2}, moneyChoices, 1, "Game over: User wins 2 points",
+       "money game", -1, {2, 2}},
+      {"a game within a match", 7, {1, 1}, {1, 3}, {}, 0, "Game over: User wins 2 points",
+       "7-point match, User 3 : Nuvra 1", 7, {1, 3}},
+  };
+  Game g;
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshRulesGame(g);
+    g.matchLength = static_cast<std::int16_t>(c.matchLength);
+    g.scores[0] = static_cast<std::int16_t>(c.scores[0]);
+    g.scores[1] = static_cast<std::int16_t>(c.scores[1]);
+    // User (side 1) has borne off the last checker; Nuvra none: a gammon.
+    // Play Out was running in a game of two players: its Stop key must not
+    // stay under the box, and the next game is theirs again.
+    const Position final = makePosition({{12, 15}}, 1);
+    g.current = final;
+    g.options.robot[0] = g.options.robot[1] = 1;
+    g.options.savedRobot[0] = g.options.savedRobot[1] = 0;
+    g.state = StateMoving1;
+    host::setLeftSoftKeyLabel(u"Stop");
+    host::headless::scriptChoices({c.answer});
+    std::string prompt, title, key;
+    int state = -1;
+    bool positionKept = false;
+    host::headless::onMessageBox([&](const host::headless::MessageRecord&) {
+      prompt = utf8(statusLine(g, false).prompt);
+      title = utf8(windowTitle(g));
+      key = utf8(host::headless::leftSoftKeyLabel());
+      state = g.state;
+      positionKept = std::memcmp(g.current.points, final.points, sizeof final.points) == 0;
+    });
+    gameOver(g, host::mainWindow(), 1, false, false);
+    host::headless::onMessageBox(nullptr);
+    const auto m = host::headless::messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].choices, c.choices);
+    EXPECT_EQ(state, StateNoGame);
+    EXPECT_TRUE(positionKept);
+    EXPECT_EQ(prompt, c.prompt);
+    EXPECT_EQ(title, std::string("Nuvra \u2014 ") + c.title);
+    EXPECT_EQ(key.find_first_not_of(' '), std::string::npos) << key;
+    // The box shows the scores the title shows.
+    EXPECT_NE(utf8(m[0].text).find(formatText("User: %d  Nuvra: %d", c.shownScores[1],
+                                              c.shownScores[0])),
+              std::string::npos);
+    EXPECT_NE(utf8(m[0].text).find("\nPlay Out is over."), std::string::npos);
+    EXPECT_EQ(g.options.robot[0] + g.options.robot[1], 0);
+    if (c.lengthAfter < 0) {
+      EXPECT_EQ(g.state, StateNoGame);
+      EXPECT_EQ(utf8(statusLine(g, false).prompt),
+                std::string(c.prompt) + ". To play on, choose New Game or New Match in the File menu");
+    } else {
+      EXPECT_NE(g.state, StateNoGame);
+      EXPECT_EQ(g.matchLength, c.lengthAfter);
+      EXPECT_EQ(utf8(statusLine(g, false).prompt).rfind("Game over", 0), std::string::npos);
+    }
+    EXPECT_EQ(g.scores[0], c.scoresAfter[0]);
+    EXPECT_EQ(g.scores[1], c.scoresAfter[1]);
   }
 }
 

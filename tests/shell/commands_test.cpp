@@ -7,6 +7,7 @@
 #include "files/options.h"
 #include "host/settings.h"
 #include "robot/robot.h"
+#include "robot/test_support.h"
 #include "fixture.h"
 #include "interaction/input.h"
 #include "interaction/prompts.h"
@@ -82,49 +83,108 @@ TEST_F(Commands, PlayOutLastsUntilTheNextMenuCommand) {
   }
 }
 
-TEST_F(Commands, ResignAsksForThePointsAtStake) {
+TEST_F(Commands, ResignOffersTheThreeStakesAtTheCubeValue) {
   struct Case {
     const char* what;
     int cube;
     bool jacoby;
-    bool gammonThreat;
-    const char16_t* question;
-    int points;
+    std::vector<std::u16string> choices;
   };
   const Case cases[] = {
-      {"centred cube, Jacoby", 0, true, true, u"Concede 1 point?", 1},
-      {"cube at 2", 2, false, false, u"Concede 2 points?", 2},
-      {"cube at 4 owned by the resigner", -4, false, false, u"Concede 4 points?", 4},
+      {"centred cube, Jacoby: gammons do not count", 0, true, {u"Single game, 1 point", u"Cancel"}},
+      {"centred cube",
+       0,
+       false,
+       {u"Single game, 1 point", u"Gammon, 2 points", u"Backgammon, 3 points", u"Cancel"}},
+      {"cube at 2",
+       2,
+       false,
+       {u"Single game, 2 points", u"Gammon, 4 points", u"Backgammon, 6 points", u"Cancel"}},
+      {"cube at 4 owned by the resigner",
+       -4,
+       false,
+       {u"Single game, 4 points", u"Gammon, 8 points", u"Backgammon, 12 points", u"Cancel"}},
   };
   for (const Case& c : cases) {
-    for (host::Answer answer : {host::Answer::No, host::Answer::Yes}) {
-      SCOPED_TRACE(std::string(c.what) + (answer == host::Answer::Yes ? ", yes" : ", no"));
-      onRoll(1);
-      {
-        GameLock lock(game);
-        game.matchLength = 0;
-        game.options.cubeInUse = 1;
-        game.options.jacobyRule = c.jacoby;
-        game.current.cube = c.cube;
-        if (!c.gammonThreat) {
-          // Side 1 (to move, resigning) has borne a checker off.
-          game.current.points[19] += 1;
-          game.current.borneOff[1] = 1;
+    const int stakes = static_cast<int>(c.choices.size()) - 1;
+    // Every stake, then Cancel; the other player (a person here) is asked
+    // and says yes, or no to the first stake.
+    for (int pick = 0; pick <= stakes; ++pick) {
+      for (host::Answer answer : {host::Answer::Yes, host::Answer::No}) {
+        if (answer == host::Answer::No && pick != 0) continue;
+        SCOPED_TRACE(testing::Message() << c.what << ", choice " << pick
+                                        << (answer == host::Answer::No ? ", refused" : ""));
+        onRoll(1);
+        {
+          GameLock lock(game);
+          game.matchLength = 0;
+          game.options.cubeInUse = 1;
+          game.options.jacobyRule = c.jacoby;
+          game.current.cube = c.cube;
+          game.scores[0] = game.scores[1] = 0;
         }
-        game.scores[0] = game.scores[1] = 0;
+        host::headless::reset();
+        host::headless::scriptChoices({pick, 1});  // then Close the game-over box
+        host::headless::scriptAnswers({answer});
+        ASSERT_TRUE(command(CmdResign));
+        auto msgs = messages();
+        ASSERT_FALSE(msgs.empty());
+        EXPECT_EQ(msgs[0].text, u"Resign to Nuvra: how much do you concede?");
+        EXPECT_EQ(msgs[0].caption, u"Resign");
+        EXPECT_EQ(msgs[0].choices, c.choices);
+        const bool conceded = pick < stakes && answer == host::Answer::Yes;
+        const int value = c.cube == 0 ? 1 : (c.cube < 0 ? -c.cube : c.cube);
+        EXPECT_EQ(game.scores[0], conceded ? value * (pick + 1) : 0);
+        EXPECT_EQ(game.scores[1], 0);
+        if (pick < stakes) {
+          ASSERT_GE(msgs.size(), 2u);
+          EXPECT_EQ(msgs[1].buttons, host::Buttons::YesNo);
+          EXPECT_EQ(msgs[1].text.find(u"User offers to resign"), 0u);
+        }
+        EXPECT_EQ(game.state == StateNoGame, conceded);
       }
-      host::headless::reset();
-      host::headless::scriptAnswers({answer});
-      ASSERT_TRUE(command(CmdResign));
-      auto msgs = messages();
-      ASSERT_FALSE(msgs.empty());
-      EXPECT_EQ(msgs[0].text, c.question);
-      EXPECT_EQ(msgs[0].caption, u"Resign");
-      EXPECT_EQ(msgs[0].buttons, host::Buttons::YesNo);
-      EXPECT_EQ(game.scores[0], answer == host::Answer::Yes ? c.points : 0);
-      EXPECT_EQ(game.scores[1], 0);
     }
   }
+}
+
+TEST_F(Commands, TheRobotAcceptsOrDeclinesAResignation) {
+  // The robot expects to win a gammon 60% of the time: it declines a
+  // single game and takes the gammon.
+  const auto contact = game.evaluator.contactNet;
+  const auto race = game.evaluator.raceNet;
+  robot_test::setFixedOutputs(game.evaluator, {0.05, 0, 0, 0.6, 0});
+  struct Case {
+    int pick;
+    bool accepted;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.pick);
+    onRoll(1);
+    {
+      GameLock lock(game);
+      game.options.robot[0] = game.options.savedRobot[0] = 1;
+      game.matchLength = 0;
+      game.options.jacobyRule = 0;
+      game.scores[0] = game.scores[1] = 0;
+    }
+    host::headless::reset();
+    host::headless::scriptChoices({c.pick, 1});
+    ASSERT_TRUE(command(CmdResign));
+    auto msgs = messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    if (c.accepted) {
+      EXPECT_EQ(msgs[1].caption, u"Game over");
+      EXPECT_EQ(msgs[1].text.find(u"User resigns.\nNuvra wins 2 points."), 0u);
+      EXPECT_EQ(game.scores[0], 2);
+    } else {
+      EXPECT_EQ(msgs[1].text, u"Nuvra declines a single game (1 point) and plays on.");
+      EXPECT_EQ(game.state, StateOnRoll1);
+      EXPECT_EQ(game.scores[0], 0);
+    }
+  }
+  game.evaluator.contactNet = contact;
+  game.evaluator.raceNet = race;
+  prepareNets(game.evaluator);
 }
 
 TEST_F(Commands, ResignWithoutAGameAsksNothing) {

@@ -270,6 +270,28 @@ Answer showBox(Owner owner, const std::u16string& text, const std::u16string& ca
   return response == GTK_RESPONSE_YES ? Answer::Yes : Answer::No;
 }
 
+// A box with one button per choice; Enter presses the first, closing the
+// box in any other way counts as the last.
+int showChoiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
+                  const std::vector<std::u16string>& choices) {
+  GtkWindow* parent = gtk::windowOf(owner);
+  GtkWidget* box = gtk_message_dialog_new(
+      parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", toUtf8(text).c_str());
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    gtk_dialog_add_button(GTK_DIALOG(box), toUtf8(choices[i]).c_str(), static_cast<int>(i));
+  if (!choices.empty()) gtk_dialog_set_default_response(GTK_DIALOG(box), 0);
+  gtk_window_set_title(GTK_WINDOW(box), toUtf8(caption).c_str());
+  if (!parent || !gtk_widget_get_visible(GTK_WIDGET(parent)))
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+  gtk::pushDialog(box);
+  const int response = gtk_dialog_run(GTK_DIALOG(box));
+  gtk::popDialog(box);
+  gtk_widget_destroy(box);
+  const int last = static_cast<int>(choices.size()) - 1;
+  return response >= 0 && response <= last ? response : (last > 0 ? last : 0);
+}
+
 // A message box asked for by another thread, which waits for the answer.
 struct BoxRequest {
   Owner owner;
@@ -278,6 +300,9 @@ struct BoxRequest {
   Buttons buttons;
   Answer answer = Answer::No;
   bool done = false;
+  // A choice box: its buttons, and the index pressed.
+  std::vector<std::u16string> choices = {};
+  int choice = 0;
 };
 
 std::mutex requestMutex;
@@ -297,11 +322,19 @@ void answerPendingBoxes() {
       request = pendingBoxes.front();
       pendingBoxes.pop_front();
     }
-    Answer a = closing ? (request->buttons == Buttons::YesNo ? Answer::No : Answer::Ok)
-                       : showBox(request->owner, request->text, request->caption, request->buttons);
+    Answer a = Answer::Ok;
+    int choice = request->choices.empty() ? 0 : static_cast<int>(request->choices.size()) - 1;
+    if (!request->choices.empty()) {
+      if (!closing)
+        choice = showChoiceBox(request->owner, request->text, request->caption, request->choices);
+    } else {
+      a = closing ? (request->buttons == Buttons::YesNo ? Answer::No : Answer::Ok)
+                  : showBox(request->owner, request->text, request->caption, request->buttons);
+    }
     {
       std::lock_guard<std::mutex> lock(requestMutex);
       request->answer = a;
+      request->choice = choice;
       request->done = true;
     }
     requestAnswered.notify_all();
@@ -310,10 +343,11 @@ void answerPendingBoxes() {
 
 }  // namespace
 
-Answer messageBox(Owner owner, const std::u16string& text, const std::u16string& caption,
-                  Buttons buttons) {
-  if (gtk::onWindowThread()) return showBox(owner, text, caption, buttons);
-  BoxRequest request{owner, text, caption, buttons};
+namespace {
+
+// Hands a box asked for by another thread to the window's thread and waits
+// until it is answered.
+void awaitBox(BoxRequest& request) {
   {
     std::lock_guard<std::mutex> lock(requestMutex);
     pendingBoxes.push_back(&request);
@@ -327,7 +361,25 @@ Answer messageBox(Owner owner, const std::u16string& text, const std::u16string&
       nullptr, nullptr);
   std::unique_lock<std::mutex> lock(requestMutex);
   requestAnswered.wait(lock, [&] { return request.done; });
+}
+
+}  // namespace
+
+Answer messageBox(Owner owner, const std::u16string& text, const std::u16string& caption,
+                  Buttons buttons) {
+  if (gtk::onWindowThread()) return showBox(owner, text, caption, buttons);
+  BoxRequest request{owner, text, caption, buttons};
+  awaitBox(request);
   return request.answer;
+}
+
+int choiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
+              const std::vector<std::u16string>& choices) {
+  if (gtk::onWindowThread()) return showChoiceBox(owner, text, caption, choices);
+  BoxRequest request{owner, text, caption, Buttons::Ok};
+  request.choices = choices;
+  awaitBox(request);
+  return request.choice;
 }
 
 void serviceWindowRequests() {

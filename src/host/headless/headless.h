@@ -15,6 +15,8 @@ struct MessageRecord {
   std::u16string text;
   std::u16string caption;
   Buttons buttons;
+  // The buttons of a choice box (choiceBox); empty for the other boxes.
+  std::vector<std::u16string> choices = {};
   // Repaints asked for before the box was shown.
   int repaintsBefore = 0;
 };
@@ -42,6 +44,9 @@ void onMessageBox(std::function<void(const MessageRecord&)> hook);
 // Answers of the next Yes/No message boxes, in order; after the script
 // runs out every Yes/No box is answered Yes.
 void scriptAnswers(const std::vector<Answer>& answers);
+// Answers (button indexes) of the next choice boxes, in order; after the
+// script runs out every choice box is answered with its first choice.
+void scriptChoices(const std::vector<int>& answers);
 // Results of the next modal dialogs, in order; then 0 (cancelled).
 void scriptDialogs(const std::vector<int>& results);
 // Paths chosen in the next open or save dialogs; an empty path cancels.

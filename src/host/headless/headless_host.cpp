@@ -21,6 +21,7 @@ struct State {
   bool timerRunning = false;
   std::vector<std::string> waves;
   std::deque<Answer> answers;
+  std::deque<int> choices;
   std::function<void(const headless::MessageRecord&)> messageHook;
   std::deque<int> dialogs;
   std::deque<std::string> filePaths;
@@ -79,7 +80,7 @@ void stopTimer() {
 Answer messageBox(Owner, const std::u16string& text,
                   const std::u16string& caption, Buttons buttons) {
   std::function<void(const headless::MessageRecord&)> hook;
-  headless::MessageRecord record{text, caption, buttons, 0};
+  headless::MessageRecord record{text, caption, buttons, {}, 0};
   {
     std::lock_guard<std::mutex> lock(stateMutex);
     record.repaintsBefore = state.repaints;
@@ -93,6 +94,24 @@ Answer messageBox(Owner, const std::u16string& text,
   Answer a = state.answers.front();
   state.answers.pop_front();
   return a;
+}
+
+int choiceBox(Owner, const std::u16string& text, const std::u16string& caption,
+              const std::vector<std::u16string>& choices) {
+  std::function<void(const headless::MessageRecord&)> hook;
+  headless::MessageRecord record{text, caption, Buttons::Ok, choices, 0};
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    record.repaintsBefore = state.repaints;
+    hook = state.messageHook;
+  }
+  if (hook) hook(record);
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.messages.push_back(record);
+  if (state.choices.empty() || choices.empty()) return 0;
+  const int a = state.choices.front();
+  state.choices.pop_front();
+  return a >= 0 && a < static_cast<int>(choices.size()) ? a : static_cast<int>(choices.size()) - 1;
 }
 
 int runDialog(Owner, int) {
@@ -324,6 +343,11 @@ void onMessageBox(std::function<void(const MessageRecord&)> hook) {
 void scriptAnswers(const std::vector<Answer>& answers) {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.answers.assign(answers.begin(), answers.end());
+}
+
+void scriptChoices(const std::vector<int>& answers) {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  state.choices.assign(answers.begin(), answers.end());
 }
 
 void scriptDialogs(const std::vector<int>& results) {
