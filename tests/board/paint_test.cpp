@@ -647,7 +647,9 @@ TEST_F(PaintTest, TheRobotsLastRollStaysUntilThePlayerRolls) {
   painted.robotDice[0] = 6;
   painted.robotDice[1] = 5;
   const Anchor robotDie = boardAnchor(2, SlotCentre);
-  auto fill = [&](Anchor a) { return frame(a.x - c + 2, a.y - c + 3); };
+  // Inside the smaller used die's corner, which lies inside a full die too.
+  const int in = c - usedDieInset();
+  auto fill = [&](Anchor a) { return frame(a.x - in + 2, a.y - in + 3); };
   paint();
   EXPECT_EQ(fill(robotDie), im().usedColour);
   EXPECT_EQ(fill(boardAnchor(4, SlotCentre)), im().usedColour);
