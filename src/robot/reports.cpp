@@ -148,9 +148,11 @@ void showExpertHint(Game& game, const Position& before) {
     const RankedPlay& r = game.rankedPlays[k];
     if (r.by != by) {
       by = r.by;
-      text += (text.empty() ? "" : "\n") + std::string(headings[by]);
+      if (!text.empty()) text += '\n';
+      text += headings[by];
     }
-    text += "\n" + playText(before, r.moves);
+    text += '\n';
+    text += playText(before, r.moves);
     text += formatText("   %+.3f", truncThousandths(r.equity) + 0.0);
   }
   showGameMessage(game, host::mainWindow(), text, u"Hint");
