@@ -611,7 +611,7 @@ class WeightFiles : public ::testing::Test {
     bytes.insert(bytes.end(), static_cast<std::size_t>(extraBytes), 0x7F);
     std::FILE* f = std::fopen((dir_ / name).c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
 
