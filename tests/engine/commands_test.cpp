@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "host/host_control.h"
 #include "robot/evaluator.h"
 #include "rules/game.h"
+#include "rules/threads.h"
 
 namespace {
 
@@ -296,6 +298,23 @@ TEST(EngineCommands, FailedWritesAndUnreadableFilesExitOne) {
   EXPECT_EQ(readWhole(folder + "/out"),
             "error: the game is over in AAAAAAAAAAAAAA (a side has no checkers left)\nok\n");
   removeTree(folder);
+}
+
+// After `set skill expert` the exact bear-off table is built on a thread
+// of its own; a bear-off decision asked for at once waits for it and plays
+// one of the legal plays (the table's best: both checkers off).
+TEST(EngineCommands, TheExpertsTableIsBuiltBesideTheSession) {
+  const char* const race = "MwIAgGMAAAAAAA";  // five checkers against three
+  EXPECT_EQ(command("set skill expert").text, "ok\n");
+  const Answer move = command(std::string("move ") + race + " 6 2");
+  EXPECT_EQ(move.code, ExitOk) << move.text;
+  const std::vector<std::string> played = words(move.text);
+  ASSERT_FALSE(played.empty());
+  const std::vector<std::string> legal = words(command(std::string("plays ") + race + " 6 2").text);
+  EXPECT_NE(std::find(legal.begin(), legal.end(), played[0]), legal.end()) << move.text;
+  EXPECT_EQ(move.text, "MwIAgBEAAAAAAA 5/off 2/off\n");
+  EXPECT_EQ(command("set skill 9").text, "ok\n");
+  waitForWorkers(game);
 }
 
 }  // namespace
