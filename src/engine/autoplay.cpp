@@ -137,6 +137,11 @@ bool parseSettings(const EngineArgs& args, Settings& s, std::string& error) {
   return true;
 }
 
+// --save's file: in the run's folder unless it is a path.
+std::string savePath(const Settings& s) {
+  return s.save.find('/') == std::string::npos ? s.folder + "/" + s.save : s.save;
+}
+
 std::vector<std::string> folderNames(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* d = opendir(folder.c_str())) {
@@ -153,20 +158,66 @@ bool isLogName(const std::string& n) {
   return n.rfind("Nuvra", 0) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, ".mat") == 0;
 }
 
-std::string readText(const std::string& path) {
-  std::string out;
-  host::File f = host::openForRead(path);
-  if (f == host::InvalidFile) return out;
-  char buf[8192];
-  for (long n; (n = host::readBytes(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-  host::closeFile(f);
-  return out;
-}
+// What the end-of-run check needs of the logs, read as a stream so that a
+// long run's logs are never held whole. The counts run on across files as
+// if the logs were read one after the other.
+struct LogScan {
+  std::string tail;  // the last characters read, for the marks below
+  std::size_t headings = 0;  // "\n Game "
+  std::size_t winLines = 0;  // "Wins "
+  // Of the file being read:
+  std::string firstLineEnd;  // the last characters of its first line
+  std::size_t firstLineLength = 0;
+  bool firstLineDone = false;
+  bool sawWins = false;
+  int newlinesSinceWins = 0;
+  char last = 0;
 
-std::size_t countOf(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
+  void startFile() {
+    firstLineEnd.clear();
+    firstLineLength = 0;
+    firstLineDone = sawWins = false;
+    newlinesSinceWins = 0;
+    last = 0;
+  }
+  void take(char c) {
+    tail.push_back(c);
+    if (tail.size() > 7) tail.erase(0, 1);
+    auto endsWith = [&](const char* mark) {
+      const std::size_t n = std::strlen(mark);
+      return tail.size() >= n && tail.compare(tail.size() - n, n, mark) == 0;
+    };
+    if (endsWith("\n Game ")) ++headings;
+    if (endsWith("Wins ")) {
+      ++winLines;
+      sawWins = true;
+      newlinesSinceWins = 0;
+    }
+    if (!firstLineDone) {
+      ++firstLineLength;
+      firstLineEnd.push_back(c);
+      if (firstLineEnd.size() > 13) firstLineEnd.erase(0, 1);
+      firstLineDone = c == '\n';
+    }
+    if (c == '\n') ++newlinesSinceWins;
+    last = c;
+  }
+  // A match's header line: " N point match".
+  bool firstLineIsMatchHeader() const {
+    return firstLineDone && firstLineLength >= 14 && firstLineEnd == " point match\n";
+  }
+  // The last "Wins " line and the score line after it end the file.
+  bool endsWithWinLine() const { return sawWins && newlinesSinceWins == 2 && last == '\n'; }
+};
+
+void scanFile(const std::string& path, LogScan& scan) {
+  scan.startFile();
+  host::File f = host::openForRead(path);
+  if (f == host::InvalidFile) return;
+  char buf[8192];
+  for (long n; (n = host::readBytes(f, buf, sizeof buf)) > 0;)
+    for (long i = 0; i < n; ++i) scan.take(buf[i]);
+  host::closeFile(f);
 }
 
 class Run {
@@ -331,35 +382,27 @@ void Run::handOver(int actingSide) {
 // Every log holds the match header and one heading per game; kept logs end
 // with the win line of their match.
 void Run::checkLogs() {
-  std::string all;
+  LogScan scan;
   std::size_t kept = 0;
   for (const std::string& n : folderNames(s_.folder)) {
     if (n.find(".tmp-") != std::string::npos) fail("temporary file left behind: " + n);
     if (!isLogName(n)) continue;
-    std::string text = readText(s_.folder + "/" + n);
+    scanFile(s_.folder + "/" + n, scan);
     if (n != "Nuvra.mat") {
       ++kept;
-      const std::string firstLine = text.substr(0, text.find('\n') + 1);
-      if (s_.matches > 0 && (firstLine.size() < 14 ||
-                             firstLine.compare(firstLine.size() - 13, 13, " point match\n") != 0))
-        fail("kept log without a header: " + n);
-      std::size_t wins = text.rfind("Wins ");
-      if (s_.matches > 0 && (wins == std::string::npos || text.find('\n', text.find('\n', wins) + 1) != text.size() - 1))
-        fail("kept log does not end with its win line: " + n);
+      if (s_.matches > 0 && !scan.firstLineIsMatchHeader()) fail("kept log without a header: " + n);
+      if (s_.matches > 0 && !scan.endsWithWinLine()) fail("kept log does not end with its win line: " + n);
     }
-    all += text;
   }
   if (logsBefore_ > 0) return;  // earlier runs' logs make the counts unknown
   // One heading per game played, and the next game's heading.
-  std::size_t headings = countOf(all, "\n Game ");
-  if (headings != static_cast<std::size_t>(games_) + 1)
-    fail("the logs hold " + std::to_string(headings) + " game headings for " + std::to_string(games_) +
+  if (scan.headings != static_cast<std::size_t>(games_) + 1)
+    fail("the logs hold " + std::to_string(scan.headings) + " game headings for " + std::to_string(games_) +
          " games");
   if (s_.matches > 0 && kept != static_cast<std::size_t>(matches_))
     fail(std::to_string(kept) + " kept logs for " + std::to_string(matches_) + " matches");
-  std::size_t winLines = countOf(all, "Wins ");
-  if (winLines != static_cast<std::size_t>(games_))
-    fail("the logs hold " + std::to_string(winLines) + " win lines for " + std::to_string(games_) + " games");
+  if (scan.winLines != static_cast<std::size_t>(games_))
+    fail("the logs hold " + std::to_string(scan.winLines) + " win lines for " + std::to_string(games_) + " games");
 }
 
 int Run::play() {
@@ -485,11 +528,12 @@ int Run::play() {
   if (game.robotStop) fail("the stop request is still raised at the end");
 
   if (!s_.save.empty()) {
-    std::string path = s_.save.find('/') == std::string::npos ? s_.folder + "/" + s_.save : s_.save;
+    const std::string path = savePath(s_);
     // A failed save leaves an earlier file of that name as it was, which
     // would read back well: the save itself must say it worked.
     if (!saveGameFile(game, nullptr, path)) {
-      fail("cannot write the saved game " + path);
+      fail(host::replaceableFile(path) ? "cannot write the saved game " + path
+                                       : path + " is not a regular file; it is not replaced");
     } else {
       // What was saved loads back as a game.
       std::uint8_t data[GameFileSize + 1];
@@ -548,6 +592,10 @@ int runAutoplay(const EngineArgs& args, std::ostream& out) {
     scratch = s.folder = pattern;
   } else if (!host::createFolder(s.folder)) {
     out << "error: cannot create the folder " << s.folder << std::endl;
+    return ExitFailed;
+  }
+  if (!s.save.empty() && !host::replaceableFile(savePath(s))) {
+    out << "error: " << savePath(s) << " is not a regular file; it is not replaced" << std::endl;
     return ExitFailed;
   }
   host::overrideFolders("", s.folder);

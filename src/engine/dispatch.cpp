@@ -5,13 +5,18 @@
 int runEngineCommand(const EngineArgs& args, std::ostream& out) {
   if (args.empty()) return ExitOk;
   const std::string& cmd = args[0];
-  if (cmd == "help" || cmd == "--help" || cmd == "-h") {
-    out << engineHelpText() << std::flush;
-    return ExitOk;
-  }
-  if (cmd == "--version") {
-    out << "nuvra-engine " << NUVRA_VERSION << std::endl;
-    return ExitOk;
+  const bool help = cmd == "help" || cmd == "--help" || cmd == "-h";
+  if (help || cmd == "--version") {
+    if (args.size() > 1) {
+      out << "error: " << cmd << " takes no argument" << std::endl;
+      return ExitBadInput;
+    }
+    if (help)
+      out << engineHelpText() << std::flush;
+    else
+      out << "nuvra-engine " << NUVRA_VERSION << std::endl;
+    // Output that could not be written (a full disk) is a failure.
+    return out ? ExitOk : ExitFailed;
   }
   if (cmd == "autoplay") return runAutoplay(args, out);
   if (cmd == "train") return runTrain(args, out);

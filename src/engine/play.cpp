@@ -29,21 +29,31 @@ int expertCandidates = ExpertCandidates;
 double expertMargin = ExpertMargin;
 bool gameReady = false;
 
-// The game record the commands search with; the weights are read afresh
-// for each command that needs them, so a command that rebuilt the game in
-// between (autoplay) leaves nothing stale.
-bool prepareRobot(std::ostream& out) {
+void readyGame() {
   if (!gameReady) {
     initGame(game);
     gameReady = true;
   }
+}
+
+// The game record the commands search with. The weights are read once per
+// program folder and kept: a session of many `move` lines reads them once.
+// Nothing in the engine changes the networks in place (autoplay reads the
+// same files into the same record, and training has networks of its own).
+bool prepareRobot(std::ostream& out) {
+  static std::string weightsFrom;  // the folder the networks were read from
+  readyGame();
   game.robotStop = 0;
   game.expertCandidates = expertCandidates;
   game.expertMargin = expertMargin;
-  if (!loadWeights(game.evaluator, host::programFolder())) {
-    out << "error: cannot read the network weights in " << host::programFolder() << std::endl;
+  const std::string folder = host::programFolder();
+  if (folder == weightsFrom) return true;
+  if (!loadWeights(game.evaluator, folder)) {
+    weightsFrom.clear();
+    out << "error: cannot read the network weights in " << folder << std::endl;
     return false;
   }
+  weightsFrom = folder;
   return true;
 }
 
@@ -62,6 +72,12 @@ bool readPosition(const std::string& id, Position& pos, std::ostream& out) {
   pos.side = 0;
   if (!parsePositionId(id, pos)) {
     out << "error: invalid position ID " << id << std::endl;
+    return false;
+  }
+  // With one side's checkers all off the game is over: there is nothing to
+  // play or to estimate.
+  if (pos.borneOff[0] == 15 || pos.borneOff[1] == 15) {
+    out << "error: the game is over in " << id << " (a side has no checkers left)" << std::endl;
     return false;
   }
   return true;
@@ -135,6 +151,10 @@ int cmdSet(const EngineArgs& args, std::ostream& out) {
   long long v;
   if (args[1] == "skill" && args[2] == "expert") {
     engineSkill = ExpertLevel;
+    // The Expert's exact bear-off table takes a second or two to build:
+    // built now in the background, the first bear-off decision needn't wait.
+    readyGame();
+    prepareExpert(game);
   } else if (args[1] == "skill") {
     if (!parseInt(args[2], 0, 9, v)) {
       out << "error: skill must be 0 to 9 or expert: " << args[2] << std::endl;

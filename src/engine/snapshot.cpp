@@ -66,6 +66,22 @@ bool parseScheme(const std::string& text, int& scheme) {
   return parseInt(text, scheme) && scheme >= SchemeClassic && scheme <= SchemePinks;
 }
 
+// A checker or the cube in flight: anywhere on a picture of the largest
+// size or a picture's width beyond, so that the painter's sums stay small.
+bool onCanvas(const int xy[2]) {
+  constexpr int Reach = 2 * 4096;
+  return xy[0] >= -Reach && xy[0] <= Reach && xy[1] >= -Reach && xy[1] <= Reach;
+}
+
+// The marker's place: a point, a bar or a place of the cube, and a slot of
+// a stack of at most fifteen.
+bool isAnchor(const int marker[2]) {
+  const int point = marker[0];
+  const bool place = (point >= 0 && point <= 25) || point == AnchorBar || point == OfferLeft ||
+                     point == OfferRight;
+  return place && marker[1] >= 0 && marker[1] <= 15;
+}
+
 // Everything the command may set, before it touches the game or the view.
 struct Request {
   std::string out;
@@ -135,11 +151,11 @@ std::string parseRequest(const EngineArgs& args, Request& r) {
     } else if (a == "--no-cube") {
       r.cubeInUse = false;
     } else if (key == "--moving") {
-      ok = parseList(value, ',', 2, r.moving);
+      ok = parseList(value, ',', 2, r.moving) && onCanvas(r.moving);
     } else if (key == "--marker") {
-      ok = parseList(value, ',', 2, r.marker);
+      ok = parseList(value, ',', 2, r.marker) && isAnchor(r.marker);
     } else if (key == "--cube-moving") {
-      ok = parseList(value, ',', 2, r.cubeMoving);
+      ok = parseList(value, ',', 2, r.cubeMoving) && onCanvas(r.cubeMoving);
     } else if (key == "--size") {
       ok = parseList(value, 'x', 2, r.size) && r.size[0] >= 16 && r.size[1] >= 16 &&
            r.size[0] <= 4096 && r.size[1] <= 4096;
@@ -242,6 +258,12 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
     out << "error: not a valid position" << std::endl;
     return 2;
   }
+  // The picture replaces only a regular file (or what a link leads to): a
+  // FIFO would block for ever, a device would be overwritten.
+  if (!host::replaceableFile(r.out)) {
+    out << "error: " << r.out << " is not a regular file; it is not replaced" << std::endl;
+    return 1;
+  }
   setUpGame(r, pos);
 
   // The view settings are the program's globals; the snapshot borrows them
@@ -265,8 +287,19 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   cairo_t* cr = cairo_create(picture);
   paintBoard(snapshotGame, cr);
   cairo_destroy(cr);
-  const cairo_status_t written = cairo_surface_write_to_png(picture, r.out.c_str());
+  // Encoded in memory and written like the other files (a temporary file
+  // renamed over the old one), so a full disk leaves no broken picture.
+  std::string png;
+  const cairo_status_t encoded = cairo_surface_write_to_png_stream(
+      picture,
+      [](void* into, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(into)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
   cairo_surface_destroy(picture);
+  const bool written =
+      encoded == CAIRO_STATUS_SUCCESS && host::replaceFileAtomically(r.out, png.data(), png.size());
 
   releaseBoardView();
   BoardImages& im = boardView.images;
@@ -285,7 +318,7 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   cubeMovingX = savedCubeX;
   cubeMovingY = savedCubeY;
 
-  if (written != CAIRO_STATUS_SUCCESS) {
+  if (!written) {
     out << "error: cannot write " << r.out << std::endl;
     return 1;
   }

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Above this rate a step overshoots so far that the weights run off to
+// infinity within a few games.
+constexpr double MaxRate = 1.0;
+
 // A whole argument as a number of type T: every character of it read, in
 // T's range (no sign where T has none), and finite; anything else throws,
 // so that "10abc" or "nan" is refused rather than read as 10 or taken in.
@@ -76,9 +80,9 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
   if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.bearoffPerRound < 0 || o.bearoffOnly < 0 ||
       o.bearoffChoices < 0 || o.choicesPerRound < 0 || !(o.choice.margin >= 0.0 && o.choice.margin <= 10.0) ||
       !(o.choice.sameChance >= 0.0 && o.choice.sameChance <= 1.0) || o.choice.valueExamples < 0 || !(o.choice.step >= 0.0 && o.choice.step <= 10.0) ||
-      o.choice.valueExamples > 1000 || o.alpha <= 0 || !(o.rank >= 0.0 && o.rank <= 10.0) ||
+      o.choice.valueExamples > 1000 || !(o.alpha > 0.0 && o.alpha <= MaxRate) || !(o.rank >= 0.0 && o.rank <= 10.0) ||
       !(o.explore >= 0.0 && o.explore <= 1.0) || o.ranking.keep < 2 || o.ranking.keep > MaxLookedAt || !(o.ranking.window >= 0.0 && o.ranking.window <= 3.0) ||
-      o.alphaEnd <= 0) {
+      !(o.alphaEnd > 0.0 && o.alphaEnd <= MaxRate)) {
     out << "error: train options out of range" << std::endl;
     return false;
   }

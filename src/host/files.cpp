@@ -116,9 +116,15 @@ namespace {
 // the place of a data file is refused as if it could not be opened, so that
 // nothing at start-up or on Resume can hang on it.
 File openRegular(const std::string& path, int flags) {
-  int fd = ::open(nativePath(path).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return InvalidFile;
+  const std::string native = nativePath(path);
   struct stat st;
+  // A link is followed to its file, but a link that leads nowhere does not
+  // make a file appear at the other end (as replaceableFile refuses it).
+  if ((flags & O_CREAT) && ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      ::stat(native.c_str(), &st) != 0)
+    return InvalidFile;
+  int fd = ::open(native.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return InvalidFile;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     errno = EINVAL;
@@ -180,8 +186,12 @@ bool closeFile(File f) { return f >= 0 && ::close(f) == 0; }
 bool copyFileNoOverwrite(const std::string& from, const std::string& to) {
   File in = openForRead(from);
   if (in < 0) return false;
-  File out = ::open(nativePath(to).c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // The copy is written under a temporary name and only then given its own,
+  // so that a copy cut short (a kill, a full disk) is never left under the
+  // kept name.
+  const std::string target = nativePath(to);
+  std::string tmp = target + ".tmp-XXXXXX";
+  File out = ::mkstemp(tmp.data());
   if (out < 0) {
     closeFile(in);
     return false;
@@ -198,8 +208,18 @@ bool copyFileNoOverwrite(const std::string& from, const std::string& to) {
     }
   }
   closeFile(in);
+  ok = ok && ::fsync(out) == 0;
   ok = closeFile(out) && ok;
-  if (!ok) ::unlink(nativePath(to).c_str());  // no half copy under the kept name
+  if (ok) {
+    ::chmod(tmp.c_str(), 0644);
+    // A second name, which fails when `to` exists; where the file system
+    // has no such names, a rename once `to` is known to be free.
+    if (::link(tmp.c_str(), target.c_str()) != 0) {
+      const bool noLinks = errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS;
+      ok = noLinks && !pathExists(to) && ::rename(tmp.c_str(), target.c_str()) == 0;
+    }
+  }
+  ::unlink(tmp.c_str());
   return ok;
 }
 
@@ -250,9 +270,31 @@ bool createFolder(const std::string& path) {
   return ::mkdir(nativePath(path).c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+bool replaceableFile(const std::string& path, std::string* target) {
+  std::string where = nativePath(path);
+  struct stat st;
+  if (::lstat(where.c_str(), &st) != 0) {
+    if (errno != ENOENT) return false;
+    if (target) *target = where;
+    return true;  // a new file
+  }
+  if (S_ISLNK(st.st_mode)) {
+    // Followed to the file it leads to; a link that leads nowhere is refused.
+    char* real = ::realpath(where.c_str(), nullptr);
+    if (!real) return false;
+    where = real;
+    std::free(real);
+    if (::stat(where.c_str(), &st) != 0) return false;
+  }
+  if (!S_ISREG(st.st_mode)) return false;
+  if (target) *target = where;
+  return true;
+}
+
 bool replaceFileAtomically(const std::string& path, const void* data,
                            std::size_t size) {
-  std::string target = nativePath(path);
+  std::string target;
+  if (!replaceableFile(path, &target)) return false;
   std::string tmp = target + ".tmp-XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;

@@ -205,15 +205,23 @@ bool flushFile(File f);
 // False when the file was invalid or the system reports a failed write on
 // closing.
 bool closeFile(File f);
-// Copies `from` to `to`, failing when `to` already exists.
+// Copies `from` to `to`, failing when `to` already exists. The copy
+// appears under `to` only once it is whole.
 bool copyFileNoOverwrite(const std::string& from, const std::string& to);
 bool pathExists(const std::string& path);
 bool createFolder(const std::string& path);
 // A folder (not a file) that this program may create files in.
 bool isWritableFolder(const std::string& path);
+// Whether `path` may be replaced by a file of ours: it does not exist yet,
+// or it is a regular file, or a symbolic link to one. Links are followed,
+// for writing as for reading: `target` (when given) receives the file that
+// is replaced, so the link itself stays. A device, a FIFO, a folder or a
+// link that leads nowhere is refused.
+bool replaceableFile(const std::string& path, std::string* target = nullptr);
 // Writes `size` bytes as the whole new content of `path`: into a temporary
-// file in the same folder that is then renamed over `path`, so a crash never
-// leaves half a file.
+// file beside the replaced file (see replaceableFile) that is then renamed
+// over it, so a crash never leaves half a file. False, writing nothing,
+// when `path` is not replaceable.
 bool replaceFileAtomically(const std::string& path, const void* data,
                            std::size_t size);
 // Whether `name` is one of the temporary names replaceFileAtomically uses

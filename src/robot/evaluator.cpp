@@ -807,32 +807,32 @@ void prepareOne(PreparedNet& dst, const NeuralNet& src, double hiddenScale) {
   }
 }
 
-// Reads n little-endian doubles; values the file does not hold stay as
-// they were.
-void readDoubles(host::File f, double* values, std::size_t n) {
+// Reads n little-endian doubles; false when the file ends before them.
+bool readDoubles(host::File f, double* values, std::size_t n) {
   long got = host::readBytes(f, values, n * sizeof(double));
+  if (got != static_cast<long>(n * sizeof(double))) return false;
   if constexpr (std::endian::native == std::endian::big) {
-    if (got <= 0) return;
     auto* bytes = reinterpret_cast<unsigned char*>(values);
-    std::size_t whole = static_cast<std::size_t>(got) / sizeof(double);
-    for (std::size_t i = 0; i < whole; ++i)
+    for (std::size_t i = 0; i < n; ++i)
       for (int b = 0; b < 4; ++b) std::swap(bytes[8 * i + b], bytes[8 * i + 7 - b]);
   }
+  return true;
 }
 
 bool readNet(NeuralNet& net, const std::string& path) {
   host::File f = host::openForRead(path);
   if (f == host::InvalidFile) return false;
-  // Read into a copy: a file holding values no training can produce (NaN,
-  // infinities) is refused whole, as a file that can't be opened is, and
-  // leaves the network as it was.
+  // Read into a copy: a file cut short (an empty or half-copied file) or
+  // holding values no training can produce (NaN, infinities) is refused
+  // whole, as a file that can't be opened is, and leaves the network as it
+  // was. A network of zeros would answer 0.5 for everything unnoticed.
   auto read = std::make_unique<NeuralNet>(net);
-  readDoubles(f, &read->hiddenWeights[0][0], NetHidden * NetInputs);
-  readDoubles(f, read->hiddenBias, NetHidden);
-  readDoubles(f, &read->outputWeights[0][0], NetOutputs * NetHidden);
-  readDoubles(f, read->outputBias, NetOutputs);
+  const bool whole = readDoubles(f, &read->hiddenWeights[0][0], NetHidden * NetInputs) &&
+                     readDoubles(f, read->hiddenBias, NetHidden) &&
+                     readDoubles(f, &read->outputWeights[0][0], NetOutputs * NetHidden) &&
+                     readDoubles(f, read->outputBias, NetOutputs);
   host::closeFile(f);
-  if (!weightsAreFinite(*read)) return false;
+  if (!whole || !weightsAreFinite(*read)) return false;
   net = *read;
   return true;
 }

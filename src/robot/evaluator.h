@@ -79,8 +79,8 @@ using EvaluationLock = std::lock_guard<std::recursive_mutex>;
 // marks the fast copies out of date.
 void initEvaluator(Evaluator& ev);
 // Reads race.wt then contact.wt from `folder`; false as soon as a file
-// cannot be opened or holds a value that is not finite (that network then
-// stays as it was).
+// cannot be opened, ends before its 4217 values or holds a value that is
+// not finite (that network then stays as it was).
 bool loadWeights(Evaluator& ev, const std::string& folder);
 // Whether every weight of `net` is a finite number.
 bool weightsAreFinite(const NeuralNet& net);

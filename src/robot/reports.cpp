@@ -149,9 +149,11 @@ void showExpertHint(Game& game, const Position& before) {
     const RankedPlay& r = game.rankedPlays[k];
     if (r.by != by) {
       by = r.by;
-      text += (text.empty() ? "" : "\n") + std::string(headings[by]);
+      if (!text.empty()) text += '\n';
+      text += headings[by];
     }
-    text += "\n" + playText(before, r.moves);
+    text += '\n';
+    text += playText(before, r.moves);
     // The tab puts the equities in a column of their own.
     text += formatText("\t%+.3f", truncThousandths(r.equity) + 0.0);
   }

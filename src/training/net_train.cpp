@@ -138,6 +138,9 @@ void rankStep(NeuralNet& net, const FastBoard& b, int sign, double strength, dou
 }
 
 bool saveNet(const NeuralNet& net, const std::string& path) {
+  // A run that diverged has nothing worth keeping: its weights would make
+  // every estimate a NaN.
+  if (!weightsAreFinite(net)) return false;
   std::string tmp = path + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;

@@ -228,6 +228,14 @@ bool saveNets(const NetPair& nets, const std::string& folder, const std::string&
          saveNet(nets.race, folder + "/" + prefix + "race.wt");
 }
 
+// The error line of a save that failed: weights that are no longer numbers
+// (a run that diverged) are never written.
+std::string saveProblem(const NetPair& nets, const std::string& folder) {
+  if (!weightsAreFinite(nets.contact) || !weightsAreFinite(nets.race))
+    return "error: the weights diverged to values that are not numbers (is the rate too high?); nothing written";
+  return "error: cannot write the weights to " + folder;
+}
+
 }  // namespace
 
 int trainNetworks(const TrainOptions& o, std::ostream& out) {
@@ -237,7 +245,7 @@ int trainNetworks(const TrainOptions& o, std::ostream& out) {
   if (!o.from.empty()) {
     if (!loadNet(nets->contact, o.from + "/contact.wt") || !loadNet(nets->race, o.from + "/race.wt")) {
       out << "error: cannot read the weights in " << o.from << std::endl;
-      return 2;
+      return 1;
     }
   } else {
     SplitMix init{mixSeed(o.seed, 0x1417, 0)};
@@ -261,7 +269,7 @@ int trainNetworks(const TrainOptions& o, std::ostream& out) {
     return saveNets(*nets, o.out, "");
   };
   auto cannotWrite = [&] {
-    out << "error: cannot write the weights to " << o.out << std::endl;
+    out << saveProblem(*nets, o.out) << std::endl;
     return 1;
   };
   if (o.bearoffChoices > 0) {
@@ -346,7 +354,6 @@ int trainNetworks(const TrainOptions& o, std::ostream& out) {
     if (played >= nextBench || played >= o.games) {
       nextBench += o.benchEvery;
       if (!saveNets(*nets, o.out, "")) {
-        out << "error: cannot write the weights to " << o.out << std::endl;
         failed = true;
         break;
       }
@@ -368,7 +375,7 @@ int trainNetworks(const TrainOptions& o, std::ostream& out) {
   stop = true;
   sync.arrive_and_wait();
   for (auto& th : pool) th.join();
-  if (failed) return 1;
+  if (failed) return cannotWrite();
   out << "train: done, " << played << " games in " << static_cast<long long>(seconds()) << " s" << std::endl;
   return 0;
 }

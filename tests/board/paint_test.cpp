@@ -1,6 +1,7 @@
 // Painting: checkers and their counts, dice, cube, caret and labels, probed
 // pixel by pixel in the frame image.
 #include <cairo.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "board/animation.h"
+#include "common/fifo_rescue.h"
+#include "common/file_size_limit.h"
+#include "common/temp_folder.h"
 #include "board/board_view.h"
 #include "board/colours.h"
 #include "board/layout.h"
@@ -627,6 +631,13 @@ TEST(Snapshot, RefusesBadRequestsWithoutWriting) {
       {"snapshot", out, "--points=0,-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2,x"},
       {"snapshot", out, "not-an-id"},
       {"snapshot", out, "4HPwATDgc/ABMA", StartCounts},
+      // Places far outside any picture would overflow the painter's sums.
+      {"snapshot", out, StartCounts, "--cube-moving=2147483647,7"},
+      {"snapshot", out, StartCounts, "--marker=2147483647,2147483647"},
+      {"snapshot", out, StartCounts, "--moving=-2147483648,5"},
+      {"snapshot", out, StartCounts, "--moving=5,8193"},
+      {"snapshot", out, StartCounts, "--marker=26,1"},
+      {"snapshot", out, StartCounts, "--marker=3,16"},
   };
   for (const EngineArgs& args : cases) {
     std::remove(out.c_str());
@@ -954,6 +965,39 @@ TEST(Snapshot, DrawsPointNumbersOnRequest) {
   }
   EXPECT_EQ(middle[0], 0u);
   EXPECT_GT(middle[1], 24u * 10);
+}
+
+// The picture is written as the other files are: only over a regular file
+// (a FIFO would block for ever), and whole or not at all (a full disk
+// leaves the picture that was there).
+TEST(Snapshot, WritesOnlyWholePicturesOverRegularFiles) {
+  const std::string folder = makeTempFolder("/tmp/nuvra-snapshot-");
+  const std::string fifo = folder + "/fifo.png";
+  ASSERT_TRUE(makeFifo(fifo));
+  ASSERT_EQ(symlink("/dev/null", (folder + "/null.png").c_str()), 0);
+  for (const std::string& target : {fifo, folder + "/null.png", folder}) {
+    SCOPED_TRACE(target);
+    FifoRescue rescue(fifo);
+    std::ostringstream answer;
+    EXPECT_EQ(runSnapshot({"snapshot", target, StartCounts}, answer), 1);
+    EXPECT_EQ(answer.str(), "error: " + target + " is not a regular file; it is not replaced\n");
+    EXPECT_FALSE(rescue.rescued());
+  }
+  EXPECT_TRUE(isFifo(fifo));
+
+  const std::string picture = folder + "/board.png";
+  std::ostringstream first;
+  ASSERT_EQ(runSnapshot({"snapshot", picture, StartCounts, "--size=200x220"}, first), 0) << first.str();
+  const std::string before = readWhole(picture);
+  {
+    FileSizeLimit full(1000);  // far less than a picture
+    std::ostringstream answer;
+    EXPECT_EQ(runSnapshot({"snapshot", picture, StartCounts, "--size=300x320"}, answer), 1);
+    EXPECT_EQ(answer.str().rfind("error: cannot write ", 0), 0u) << answer.str();
+  }
+  EXPECT_EQ(readWhole(picture), before);
+  EXPECT_EQ(host::removeStaleTemporaryFiles(folder), 0);  // nothing left behind
+  removeTree(folder);
 }
 
 }  // namespace

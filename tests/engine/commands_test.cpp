@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "host/host_control.h"
 #include "robot/evaluator.h"
 #include "rules/game.h"
+#include "rules/threads.h"
 
 namespace {
 
@@ -80,6 +82,16 @@ TEST(EngineCommands, BadInputGetsOneErrorLineAndExitCodeTwo) {
       "autoplay --games 0",
       "snapshot",
       "train --games 10abc",
+      // A finished game is not a position to play or estimate.
+      "plays AAAAAAAAAAAAAA 3 1",
+      "move AAAAAAAAAAAAAA 3 1",
+      "eval AAAAAAAAAAAAAA",
+      "plays 4HPwATAAAAAAAA 3 1",  // the side on roll has borne off all
+      "eval AAAA/v8AAAAAAA",      // the other side has
+      // The commands without arguments take none.
+      "help x",
+      "--help x",
+      "--version x",
   };
   for (const char* line : bad) {
     Answer a = command(line);
@@ -237,6 +249,72 @@ TEST_F(MatchFixture, SkillNineIsWellAheadOfPubeval) {
   MatchResult again = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
   EXPECT_EQ(again.pointsA, first.pointsA);
   EXPECT_EQ(again.winsA, first.winsA);
+}
+
+// A session reads the weights once: taking the files away after the first
+// `move` does not stop the next. Another folder is read afresh, and weight
+// files cut short are refused there as missing ones are.
+TEST(EngineCommands, WeightsAreReadOncePerFolder) {
+  const std::string folder = makeTempFolder("/tmp/nuvra-engine-");
+  const std::string shipped = std::string(NUVRA_SOURCE_DIR) + "/data/";
+  for (const char* name : {"race.wt", "contact.wt"})
+    writeWhole(folder + "/" + name, readWhole(shipped + name));
+  host::overrideFolders(folder, "");
+  const Answer first = command("move 4HPwATDgc/ABMA 3 1");
+  EXPECT_EQ(first.code, ExitOk) << first.text;
+  for (const char* name : {"race.wt", "contact.wt"}) std::remove((folder + "/" + name).c_str());
+  const Answer again = command("move 4HPwATDgc/ABMA 3 1");
+  EXPECT_EQ(again.code, ExitOk) << again.text;
+  EXPECT_EQ(again.text, first.text);
+
+  const std::string cut = makeTempFolder("/tmp/nuvra-engine-");
+  writeWhole(cut + "/race.wt", readWhole(shipped + "race.wt"));
+  writeWhole(cut + "/contact.wt", readWhole(shipped + "contact.wt").substr(0, 33735));
+  host::overrideFolders(cut, "");
+  const Answer refused = command("eval 4HPwATDgc/ABMA");
+  EXPECT_EQ(refused.code, ExitFailed);
+  EXPECT_EQ(refused.text.rfind("error: cannot read the network weights", 0), 0u) << refused.text;
+  host::overrideFolders("", "");
+  removeTree(folder);
+  removeTree(cut);
+}
+
+// Answers that can't be written are a failure; a training run from a
+// folder without weights fails (1) rather than being bad input (2).
+TEST(EngineCommands, FailedWritesAndUnreadableFilesExitOne) {
+  const std::string engine = std::string(NUVRA_BINARY_DIR) + "/nuvra-engine";
+  auto exitCode = [](const std::string& shell) {
+    int status = std::system(shell.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(exitCode(engine + " --help >/dev/full 2>/dev/null"), 1);
+  EXPECT_EQ(exitCode(engine + " --version >/dev/full 2>/dev/null"), 1);
+  EXPECT_EQ(exitCode(engine + " plays 4HPwATDgc/ABMA 3 1 >/dev/full 2>/dev/null"), 1);
+  EXPECT_EQ(exitCode(engine + " train --from /nonexistent >/dev/null"), 1);
+  // Line by line, the finished game is one error line and the session
+  // goes on.
+  const std::string folder = makeTempFolder("/tmp/nuvra-engine-");
+  EXPECT_EQ(exitCode("printf 'plays AAAAAAAAAAAAAA 3 1\\nset skill 3\\n' | " + engine + " >" + folder + "/out"), 0);
+  EXPECT_EQ(readWhole(folder + "/out"),
+            "error: the game is over in AAAAAAAAAAAAAA (a side has no checkers left)\nok\n");
+  removeTree(folder);
+}
+
+// After `set skill expert` the exact bear-off table is built on a thread
+// of its own; a bear-off decision asked for at once waits for it and plays
+// one of the legal plays (the table's best: both checkers off).
+TEST(EngineCommands, TheExpertsTableIsBuiltBesideTheSession) {
+  const char* const race = "MwIAgGMAAAAAAA";  // five checkers against three
+  EXPECT_EQ(command("set skill expert").text, "ok\n");
+  const Answer move = command(std::string("move ") + race + " 6 2");
+  EXPECT_EQ(move.code, ExitOk) << move.text;
+  const std::vector<std::string> played = words(move.text);
+  ASSERT_FALSE(played.empty());
+  const std::vector<std::string> legal = words(command(std::string("plays ") + race + " 6 2").text);
+  EXPECT_NE(std::find(legal.begin(), legal.end(), played[0]), legal.end()) << move.text;
+  EXPECT_EQ(move.text, "MwIAgBEAAAAAAA 5/off 2/off\n");
+  EXPECT_EQ(command("set skill 9").text, "ok\n");
+  waitForWorkers(game);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -113,19 +115,34 @@ TEST(TrainingNet, WeightsHoldingNaNOrInfinitiesAreRefused) {
   const std::filesystem::path dir = makeTempFolder("/tmp/nuvra-engine-weights-");
   auto net = std::make_unique<NeuralNet>();
   randomNet(*net, 5);
+  const std::string race = (dir / "race.wt").string();
   for (double bad : {std::nan(""), HUGE_VAL}) {
+    // Such weights are never written: an earlier file stays as it was...
+    net->outputBias[2] = 0.25;
+    ASSERT_TRUE(saveNet(*net, race));
     net->outputBias[2] = bad;
-    ASSERT_TRUE(saveNet(*net, (dir / "race.wt").string()));
+    EXPECT_FALSE(saveNet(*net, race));
     auto loaded = std::make_unique<NeuralNet>();
+    ASSERT_TRUE(loadNet(*loaded, race));
+    EXPECT_EQ(loaded->outputBias[2], 0.25);
+    // ... and a file holding them is not read.
+    std::FILE* f = std::fopen(race.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, static_cast<long>(offsetof(NeuralNet, outputBias) + 2 * sizeof(double)), SEEK_SET);
+    std::fwrite(&bad, sizeof bad, 1, f);
+    std::fclose(f);
     std::memset(loaded.get(), 0, sizeof(NeuralNet));
-    EXPECT_FALSE(loadNet(*loaded, (dir / "race.wt").string()));
+    EXPECT_FALSE(loadNet(*loaded, race));
     EXPECT_EQ(loaded->outputBias[2], 0.0);
   }
-  // A training run from such weights stops with the missing-file message.
-  ASSERT_TRUE(saveNet(*net, (dir / "contact.wt").string()));
+  // A training run from such weights stops with the missing-file message,
+  // as a failure (1) rather than bad input.
+  std::filesystem::copy_file(race, dir / "contact.wt");
   std::ostringstream out;
-  EXPECT_NE(runTrain({"train", "--from", dir.string(), "--bench-only", "1"}, out), 0);
+  EXPECT_EQ(runTrain({"train", "--from", dir.string(), "--bench-only", "1"}, out), 1);
   EXPECT_EQ(out.str().rfind("error: cannot read the weights in ", 0), 0u) << out.str();
+  std::ostringstream missing;
+  EXPECT_EQ(runTrain({"train", "--from", (dir / "nonexistent").string()}, missing), 1);
   std::filesystem::remove_all(dir);
 }
 
@@ -254,9 +271,10 @@ TEST(Training, RunIsAPureFunctionOfItsSeed) {
   int k = 0;
   for (const EngineArgs& more : steering) {
     const std::string rank = more[0] == "--rank-pairs" ? "0.3" : "0";
-    const std::string first = train(base / ("g" + std::to_string(k)), "7", "2", rank, more);
-    EXPECT_EQ(first, train(base / ("h" + std::to_string(k)), "7", "2", rank, more)) << more[0];
-    EXPECT_NE(first, train(base / ("i" + std::to_string(k)), "7", "2", rank)) << more[0];
+    const std::string n = std::to_string(k);
+    const std::string first = train(base / ("g" + n), "7", "2", rank, more);
+    EXPECT_EQ(first, train(base / ("h" + n), "7", "2", rank, more)) << more[0];
+    EXPECT_NE(first, train(base / ("i" + n), "7", "2", rank)) << more[0];
     ++k;
   }
   std::filesystem::remove_all(base);
@@ -299,7 +317,6 @@ TEST(Training, BadOptionsAreRefused) {
       {"train", "--threads", "0"},
       {"train", "--alpha", "-1"},
       {"train", "--colour", "blue"},
-      {"train", "--from", "/nonexistent/folder"},
       {"train", "--bench-only", "yes"},
       {"train", "--bench-player", "three-ply"},
       {"train", "--rank", "-0.5"},
@@ -325,6 +342,10 @@ TEST(Training, BadOptionsAreRefused) {
       {"train", "--alpha-end", "1e999"},
       {"train", "--alpha-end", "-nan"},
       {"train", "--explore", ""},
+      // Rates beyond 1 make the weights run off to infinity.
+      {"train", "--alpha", "1e308", "--alpha-end", "1e308", "--games", "20"},
+      {"train", "--alpha", "2"},
+      {"train", "--alpha-end", "1.5"},
   };
   for (const EngineArgs& args : bad) {
     std::ostringstream out;

@@ -9,6 +9,7 @@
 
 #include "engine/commands.h"
 #include "files/game_file.h"
+#include "common/file_size_limit.h"
 #include "fixture.h"
 
 namespace {
@@ -76,27 +77,6 @@ TEST(Autoplay, BadArgumentsAreRefused) {
     EXPECT_EQ(r.text.rfind("error: ", 0), 0u) << r.text;
   }
 }
-
-// Files may grow to `bytes` at most while it lives: writes beyond fail as
-// on a full disk (with EFBIG rather than ENOSPC, and no signal).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST(Autoplay, AWriteThatFailsIsAFailedRun) {
   TempFolder folder;

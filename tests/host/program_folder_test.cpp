@@ -19,7 +19,8 @@ class ProgramFolder : public ::testing::Test {
       std::string path = root;
       for (std::string rest = r; !rest.empty();) {
         const auto slash = rest.find('/');
-        path += "/" + rest.substr(0, slash);
+        path += '/';
+        path += rest.substr(0, slash);
         mkdir(path.c_str(), 0755);
         rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
       }

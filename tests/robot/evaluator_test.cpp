@@ -611,7 +611,7 @@ class WeightFiles : public ::testing::Test {
     bytes.insert(bytes.end(), static_cast<std::size_t>(extraBytes), 0x7F);
     std::FILE* f = std::fopen((dir_ / name).c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
 
@@ -646,16 +646,27 @@ TEST_F(WeightFiles, BothFilesReadInTheirLayout) {
   EXPECT_NEAR(fast, ev->outputs[Win], 1e-12);
 }
 
-TEST_F(WeightFiles, ShortFileLeavesTheRestZero) {
-  writeFile("race.wt", ValuesPerFile, 1.0, 1.0);
-  writeFile("contact.wt", 4060, 2.0, 0.0);  // 4056 weights and 4 biases
-  auto ev = makeEvaluator();
-  EXPECT_TRUE(loadWeights(*ev, dir_.string()));
-  EXPECT_EQ(ev->contactNet.hiddenWeights[25][155], 2.0);
-  EXPECT_EQ(ev->contactNet.hiddenBias[3], 2.0);
-  EXPECT_EQ(ev->contactNet.hiddenBias[4], 0.0);
-  EXPECT_EQ(ev->contactNet.outputWeights[4][25], 0.0);
-  EXPECT_EQ(ev->contactNet.outputBias[0], 0.0);
+TEST_F(WeightFiles, ShortOrEmptyFilesAreRefusedAsAMissingFile) {
+  struct Case {
+    const char* what;
+    int values;  // how many whole values contact.wt holds
+    int extraBytes;
+  };
+  const Case cases[] = {
+      {"empty", 0, 0},
+      {"the output biases missing", 4060, 0},
+      {"one byte short", ValuesPerFile - 1, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("race.wt", ValuesPerFile, 1.0, 0.0);
+    writeFile("contact.wt", c.values, 2.0, 0.0, c.extraBytes);
+    auto ev = makeEvaluator();
+    EXPECT_FALSE(loadWeights(*ev, dir_.string()));
+    // The race network was whole and is read; nothing of the short one is.
+    EXPECT_EQ(ev->raceNet.outputBias[4], 1.0);
+    EXPECT_EQ(ev->contactNet.hiddenWeights[0][0], 0.0);
+  }
 }
 
 TEST_F(WeightFiles, MissingFiles) {

@@ -82,12 +82,34 @@ TEST_F(Shell, ResumeIsOfferedWhenAGameIsSaved) {
   EXPECT_EQ(forms[0].menu[1].label, u"New match");
 }
 
-TEST_F(Shell, WeightFilesPresentStartQuietly) {
-  writeWhole(programFolder_ + "/race.wt", "");
-  writeWhole(programFolder_ + "/contact.wt", "");
-  ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
-  EXPECT_FALSE(shown(u"Failed to load neural network weights"));
-  EXPECT_TRUE(gameStarted());
+// Whole weight files start quietly; empty or cut-short ones are not
+// weights and get the box, as missing ones do. Either way the game starts.
+TEST_F(Shell, OnlyWholeWeightFilesStartQuietly) {
+  const std::string shipped = std::string(NUVRA_SOURCE_DIR) + "/data/";
+  const std::string race = readWhole(shipped + "race.wt");
+  const std::string contact = readWhole(shipped + "contact.wt");
+  ASSERT_EQ(race.size(), 33736u);
+  struct Case {
+    const char* what;
+    std::string race, contact;
+    bool box;
+  };
+  const Case cases[] = {
+      {"the shipped files", race, contact, false},
+      {"empty files", "", "", true},
+      {"contact.wt cut short", race, contact.substr(0, 20000), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeWhole(programFolder_ + "/race.wt", c.race);
+    writeWhole(programFolder_ + "/contact.wt", c.contact);
+    host::headless::reset();
+    ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
+    EXPECT_EQ(shown(u"Failed to load neural network weights"), c.box);
+    EXPECT_TRUE(gameStarted());
+    waitForWorkers(game);
+    onDestroy();
+  }
 }
 
 // What checkDataFolder says of `folder` to a process without the rights of
@@ -277,10 +299,12 @@ TEST_F(Shell, ASpecialFileInPlaceOfADataFileIsTakenAsMissing) {
     EXPECT_FALSE(log.rescued());
     EXPECT_FALSE(saved.rescued());
   }
-  // As for missing files: the options are the defaults and are written
-  // (over the FIFO), the log is left alone while matches are not stored,
-  // Resume starts anew.
-  EXPECT_EQ(readWhole(data("Nuvra.set")).size(), 55u);
+  // As for missing files: the options are the defaults, the log is left
+  // alone while matches are not stored, Resume starts anew. Only a regular
+  // file is replaced: the options are not written over the FIFO, and the
+  // player is told.
+  EXPECT_TRUE(isFifo(data("Nuvra.set")));
+  EXPECT_TRUE(shown(u"Could not save options."));
   EXPECT_EQ(game.options.robotSkill, 5);
   EXPECT_FALSE(shown(u"Failed to open match file."));
   EXPECT_EQ(game.storeMatches, 0);
@@ -484,6 +508,35 @@ TEST_F(Shell, AFailedSaveAtTheEndOfTheSessionIsReportedToTheCaller) {
   onDestroy();
   EXPECT_TRUE(shown(u"Failed to save current position."));
   EXPECT_EQ(messages().back().caption, u"Error");
+}
+
+// The game's options are read before it looks for a display: a mistyped
+// option is bad input (2) even where there is none, and help that can't
+// be written is a failure (1).
+TEST(Program, ArgumentsAreReadBeforeTheDisplay) {
+  const std::string nuvra = std::string(NUVRA_BINARY_DIR) + "/nuvra";
+  if (access(nuvra.c_str(), X_OK) != 0) GTEST_SKIP() << "no desktop program in this build";
+  auto exitCode = [&](const std::string& arguments) {
+    const std::string shell = "env -u DISPLAY -u WAYLAND_DISPLAY " + nuvra + " " + arguments + " 2>/dev/null";
+    const int status = std::system(shell.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  struct Case {
+    const char* arguments;
+    int code;
+  };
+  const Case cases[] = {
+      {"--bogus", 2},
+      {"--device=mouse", 2},
+      {"stray", 2},
+      {"--version x", 2},
+      {"--help >/dev/null", 0},
+      {"--version >/dev/null", 0},
+      {"--help >/dev/full", 1},
+      {"--version >/dev/full", 1},
+      {"--device=keypad", 1},  // well formed, but there is no display
+  };
+  for (const Case& c : cases) EXPECT_EQ(exitCode(c.arguments), c.code) << c.arguments;
 }
 
 }  // namespace

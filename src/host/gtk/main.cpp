@@ -6,6 +6,7 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -167,20 +168,46 @@ void buildWindow(const std::string& title) {
   g_signal_connect(w.window, "destroy", G_CALLBACK(onWindowDestroy), nullptr);
 }
 
+// Prints `text` to standard output: 0, or 1 when it could not be written
+// (a full disk).
+int printAll(const std::string& text) {
+  const bool ok = std::fputs(text.c_str(), stdout) >= 0;
+  return std::fflush(stdout) == 0 && ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Help and version need no display.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      g_print("%s", Usage);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      g_print("nuvra %s\n", NUVRA_VERSION);
-      return 0;
-    }
+  // The options are read before the display is opened, so that a mistyped
+  // option is reported as one (exit 2) even where there is no display.
+  // GTK's own are taken out here too, without opening the display.
+  gboolean help = FALSE, version = FALSE;
+  gchar* device = nullptr;
+  const GOptionEntry entries[] = {
+      {"help", 'h', 0, G_OPTION_ARG_NONE, &help, nullptr, nullptr},
+      {"version", 0, 0, G_OPTION_ARG_NONE, &version, nullptr, nullptr},
+      {"device", 0, 0, G_OPTION_ARG_STRING, &device, nullptr, nullptr},
+      {}};
+  GOptionContext* options = g_option_context_new(nullptr);
+  g_option_context_set_help_enabled(options, FALSE);
+  g_option_context_add_main_entries(options, entries, nullptr);
+  g_option_context_add_group(options, gtk_get_option_group(FALSE));
+  GError* badOption = nullptr;
+  const bool parsed = g_option_context_parse(options, &argc, &argv, &badOption);
+  g_option_context_free(options);
+  const std::string deviceName = device ? device : "touch";
+  g_free(device);
+  if (!parsed || argc > 1 || (deviceName != "touch" && deviceName != "keypad")) {
+    const std::string what = !parsed ? badOption->message
+                             : argc > 1 ? std::string("unknown argument ") + argv[1]
+                                        : "--device takes touch or keypad, not " + deviceName;
+    if (badOption) g_error_free(badOption);
+    g_printerr("nuvra: %s\nTry 'nuvra --help'.\n", what.c_str());
+    return 2;
   }
+  if (help) return printAll(Usage);
+  if (version) return printAll(std::string("nuvra ") + NUVRA_VERSION + "\n");
+  const bool keypad = deviceName == "keypad";
   // The window's class and application id: the desktop entry's
   // StartupWMClass names it, so the running game joins its launcher.
   // (GTK's start-up sets the class from the name, capitalised.)
@@ -190,18 +217,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   gdk_set_program_class(NUVRA_APP_ID);
-  // GTK has taken its own options out; what is left must be ours.
-  bool keypad = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--device=keypad") == 0) {
-      keypad = true;
-    } else if (std::strcmp(argv[i], "--device=touch") == 0) {
-      keypad = false;
-    } else {
-      g_printerr("nuvra: unknown option %s\nTry 'nuvra --help'.\n", argv[i]);
-      return 2;
-    }
-  }
   host::gtk::markWindowThread();
   host::gtk::setKeypad(keypad);
 
