@@ -89,7 +89,7 @@ Answer messageBox(Owner, const std::u16string& text,
   if (hook) hook(record);
   std::lock_guard<std::mutex> lock(stateMutex);
   state.messages.push_back(record);
-  if (buttons == Buttons::Ok) return Answer::Ok;
+  if (buttons != Buttons::YesNo) return Answer::Ok;
   if (state.answers.empty()) return Answer::Yes;
   Answer a = state.answers.front();
   state.answers.pop_front();
