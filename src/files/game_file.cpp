@@ -279,7 +279,23 @@ std::string asideName(const std::string& path) {
   return name;
 }
 
+// Puts a damaged current-game file aside, so that the save at the next
+// exit does not replace what may still be recovered from it.
+void putAside(const std::string& path, std::string& keptAs) {
+  std::string aside = asideName(path);
+  if (std::rename(host::nativePath(path).c_str(), host::nativePath(aside).c_str()) == 0)
+    keptAs = aside;
+}
+
 }  // namespace
+
+bool keepDamagedGameFile(const std::string& path, std::string& keptAs) {
+  keptAs.clear();
+  GameFileRecord r;
+  if (readGameFile(path, r) != ReadResult::Invalid) return false;
+  putAside(path, keptAs);
+  return true;
+}
 
 bool loadGameFile(Game& game, const std::string& path) {
   // Read and check everything before the game in progress is touched, so
@@ -315,14 +331,9 @@ ResumeResult resumeGameFile(Game& game, const std::string& path, std::string& ke
       enterState(game, StateNoGame);
       return ResumeResult::Empty;
     }
-    case ReadResult::Invalid: {
-      // Put aside, so that the save at the next exit does not replace what
-      // may still be recovered from it.
-      std::string aside = asideName(path);
-      if (std::rename(host::nativePath(path).c_str(), host::nativePath(aside).c_str()) == 0)
-        keptAs = aside;
+    case ReadResult::Invalid:
+      putAside(path, keptAs);
       return ResumeResult::Damaged;
-    }
     case ReadResult::Valid:
       break;
   }

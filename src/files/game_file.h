@@ -78,6 +78,10 @@ enum class ResumeResult {
 // damaged file is renamed to `path` + ".damaged" (or a free name after it,
 // given in `keptAs`; empty when it could not be renamed).
 ResumeResult resumeGameFile(Game& game, const std::string& path, std::string& keptAs);
+// A new game chosen at start-up over a damaged current-game file: the file
+// is put aside as Resume would, so that the exit's save does not replace
+// it. True when it was damaged (`keptAs` as for resumeGameFile).
+bool keepDamagedGameFile(const std::string& path, std::string& keptAs);
 
 // The Save Game and Load Game commands: the file dialog (owned by `owner`,
 // filter "Nuvra games (*.nvr)"), then saveGameFile or loadGameFile.

@@ -394,6 +394,17 @@ bool aboutDialog(host::Owner, int command, Form&) {
   return command == CmdOk || command == CmdCancel;
 }
 
+// Tells the player that the saved game was damaged and where it is kept.
+void sayDamagedSavedGame(host::Owner owner, const std::u16string& what,
+                         const std::string& keptAs) {
+  std::u16string text = u"The saved game could not be read." + what;
+  if (!keptAs.empty()) {
+    const std::string name = keptAs.substr(keptAs.find_last_of("\\/") + 1);
+    text += u"\nThe damaged file is kept as " + host::toWide(name) + u".";
+  }
+  showMessage(owner, text, u"Error", host::Buttons::Ok);
+}
+
 // Resume: the game left at the last exit goes on. Without one a new game
 // begins; a damaged one is put aside, said so, and a new game begins too.
 void resumeAtStartUp(host::Owner owner) {
@@ -404,17 +415,18 @@ void resumeAtStartUp(host::Owner owner) {
       return;
     case ResumeResult::Missing:
       break;
-    case ResumeResult::Damaged: {
-      std::u16string text = u"The saved game could not be read. A new game begins.";
-      if (!keptAs.empty()) {
-        const std::string name = keptAs.substr(keptAs.find_last_of("\\/") + 1);
-        text += u"\nThe damaged file is kept as " + host::toWide(name) + u".";
-      }
-      showMessage(owner, text, u"Error", host::Buttons::Ok);
+    case ResumeResult::Damaged:
+      sayDamagedSavedGame(owner, u" A new game begins.", keptAs);
       break;
-    }
   }
   startNewGame(game);
+}
+
+// New game or New match at start-up over a damaged saved game: it is put
+// aside first, so that the new game's save at exit does not replace it.
+void keepDamagedAtStartUp(host::Owner owner) {
+  std::string keptAs;
+  if (keepDamagedGameFile(currentGamePath(), keptAs)) sayDamagedSavedGame(owner, u"", keptAs);
 }
 
 // Whether the current-game file holds anything to resume (a damaged one
@@ -435,10 +447,12 @@ bool startupDialog(host::Owner dialog, int command, Form&) {
       resumeAtStartUp(dialog);
       return true;
     case CmdNewGame:
+      keepDamagedAtStartUp(dialog);
       haltGameActivity(game);
       startNewMatch(game, dialog, 0);
       return true;
     case CmdNewMatch: {
+      keepDamagedAtStartUp(dialog);
       Form f = optionsForm(DialogNewMatch);
       host::runForm(dialog, f, newMatchDialog);
       return true;

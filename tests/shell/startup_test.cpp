@@ -288,6 +288,31 @@ TEST_F(Shell, ADamagedSavedGameIsKeptAsideAndANewGameBegins) {
   }
 }
 
+// New game or New match at start-up over a damaged saved game: it is put
+// aside and said, as Resume does, so that the new game's save at exit does
+// not replace what may still be recovered from it.
+TEST_F(Shell, ANewGameAtStartUpKeepsADamagedSavedGameAside) {
+  const std::vector<std::vector<FormStep>> choices[] = {
+      {{press(CmdNewGame)}},
+      {{press(CmdNewMatch)}, {press(CmdOk)}},
+  };
+  for (const auto& choice : choices) {
+    SCOPED_TRACE(choice.size() == 1 ? "New game" : "New match");
+    host::headless::reset();
+    initGame(game);
+    std::remove(data("current.nv.damaged").c_str());
+    writeWhole(data("current.nv"), "not a game");
+    ASSERT_EQ(start(choice), 0);
+    EXPECT_TRUE(gameStarted());
+    EXPECT_EQ(readWhole(data("current.nv.damaged")), "not a game");
+    EXPECT_TRUE(shown(u"The saved game could not be read.\n"
+                      u"The damaged file is kept as current.nv.damaged."));
+    onDestroy();
+    EXPECT_EQ(readWhole(data("current.nv")).size(), GameFileSize);
+    EXPECT_EQ(readWhole(data("current.nv.damaged")), "not a game");
+  }
+}
+
 TEST_F(Shell, ASpecialFileInPlaceOfADataFileIsTakenAsMissing) {
   // A FIFO would hold up start-up (options, match log) or Resume (the
   // game) for as long as nobody writes to it.
