@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -217,10 +218,39 @@ std::vector<Position> benchPositions() {
   return v;
 }
 
+// A fingerprint of the robot's play: FNV-1a (64 bits) over the positions
+// the robot leaves at skill 9 and at the Expert level on each of `positions`.
+// Skill 9 plays without noise, and the Expert is taken with its shipped
+// look-ahead settings whatever `set` chose, so the value depends on the
+// search and the weights alone: any change of it is a change of play.
+std::uint64_t playSignature(const std::vector<Position>& positions) {
+  const int candidates = game.expertCandidates;
+  const double margin = game.expertMargin;
+  game.expertCandidates = ExpertCandidates;
+  game.expertMargin = ExpertMargin;
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const std::string& text) {
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ ' ') * 1099511628211ull;
+  };
+  for (int level : {9, ExpertLevel})
+    for (const Position& p : positions) {
+      Position after;
+      chooseRobotPlay(game, p, level, after, nullptr);
+      mix(positionIdOf(after));
+    }
+  game.expertCandidates = candidates;
+  game.expertMargin = margin;
+  return h;
+}
+
 int cmdBench(const EngineArgs& args, std::ostream& out) {
   if (!wantArgs(args, 1, "bench", out)) return ExitBadInput;
   if (!prepareRobot(out)) return ExitFailed;
   std::vector<Position> positions = benchPositions();
+  // In a pass of its own: the timed loops below run as many times as the
+  // machine's speed allows.
+  const std::uint64_t signature = playSignature(positions);
   using Clock = std::chrono::steady_clock;
   auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   Evaluator& ev = game.evaluator;
@@ -247,6 +277,7 @@ int cmdBench(const EngineArgs& args, std::ostream& out) {
   std::snprintf(buf, sizeof buf, "evaluations/s %.0f  skill-9 decisions/s %.0f  (%zu positions)%s", evalRate,
                 decisionRate, positions.size(), sink == 12345.678 ? " " : "");
   out << buf << std::endl;
+  out << "signature " << signature << std::endl;
   return ExitOk;
 }
 
