@@ -13,6 +13,7 @@
 #include "robot/bearoff.h"
 #include "training/bearoff_choices.h"
 #include "engine/commands.h"
+#include "engine/numbers.h"
 #include "robot/fast_board.h"
 #include "robot/legal_plays.h"
 #include "robot/lookahead.h"
@@ -58,16 +59,6 @@ bool prepareRobot(std::ostream& out) {
   return true;
 }
 
-bool parseInt(const std::string& s, long long lo, long long hi, long long& v) {
-  if (s.empty() || s.size() > 18) return false;
-  size_t i = s[0] == '-' ? 1 : 0;
-  if (i == s.size()) return false;
-  for (size_t k = i; k < s.size(); ++k)
-    if (s[k] < '0' || s[k] > '9') return false;
-  v = std::stoll(s);
-  return v >= lo && v <= hi;
-}
-
 // The position of `id` with its player on roll as side 0.
 bool readPosition(const std::string& id, Position& pos, std::ostream& out) {
   pos.side = 0;
@@ -87,7 +78,7 @@ bool readPosition(const std::string& id, Position& pos, std::ostream& out) {
 bool readDice(const EngineArgs& args, size_t at, Position& pos, std::ostream& out) {
   long long d[2];
   for (int k = 0; k < 2; ++k)
-    if (!parseInt(args[at + k], 1, 6, d[k])) {
+    if (!readNumber(args[at + k], d[k], 1, 6)) {
       out << "error: die must be 1 to 6: " << args[at + k] << std::endl;
       return false;
     }
@@ -157,7 +148,7 @@ int cmdSet(const EngineArgs& args, std::ostream& out) {
     readyGame();
     prepareExpert(game);
   } else if (args[1] == "skill") {
-    if (!parseInt(args[2], 0, 9, v)) {
+    if (!readNumber(args[2], v, 0, 9)) {
       out << "error: skill must be 0 to 9 or expert: " << args[2] << std::endl;
       return ExitBadInput;
     }
@@ -165,20 +156,20 @@ int cmdSet(const EngineArgs& args, std::ostream& out) {
   } else if (args[1] == "candidates") {
     // The Expert's look-ahead, for measuring other settings than the
     // game's: how many of the best plays at one ply it looks at...
-    if (!parseInt(args[2], 1, MaxLookedAt, v)) {
+    if (!readNumber(args[2], v, 1, MaxLookedAt)) {
       out << "error: candidates must be 1 to " << MaxLookedAt << ": " << args[2] << std::endl;
       return ExitBadInput;
     }
     expertCandidates = static_cast<int>(v);
   } else if (args[1] == "margin") {
     // ... and how far below the best, in hundredths of a point.
-    if (!parseInt(args[2], 0, 300, v)) {
+    if (!readNumber(args[2], v, 0, 300)) {
       out << "error: margin must be 0 to 300 hundredths: " << args[2] << std::endl;
       return ExitBadInput;
     }
     expertMargin = static_cast<double>(v) / 100.0;
   } else if (args[1] == "seed") {
-    if (!parseInt(args[2], 0, 999999999999999999LL, v)) {
+    if (!readNumber(args[2], v, 0, 999999999999999999LL)) {
       out << "error: seed must be a number from 0: " << args[2] << std::endl;
       return ExitBadInput;
     }
@@ -288,7 +279,7 @@ int cmdBearoff(const EngineArgs& args, std::ostream& out) {
   long long trials = 10000;
   bool close = args.size() == 3 && args[2] == "close";
   if (args.size() > 3 || (args.size() == 3 && !close) ||
-      (args.size() >= 2 && !parseInt(args[1], 1, 10000000, trials))) {
+      (args.size() >= 2 && !readNumber(args[1], trials, 1, 10000000))) {
     out << "error: usage: bearoff [N [close]]" << std::endl;
     return ExitBadInput;
   }
