@@ -5,16 +5,19 @@
 #   weights, positions from real games), one paint of the board, and the
 #   time from starting the game to its first window on the screen.
 #
-#   bench/speed.sh [BUILD] [STARTS]
+#   bench/speed.sh [BUILD] [STARTS] [REPETITIONS]
 #
 # BUILD is a build folder with the benchmarks and the game (default
 # build/bench, made with -DCMAKE_BUILD_TYPE=Release -DNUVRA_BUILD_BENCH=ON);
-# STARTS (default 7) how many starts of the game the median is taken over.
-# Needs Xvfb, xdotool and jq. Run it on a quiet machine.
+# STARTS (default 7) how many starts of the game the median is taken over,
+# REPETITIONS (default 5) how many times each benchmark runs, its median
+# being the figure: single runs of the same build differ by a fifth on a
+# shared machine. Needs Xvfb, xdotool and jq. Run it on a quiet machine.
 set -euo pipefail
 
 build="$(realpath "${1:-$(dirname "$0")/../build/bench}")"
 starts="${2:-7}"
+reps="${3:-5}"
 for tool in Xvfb xdotool jq; do
   command -v "$tool" >/dev/null || { echo "speed: $tool is needed" >&2; exit 1; }
 done
@@ -32,18 +35,20 @@ trap cleanup EXIT
 
 # The robot: evaluations on self-play positions, and each decision of 1,000
 # real turns timed on its own.
-"$build/bench_robot_bench" --benchmark_format=json \
+repeated=(--benchmark_format=json --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true)
+"$build/bench_robot_bench" "${repeated[@]}" \
   --benchmark_filter='^BM_(EvaluateSelfPlay|Skill9RealDecisions|ExpertRealDecisions)(/|$)' >"$work/robot.json"
-counter() { jq -er --arg n "$1" --arg c "$2" '.benchmarks[] | select(.name | startswith($n)) | .[$c]' "$work/robot.json"; }
+median() { jq -er --arg n "$1" --arg c "$2" '[.benchmarks[] | select((.name | startswith($n)) and .aggregate_name == "median")][0] | .[$c]' "$3"; }
+counter() { median "$1" "$2" "$work/robot.json"; }
 evals=$(counter BM_EvaluateSelfPlay items_per_second)
 skill9=$(counter BM_Skill9RealDecisions mean_ms)
 expert=$(counter BM_ExpertRealDecisions mean_ms)
 
 # One paint of a middle-game position on the horizontal board.
-"$build/bench_paint_bench" --benchmark_format=json \
+"$build/bench_paint_bench" "${repeated[@]}" \
   --benchmark_filter='^BM_PaintMiddleGame/vertical:0/numbers:0(/|$)' >"$work/paint.json"
-paint=$(jq -er '.benchmarks[0] | if .time_unit == "us" then .real_time / 1000 else error("unit " + .time_unit) end' \
-  "$work/paint.json")
+[ "$(median BM_PaintMiddleGame time_unit "$work/paint.json")" = us ] || { echo "speed: paint not timed in us" >&2; exit 1; }
+paint=$(awk -v us="$(median BM_PaintMiddleGame real_time "$work/paint.json")" 'BEGIN { print us / 1000 }')
 
 # Start-up: the game on a virtual display, a fresh home each time (no
 # options, no saved game, no sound), from its start until a window of it
