@@ -31,6 +31,7 @@
 #include "board/animation.h"
 #include "board/layout.h"
 #include "engine/commands.h"
+#include "engine/numbers.h"
 #include "files/game_file.h"
 #include "files/match_log.h"
 #include "files/options.h"
@@ -59,14 +60,6 @@ struct Settings {
   std::string save;
 };
 
-std::optional<long> toNumber(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (*end != 0) return std::nullopt;
-  return v;
-}
-
 bool parseSettings(const EngineArgs& args, Settings& s, std::string& error) {
   bool matchesChosen = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -76,8 +69,8 @@ bool parseSettings(const EngineArgs& args, Settings& s, std::string& error) {
         error = a + " needs a value";
         return false;
       }
-      auto v = toNumber(args[++i]);
-      if (!v || *v < lo || *v > hi) {
+      auto v = readNumber<long>(args[++i], lo, hi, NumberLead::Lenient);
+      if (!v) {
         error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi);
         return false;
       }

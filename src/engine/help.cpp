@@ -52,7 +52,7 @@ const std::vector<EngineCommandHelp>& engineCommands() {
       {"set candidates N", "how many plays the Expert looks a roll further at; answers ok"},
       {"set margin H", "how far below the best they may be, in hundredths; answers ok"},
       {"set seed N", "starts the random numbers afresh from N; answers ok"},
-      {"bench", "evaluations and skill-9 decisions per second"},
+      {"bench", "evaluations and skill-9 decisions per second; the play's signature"},
       {"bearoff [N [close]]", "how well the robot bears off, over N positions"},
       {"match A B N", "N money games between robot:SKILL, robot:expert, pubeval or random"},
       {"autoplay [OPTION]...", "whole games or matches through the game itself"},

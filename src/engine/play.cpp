@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "robot/bearoff.h"
 #include "training/bearoff_choices.h"
 #include "engine/commands.h"
+#include "engine/numbers.h"
 #include "robot/fast_board.h"
 #include "robot/legal_plays.h"
 #include "robot/lookahead.h"
@@ -57,16 +59,6 @@ bool prepareRobot(std::ostream& out) {
   return true;
 }
 
-bool parseInt(const std::string& s, long long lo, long long hi, long long& v) {
-  if (s.empty() || s.size() > 18) return false;
-  size_t i = s[0] == '-' ? 1 : 0;
-  if (i == s.size()) return false;
-  for (size_t k = i; k < s.size(); ++k)
-    if (s[k] < '0' || s[k] > '9') return false;
-  v = std::stoll(s);
-  return v >= lo && v <= hi;
-}
-
 // The position of `id` with its player on roll as side 0.
 bool readPosition(const std::string& id, Position& pos, std::ostream& out) {
   pos.side = 0;
@@ -86,7 +78,7 @@ bool readPosition(const std::string& id, Position& pos, std::ostream& out) {
 bool readDice(const EngineArgs& args, size_t at, Position& pos, std::ostream& out) {
   long long d[2];
   for (int k = 0; k < 2; ++k)
-    if (!parseInt(args[at + k], 1, 6, d[k])) {
+    if (!readNumber(args[at + k], d[k], 1, 6)) {
       out << "error: die must be 1 to 6: " << args[at + k] << std::endl;
       return false;
     }
@@ -156,7 +148,7 @@ int cmdSet(const EngineArgs& args, std::ostream& out) {
     readyGame();
     prepareExpert(game);
   } else if (args[1] == "skill") {
-    if (!parseInt(args[2], 0, 9, v)) {
+    if (!readNumber(args[2], v, 0, 9)) {
       out << "error: skill must be 0 to 9 or expert: " << args[2] << std::endl;
       return ExitBadInput;
     }
@@ -164,20 +156,20 @@ int cmdSet(const EngineArgs& args, std::ostream& out) {
   } else if (args[1] == "candidates") {
     // The Expert's look-ahead, for measuring other settings than the
     // game's: how many of the best plays at one ply it looks at...
-    if (!parseInt(args[2], 1, MaxLookedAt, v)) {
+    if (!readNumber(args[2], v, 1, MaxLookedAt)) {
       out << "error: candidates must be 1 to " << MaxLookedAt << ": " << args[2] << std::endl;
       return ExitBadInput;
     }
     expertCandidates = static_cast<int>(v);
   } else if (args[1] == "margin") {
     // ... and how far below the best, in hundredths of a point.
-    if (!parseInt(args[2], 0, 300, v)) {
+    if (!readNumber(args[2], v, 0, 300)) {
       out << "error: margin must be 0 to 300 hundredths: " << args[2] << std::endl;
       return ExitBadInput;
     }
     expertMargin = static_cast<double>(v) / 100.0;
   } else if (args[1] == "seed") {
-    if (!parseInt(args[2], 0, 999999999999999999LL, v)) {
+    if (!readNumber(args[2], v, 0, 999999999999999999LL)) {
       out << "error: seed must be a number from 0: " << args[2] << std::endl;
       return ExitBadInput;
     }
@@ -217,10 +209,39 @@ std::vector<Position> benchPositions() {
   return v;
 }
 
+// A fingerprint of the robot's play: FNV-1a (64 bits) over the positions
+// the robot leaves at skill 9 and at the Expert level on each of `positions`.
+// Skill 9 plays without noise, and the Expert is taken with its shipped
+// look-ahead settings whatever `set` chose, so the value depends on the
+// search and the weights alone: any change of it is a change of play.
+std::uint64_t playSignature(const std::vector<Position>& positions) {
+  const int candidates = game.expertCandidates;
+  const double margin = game.expertMargin;
+  game.expertCandidates = ExpertCandidates;
+  game.expertMargin = ExpertMargin;
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const std::string& text) {
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ ' ') * 1099511628211ull;
+  };
+  for (int level : {9, ExpertLevel})
+    for (const Position& p : positions) {
+      Position after;
+      chooseRobotPlay(game, p, level, after, nullptr);
+      mix(positionIdOf(after));
+    }
+  game.expertCandidates = candidates;
+  game.expertMargin = margin;
+  return h;
+}
+
 int cmdBench(const EngineArgs& args, std::ostream& out) {
   if (!wantArgs(args, 1, "bench", out)) return ExitBadInput;
   if (!prepareRobot(out)) return ExitFailed;
   std::vector<Position> positions = benchPositions();
+  // In a pass of its own: the timed loops below run as many times as the
+  // machine's speed allows.
+  const std::uint64_t signature = playSignature(positions);
   using Clock = std::chrono::steady_clock;
   auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   Evaluator& ev = game.evaluator;
@@ -247,6 +268,7 @@ int cmdBench(const EngineArgs& args, std::ostream& out) {
   std::snprintf(buf, sizeof buf, "evaluations/s %.0f  skill-9 decisions/s %.0f  (%zu positions)%s", evalRate,
                 decisionRate, positions.size(), sink == 12345.678 ? " " : "");
   out << buf << std::endl;
+  out << "signature " << signature << std::endl;
   return ExitOk;
 }
 
@@ -257,7 +279,7 @@ int cmdBearoff(const EngineArgs& args, std::ostream& out) {
   long long trials = 10000;
   bool close = args.size() == 3 && args[2] == "close";
   if (args.size() > 3 || (args.size() == 3 && !close) ||
-      (args.size() >= 2 && !parseInt(args[1], 1, 10000000, trials))) {
+      (args.size() >= 2 && !readNumber(args[1], trials, 1, 10000000))) {
     out << "error: usage: bearoff [N [close]]" << std::endl;
     return ExitBadInput;
   }

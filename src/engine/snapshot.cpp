@@ -20,7 +20,6 @@
 //   --seed=N                    seed of the checker textures
 #include <cairo.h>
 
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "board/layout.h"
 #include "board/paint.h"
 #include "engine/commands.h"
+#include "engine/numbers.h"
 #include "engine/position_id.h"
 #include "host/host.h"
 #include "rules/game.h"
@@ -38,19 +38,13 @@
 
 namespace {
 
-bool parseInt(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && p == end;
-}
-
 // "A<sep>B<sep>..." into exactly `n` integers.
 bool parseList(const std::string& text, char sep, int n, int* values) {
   std::size_t start = 0;
   for (int i = 0; i < n; ++i) {
     std::size_t stop = text.find(sep, start);
     if ((stop == std::string::npos) != (i == n - 1)) return false;
-    if (!parseInt(text.substr(start, stop - start), values[i])) return false;
+    if (!readNumber(text.substr(start, stop - start), values[i])) return false;
     start = stop + 1;
   }
   return true;
@@ -63,7 +57,7 @@ bool parseScheme(const std::string& text, int& scheme) {
       scheme = SchemeClassic + i;
       return true;
     }
-  return parseInt(text, scheme) && scheme >= SchemeClassic && scheme <= SchemePinks;
+  return readNumber(text, scheme) && scheme >= SchemeClassic && scheme <= SchemePinks;
 }
 
 // A checker or the cube in flight: anywhere on a picture of the largest
@@ -126,24 +120,24 @@ std::string parseRequest(const EngineArgs& args, Request& r) {
       ok = parseList(value, ',', 26, r.counts);
       r.haveCounts = true;
     } else if (key == "--side") {
-      ok = parseInt(value, r.side) && (r.side == 0 || r.side == 1);
+      ok = readNumber(value, r.side) && (r.side == 0 || r.side == 1);
     } else if (key == "--dice") {
       ok = parseList(value, ',', 2, r.dice) && r.dice[0] >= 1 && r.dice[0] <= 6 &&
            r.dice[1] >= 1 && r.dice[1] <= 6;
     } else if (key == "--cube") {
-      ok = parseInt(value, r.cube) && r.cube >= -4096 && r.cube <= 4096;
+      ok = readNumber(value, r.cube) && r.cube >= -4096 && r.cube <= 4096;
     } else if (key == "--state") {
-      ok = parseInt(value, r.state);
+      ok = readNumber(value, r.state);
     } else if (key == "--move-step") {
-      ok = parseInt(value, r.moveStep);
+      ok = readNumber(value, r.moveStep);
     } else if (key == "--caret") {
-      ok = parseInt(value, r.caret);
+      ok = readNumber(value, r.caret);
     } else if (key == "--status") {
       r.status = value;
       for (char& ch : r.status)
         if (ch == '_') ch = ' ';
     } else if (key == "--match") {
-      ok = parseInt(value, r.matchLength) && r.matchLength >= 0 && r.matchLength < 100;
+      ok = readNumber(value, r.matchLength) && r.matchLength >= 0 && r.matchLength < 100;
     } else if (key == "--score") {
       ok = parseList(value, ',', 2, r.scores);
     } else if (a == "--crawford") {
@@ -178,7 +172,7 @@ std::string parseRequest(const EngineArgs& args, Request& r) {
     } else if (a == "--numbers") {
       r.numbers = true;
     } else if (key == "--seed") {
-      ok = parseInt(value, r.seed);
+      ok = readNumber(value, r.seed);
       r.seeded = true;
     } else {
       return "unknown option " + a;

@@ -1,14 +1,12 @@
 // nuvra-engine train: the options of a training run, read strictly; the run
 // itself is the training library's.
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <ostream>
-#include <stdexcept>
+#include <optional>
 #include <string>
-#include <type_traits>
 
 #include "engine/commands.h"
+#include "engine/numbers.h"
 #include "training/train_run.h"
 
 namespace {
@@ -16,21 +14,6 @@ namespace {
 // Above this rate a step overshoots so far that the weights run off to
 // infinity within a few games.
 constexpr double MaxRate = 1.0;
-
-// A whole argument as a number of type T: every character of it read, in
-// T's range (no sign where T has none), and finite; anything else throws,
-// so that "10abc" or "nan" is refused rather than read as 10 or taken in.
-template <class T>
-T strictNumber(const std::string& v) {
-  T value{};
-  const char* end = v.data() + v.size();
-  const auto [stop, error] = std::from_chars(v.data(), end, value);
-  if (v.empty() || error != std::errc() || stop != end) throw std::invalid_argument(v);
-  if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(value)) throw std::invalid_argument(v);
-  }
-  return value;
-}
 
 bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
   for (size_t i = 1; i < args.size(); ++i) {
@@ -41,30 +24,30 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
     }
     const std::string& v = args[++i];
     try {
-      if (k == "--games") o.games = strictNumber<long long>(v);
-      else if (k == "--threads") o.threads = strictNumber<int>(v);
-      else if (k == "--seed") o.seed = strictNumber<std::uint64_t>(v);
+      if (k == "--games") o.games = readNumber<long long>(v).value();
+      else if (k == "--threads") o.threads = readNumber<int>(v).value();
+      else if (k == "--seed") o.seed = readNumber<std::uint64_t>(v).value();
       else if (k == "--out") o.out = v;
       else if (k == "--from") o.from = v;
-      else if (k == "--bench-every") o.benchEvery = strictNumber<long long>(v);
-      else if (k == "--bench-games") o.benchGames = strictNumber<int>(v);
-      else if (k == "--round-moves") o.roundMoves = strictNumber<int>(v);
-      else if (k == "--alpha") o.alpha = strictNumber<double>(v);
-      else if (k == "--alpha-end") o.alphaEnd = strictNumber<double>(v);
-      else if (k == "--progress-every") o.progressEvery = strictNumber<long long>(v);
-      else if (k == "--bearoff-per-round") o.bearoffPerRound = strictNumber<int>(v);
-      else if (k == "--bearoff-only") o.bearoffOnly = strictNumber<long long>(v);
-      else if (k == "--rank") o.rank = strictNumber<double>(v);
-      else if (k == "--rank-keep") o.ranking.keep = strictNumber<int>(v);
-      else if (k == "--explore") o.explore = strictNumber<double>(v);
-      else if (k == "--rank-window") o.ranking.window = strictNumber<double>(v);
+      else if (k == "--bench-every") o.benchEvery = readNumber<long long>(v).value();
+      else if (k == "--bench-games") o.benchGames = readNumber<int>(v).value();
+      else if (k == "--round-moves") o.roundMoves = readNumber<int>(v).value();
+      else if (k == "--alpha") o.alpha = readNumber<double>(v).value();
+      else if (k == "--alpha-end") o.alphaEnd = readNumber<double>(v).value();
+      else if (k == "--progress-every") o.progressEvery = readNumber<long long>(v).value();
+      else if (k == "--bearoff-per-round") o.bearoffPerRound = readNumber<int>(v).value();
+      else if (k == "--bearoff-only") o.bearoffOnly = readNumber<long long>(v).value();
+      else if (k == "--rank") o.rank = readNumber<double>(v).value();
+      else if (k == "--rank-keep") o.ranking.keep = readNumber<int>(v).value();
+      else if (k == "--explore") o.explore = readNumber<double>(v).value();
+      else if (k == "--rank-window") o.ranking.window = readNumber<double>(v).value();
       else if (k == "--rank-pairs" && (v == "chosen" || v == "all")) o.ranking.allPairs = v == "all";
-      else if (k == "--bearoff-choices") o.bearoffChoices = strictNumber<long long>(v);
-      else if (k == "--choices-per-round") o.choicesPerRound = strictNumber<int>(v);
-      else if (k == "--choice-margin") o.choice.margin = strictNumber<double>(v);
-      else if (k == "--choice-tolerance") o.choice.sameChance = strictNumber<double>(v);
-      else if (k == "--choice-values") o.choice.valueExamples = strictNumber<int>(v);
-      else if (k == "--choice-step") o.choice.step = strictNumber<double>(v);
+      else if (k == "--bearoff-choices") o.bearoffChoices = readNumber<long long>(v).value();
+      else if (k == "--choices-per-round") o.choicesPerRound = readNumber<int>(v).value();
+      else if (k == "--choice-margin") o.choice.margin = readNumber<double>(v).value();
+      else if (k == "--choice-tolerance") o.choice.sameChance = readNumber<double>(v).value();
+      else if (k == "--choice-values") o.choice.valueExamples = readNumber<int>(v).value();
+      else if (k == "--choice-step") o.choice.step = readNumber<double>(v).value();
       else if (k == "--bench-only" && (v == "0" || v == "1")) o.benchOnly = v == "1";
       else if (k == "--bench-player" && (v == "one-ply" || v == "two-ply"))
         o.benchPlayer = v == "two-ply" ? PlayerKind::NetTwoPly : PlayerKind::Net;
@@ -72,7 +55,7 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
         out << "error: unknown option " << k << std::endl;
         return false;
       }
-    } catch (const std::exception&) {
+    } catch (const std::bad_optional_access&) {  // a value readNumber refused
       out << "error: bad value for " << k << ": " << v << std::endl;
       return false;
     }

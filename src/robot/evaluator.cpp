@@ -819,6 +819,10 @@ bool readDoubles(host::File f, double* values, std::size_t n) {
   return true;
 }
 
+}  // namespace
+
+static_assert(sizeof(NeuralNet) == 4217 * sizeof(double), "a net is a flat array of doubles");
+
 bool readNet(NeuralNet& net, const std::string& path) {
   host::File f = host::openForRead(path);
   if (f == host::InvalidFile) return false;
@@ -837,7 +841,19 @@ bool readNet(NeuralNet& net, const std::string& path) {
   return true;
 }
 
-}  // namespace
+bool writeNet(const NeuralNet& net, const std::string& path) {
+  // A run that diverged has nothing worth keeping: its weights would make
+  // every estimate a NaN.
+  if (!weightsAreFinite(net)) return false;
+  if constexpr (std::endian::native == std::endian::big) {
+    auto bytes = std::make_unique<unsigned char[]>(sizeof net);
+    std::memcpy(bytes.get(), &net, sizeof net);
+    for (std::size_t i = 0; i < sizeof net; i += 8)
+      for (int b = 0; b < 4; ++b) std::swap(bytes[i + b], bytes[i + 7 - b]);
+    return host::replaceFileAtomically(path, bytes.get(), sizeof net);
+  }
+  return host::replaceFileAtomically(path, &net, sizeof net);
+}
 
 bool weightsAreFinite(const NeuralNet& net) {
   const double* values = &net.hiddenWeights[0][0];
@@ -854,7 +870,7 @@ bool weightsAreFinite(const NeuralNet& net) {
 void initEvaluator(Evaluator& ev) {
   ev.noise = 0;
   ev.outputScale = 1.0;
-  ev.hiddenScale = static_cast<double>(0.1f);
+  ev.hiddenScale = NetHiddenScale;
   // Whoever resets the evaluator may have cleared the networks too.
   ev.prepared = false;
 }
@@ -892,9 +908,9 @@ void forceTwoWideEvaluation(bool on) { twoWideOnly.store(on, std::memory_order_r
 
 double sigmoid(double x) { return logistic(splat<V2>(x), 1.0)[0]; }
 
-void encodeInputs(Evaluator& ev, const Position& pos, int viewSide) {
+void encodeInputs(const Position& pos, int viewSide, NetPass& pass) {
   viewSide = viewSide != 0 ? 1 : 0;
-  double* in = ev.inputs;
+  double* in = pass.inputs;
   std::fill(in, in + NetInputs, 0.0);
   auto put = [in](const InputList& l) {
     for (int k = 0; k < l.count; ++k) in[l.index[k]] = l.value[k];
@@ -902,34 +918,34 @@ void encodeInputs(Evaluator& ev, const Position& pos, int viewSide) {
   for (int p = 1; p <= 24; ++p) put(pointInputs(p, signedCount(pos, viewSide, p)));
   const Counts counts = countsOf(pos, viewSide);
   for (int kind = OwnBarRow; kind <= OppOffRow; ++kind) put(countInputs(kind, counts.n[kind]));
+  pass.activeCount = listActiveInputs(in, pass.active);
 }
 
-void runNet(Evaluator& ev, const NeuralNet& net) {
-  int active[NetInputs];
-  const int count = listActiveInputs(ev.inputs, active);
+void runNet(const NeuralNet& net, double hiddenScale, double outputScale, NetPass& pass) {
+  const int count = pass.activeCount;
+  const int* active = pass.active;
   alignas(16) double sums[NetHidden];
   for (int h = 0; h < NetHidden; ++h) {
     double s = net.hiddenBias[h];
     for (int k = 0; k < count; ++k)
-      s = net.hiddenWeights[h][active[k]] * ev.inputs[active[k]] + s;
+      s = net.hiddenWeights[h][active[k]] * pass.inputs[active[k]] + s;
     sums[h] = s;
   }
-  std::memcpy(ev.hiddenSum, sums, sizeof ev.hiddenSum);
+  std::memcpy(pass.hiddenSum, sums, sizeof pass.hiddenSum);
   for (int h = 0; h < NetHidden; h += 2)
-    store(ev.hidden + h, logistic(load<V2>(sums + h), ev.hiddenScale));
+    store(pass.hidden + h, logistic(load<V2>(sums + h), hiddenScale));
 
   for (int o = 0; o < NetOutputs; ++o) {
     double s = net.outputBias[o];
     for (int h = 0; h < NetHidden; ++h)
-      if (ev.hidden[h] > 0.0) s = net.outputWeights[o][h] * ev.hidden[h] + s;
-    ev.outputSum[o] = s;
-    ev.outputs[o] = logistic(splat<V2>(s), ev.outputScale)[0];
+      if (pass.hidden[h] > 0.0) s = net.outputWeights[o][h] * pass.hidden[h] + s;
+    pass.outputSum[o] = s;
+    pass.outputs[o] = logistic(splat<V2>(s), outputScale)[0];
   }
 }
 
-void correctOutputs(Evaluator& ev, Position& pos, int viewSide) {
+void correctOutputs(Position& pos, int viewSide, double out[NetOutputs]) {
   viewSide = viewSide != 0 ? 1 : 0;
-  double* out = ev.outputs;
   const int opp = 1 - viewSide;
   if (pos.borneOff[opp] >= 1) {
     out[WinGammon] = 0.0;
@@ -958,6 +974,25 @@ void correctOutputs(Evaluator& ev, Position& pos, int viewSide) {
     if (!ownBehind) out[LoseBackgammon] = 0.0;
   }
 }
+
+void encodeInputs(Evaluator& ev, const Position& pos, int viewSide) {
+  NetPass pass;
+  encodeInputs(pos, viewSide, pass);
+  std::memcpy(ev.inputs, pass.inputs, sizeof ev.inputs);
+}
+
+void runNet(Evaluator& ev, const NeuralNet& net) {
+  NetPass pass;
+  std::memcpy(pass.inputs, ev.inputs, sizeof pass.inputs);
+  pass.activeCount = listActiveInputs(pass.inputs, pass.active);
+  runNet(net, ev.hiddenScale, ev.outputScale, pass);
+  std::memcpy(ev.hiddenSum, pass.hiddenSum, sizeof ev.hiddenSum);
+  std::memcpy(ev.hidden, pass.hidden, sizeof ev.hidden);
+  std::memcpy(ev.outputSum, pass.outputSum, sizeof ev.outputSum);
+  std::memcpy(ev.outputs, pass.outputs, sizeof ev.outputs);
+}
+
+void correctOutputs(Evaluator& ev, Position& pos, int viewSide) { correctOutputs(pos, viewSide, ev.outputs); }
 
 // Neither the inputs nor the hidden sums and values are written here:
 // nothing reads them after an evaluation (encodeInputs and runNet fill them

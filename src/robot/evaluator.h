@@ -75,6 +75,10 @@ struct Evaluator {
 // Holds the evaluator for one evaluate-and-read-outputs sequence.
 using EvaluationLock = std::lock_guard<std::recursive_mutex>;
 
+// The hidden units see their weighted sum times this (the single-precision
+// 0.1 widened to double); the outputs see theirs unscaled.
+constexpr double NetHiddenScale = static_cast<double>(0.1f);
+
 // Sets the constants of a fresh evaluator (noise 0, the two scales) and
 // marks the fast copies out of date.
 void initEvaluator(Evaluator& ev);
@@ -82,6 +86,12 @@ void initEvaluator(Evaluator& ev);
 // cannot be opened, ends before its 4217 values or holds a value that is
 // not finite (that network then stays as it was).
 bool loadWeights(Evaluator& ev, const std::string& folder);
+// One weight file: 4217 little-endian doubles in the order of NeuralNet.
+// readNet refuses a file that is short or holds a value that is not finite,
+// and leaves `net` as it was; writeNet refuses such weights, writing
+// nothing, and replaces the file whole or not at all.
+bool readNet(NeuralNet& net, const std::string& path);
+bool writeNet(const NeuralNet& net, const std::string& path);
 // Whether every weight of `net` is a finite number.
 bool weightsAreFinite(const NeuralNet& net);
 // The noise amplitude that goes with a robot skill of 0..9.
@@ -98,9 +108,32 @@ void syncPreparedNets(Evaluator& ev);
 
 // 1 / (1 + e^-x); very negative x gives 0, very positive x gives 1.
 double sigmoid(double x);
+
+// The plain road through a network, step by step, for whoever needs more
+// than the outputs (the tests, and training's gradients).
+struct NetPass {
+  double inputs[NetInputs];
+  int active[NetInputs];  // the inputs above 0, in increasing order
+  int activeCount;
+  double hiddenSum[NetHidden];
+  double hidden[NetHidden];
+  double outputSum[NetOutputs];
+  double outputs[NetOutputs];  // uncorrected
+};
+// The inputs of `pos` seen by `viewSide`, treated as the side about to
+// roll: pass.inputs and the list of the active ones.
+void encodeInputs(const Position& pos, int viewSide, NetPass& pass);
+// Forward pass of `net` over the encoded inputs: the hidden units see their
+// sums times `hiddenScale`, the outputs theirs times `outputScale`.
+void runNet(const NeuralNet& net, double hiddenScale, double outputScale, NetPass& pass);
+// The corrections of impossible gammons and backgammons, on the outputs
+// `out` for `viewSide` on `pos`.
+void correctOutputs(Position& pos, int viewSide, double out[NetOutputs]);
+// The same on the evaluator's own fields: encodeInputs fills ev.inputs;
+// runNet reads them and fills ev.hiddenSum, ev.hidden, ev.outputSum and
+// ev.outputs with the evaluator's scales; correctOutputs corrects
+// ev.outputs.
 void encodeInputs(Evaluator& ev, const Position& pos, int viewSide);
-// Forward pass of `net` over ev.inputs into ev.hiddenSum, ev.hidden,
-// ev.outputSum and ev.outputs (uncorrected).
 void runNet(Evaluator& ev, const NeuralNet& net);
 void correctOutputs(Evaluator& ev, Position& pos, int viewSide);
 // Cubeless equity for `viewSide`, which is treated as the side about to

@@ -27,21 +27,23 @@ void bestByNets(Evaluator& ev, const FastBoard* plays, int n, bool exactBearoff,
 
 }  // namespace
 
+void takeExactBearoffWin(const FastBoard& b, double out[NetOutputs]) {
+  // The table's winning chance (its single-precision sums can stray a hair
+  // beyond 1), and the gammons the net gives kept within it as the
+  // evaluator's corrections keep them.
+  out[Win] = std::clamp(exactBearoffWin(b), 0.0, 1.0);
+  out[WinGammon] = std::min(out[WinGammon], out[Win]);
+  out[WinBackgammon] = std::min(out[WinBackgammon], out[WinGammon]);
+  out[LoseGammon] = std::min(out[LoseGammon], 1.0 - out[Win]);
+  out[LoseBackgammon] = std::min(out[LoseBackgammon], out[LoseGammon]);
+}
+
 void estimateBoard(Evaluator& ev, const FastBoard& b, bool exactBearoff, double out[NetOutputs]) {
   Position pos;
   positionFromBoard(b, 0, pos);
   evaluate(ev, pos, 0);
   std::memcpy(out, ev.outputs, sizeof ev.outputs);
-  if (exactBearoff && isBearoffRace(b)) {
-    // The table's winning chance (its single-precision sums can stray a
-    // hair beyond 1), and the gammons the net gives kept within it as the
-    // evaluator's corrections keep them.
-    out[Win] = std::clamp(exactBearoffWin(b), 0.0, 1.0);
-    out[WinGammon] = std::min(out[WinGammon], out[Win]);
-    out[WinBackgammon] = std::min(out[WinBackgammon], out[WinGammon]);
-    out[LoseGammon] = std::min(out[LoseGammon], 1.0 - out[Win]);
-    out[LoseBackgammon] = std::min(out[LoseBackgammon], out[LoseGammon]);
-  }
+  if (exactBearoff && isBearoffRace(b)) takeExactBearoffWin(b, out);
 }
 
 bool gameWonByPlay(const FastBoard& after, double out[NetOutputs]) {

@@ -22,9 +22,13 @@ struct Roll {
 };
 extern const Roll AllRolls[21];
 
+// In a race with both sides home, side 0 about to roll on `b`: the bear-off
+// table's winning chance in out[Win] (kept within 0..1), and the gammons of
+// `out` kept within it.
+void takeExactBearoffWin(const FastBoard& b, double out[NetOutputs]);
 // Probabilities for side 0 about to roll on `b`; with `exactBearoff`, the
 // winning chance of a race with both sides home comes from the bear-off
-// table.
+// table (takeExactBearoffWin).
 void estimateBoard(Evaluator& ev, const FastBoard& b, bool exactBearoff, double out[NetOutputs]);
 // When the play `after` bore off side 0's last checker: the outcomes of the
 // game it won (a gammon or a backgammon by the opponent's checkers) in

@@ -17,22 +17,22 @@ struct Seen {
 };
 
 // The position after `after` with the opponent on roll, run through the
-// race net (its inputs and activations left in `in` and `act`).
-FastBoard forwardForOpponent(const NeuralNet& race, const FastBoard& after, SparseInputs& in, NetActivations& act) {
+// race net (its inputs and activations left in `pass`).
+FastBoard forwardForOpponent(const NeuralNet& race, const FastBoard& after, NetPass& pass) {
   FastBoard o = after;
   swapSides(o);
-  encodeBoard(o, in);
-  forwardNet(race, in, act);
+  encodeBoard(o, pass);
+  forwardNet(race, pass);
   return o;
 }
 
-Seen seeAfterPlay(const NeuralNet& race, const FastBoard& after, SparseInputs& in, NetActivations& act) {
+Seen seeAfterPlay(const NeuralNet& race, const FastBoard& after, NetPass& pass) {
   if (borneOffOf(after, 0) == 15) return {1.0, -1e9};  // the mover has won
-  const FastBoard o = forwardForOpponent(race, after, in, act);
+  const FastBoard o = forwardForOpponent(race, after, pass);
   double out[NetOutputs];
-  for (int k = 0; k < NetOutputs; ++k) out[k] = act.outputs[k];
-  correctBoardOutputs(o, false, out);
-  const double y = act.outputs[Win];
+  for (int k = 0; k < NetOutputs; ++k) out[k] = pass.outputs[k];
+  correctBoardOutputs(o, out);
+  const double y = pass.outputs[Win];
   return {-equityOf(out), std::log(y / (1.0 - y))};
 }
 
@@ -40,13 +40,12 @@ Seen seeAfterPlay(const NeuralNet& race, const FastBoard& after, SparseInputs& i
 // winning output towards the exact chance, and its sum `shift` further
 // (the cross-entropy gradient in a logistic unit's sum is target - output,
 // so the shift moves the sum however sure the unit already is).
-void teach(NeuralNet& race, const FastBoard& after, double shift, double alpha, SparseInputs& in,
-           NetActivations& act) {
-  const FastBoard o = forwardForOpponent(race, after, in, act);
+void teach(NeuralNet& race, const FastBoard& after, double shift, double alpha, NetPass& pass) {
+  const FastBoard o = forwardForOpponent(race, after, pass);
   double target[NetOutputs];
-  for (int k = 0; k < NetOutputs; ++k) target[k] = act.outputs[k];
+  for (int k = 0; k < NetOutputs; ++k) target[k] = pass.outputs[k];
   target[Win] = exactBearoffWin(o) + shift;
-  trainStep(race, in, act, target, alpha);
+  trainStep(race, pass, target, alpha);
 }
 
 // The robot plays some bearing-off rolls by fixed rules without asking the
@@ -62,8 +61,7 @@ bool playedByRule(const FastBoard& b, int d1, int d2) {
 
 void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, double alpha) {
   const BearoffTable& table = bearoffTable();
-  SparseInputs in;
-  NetActivations act;
+  NetPass pass;
   for (long long k = 0; k < count; ++k) {
     FastBoard b{};
     int own, opp;
@@ -77,9 +75,9 @@ void learnBearoffExamples(NeuralNet& race, SplitMix& rng, long long count, doubl
     for (int q = 0; q < 6; ++q) b.c[1][q] = c[q];
     if (borneOffOf(b, 0) == 0 || borneOffOf(b, 1) == 0) continue;
     double target[NetOutputs] = {bearoffWinProbability(table, own, opp), 0.0, 0.0, 0.0, 0.0};
-    encodeBoard(b, in);
-    forwardNet(race, in, act);
-    trainStep(race, in, act, target, alpha);
+    encodeBoard(b, pass);
+    forwardNet(race, pass);
+    trainStep(race, pass, target, alpha);
   }
 }
 
@@ -87,8 +85,7 @@ void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double
                          const BearoffChoiceOptions& options, BearoffChoiceStats& stats) {
   static thread_local std::vector<FastBoard> plays(MaxPlays);
   static thread_local bool best[MaxPlays];
-  SparseInputs in;
-  NetActivations act;
+  NetPass pass;
   for (long long k = 0; k < count; ++k) {
     FastBoard b{};
     std::int8_t c[6];
@@ -103,15 +100,15 @@ void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double
     // The position itself is a value example too (its winning chance is
     // exact even with no checker off, where the random examples do not go);
     // how far the net is from it, as it goes.
-    encodeBoard(b, in);
-    forwardNet(race, in, act);
+    encodeBoard(b, pass);
+    forwardNet(race, pass);
     double target[NetOutputs];
-    for (int o = 0; o < NetOutputs; ++o) target[o] = act.outputs[o];
+    for (int o = 0; o < NetOutputs; ++o) target[o] = pass.outputs[o];
     target[Win] = exactBearoffWin(b);
-    const double error = act.outputs[Win] - target[Win];
+    const double error = pass.outputs[Win] - target[Win];
     stats.squaredError += error * error;
     ++stats.valued;
-    trainStep(race, in, act, target, alpha);
+    trainStep(race, pass, target, alpha);
     if (n < 2 || playedByRule(b, d1, d2)) continue;
     if (exactBearoffBest(plays.data(), n, best, options.sameChance) == n) continue;  // nothing to get wrong
     // The net's favourite among the best plays and among the others, in
@@ -119,7 +116,7 @@ void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double
     int good = -1, bad = -1;
     Seen goodSeen{-10.0, 0.0}, badSeen{-10.0, 0.0};
     for (int i = 0; i < n; ++i) {
-      const Seen s = seeAfterPlay(race, plays[i], in, act);
+      const Seen s = seeAfterPlay(race, plays[i], pass);
       Seen& held = best[i] ? goodSeen : badSeen;
       int& which = best[i] ? good : bad;
       if (s.equity > held.equity) {
@@ -135,7 +132,7 @@ void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double
     // has them the wrong way round or too close.
     const bool ordered = goodSeen.equity > badSeen.equity && goodSeen.winSum < badSeen.winSum - options.margin;
     const double shift = ordered ? 0.0 : options.step;
-    teach(race, plays[good], -shift, alpha, in, act);
-    teach(race, plays[bad], shift, alpha, in, act);
+    teach(race, plays[good], -shift, alpha, pass);
+    teach(race, plays[bad], shift, alpha, pass);
   }
 }

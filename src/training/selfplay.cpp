@@ -6,28 +6,7 @@
 
 #include "robot/bearoff.h"
 #include "robot/lookahead.h"
-#include "training/net_train.h"
 #include "training/pubeval.h"
-
-void evaluateBoard(const NetPair& nets, const FastBoard& b, bool exactBearoff, double out[5]) {
-  SparseInputs in;
-  NetActivations act;
-  bool contact = fastHasContact(b);
-  encodeBoard(b, in);
-  forwardNet(contact ? nets.contact : nets.race, in, act);
-  for (int o = 0; o < NetOutputs; ++o) out[o] = act.outputs[o];
-  if (exactBearoff && !contact && isBearoffRace(b)) out[Win] = exactBearoffWin(b);
-  correctBoardOutputs(b, contact, out);
-}
-
-void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBearoff, double out[5]) {
-  if (gameWonByPlay(after, out)) return;
-  FastBoard o = after;
-  swapSides(o);
-  double v[5];
-  evaluateBoard(nets, o, exactBearoff, v);
-  turnRound(v, out);
-}
 
 Evaluator& evaluatorFor(const NetPair& nets) {
   static thread_local std::unique_ptr<Evaluator> ev;
@@ -46,12 +25,12 @@ Evaluator& evaluatorFor(const NetPair& nets) {
 
 namespace {
 
-int chooseNet(const NetPair& nets, const FastBoard* plays, int n) {
+int chooseNet(Evaluator& ev, const FastBoard* plays, int n) {
   int best = 0;
   double bestEq = -10.0;
   for (int i = 0; i < n; ++i) {
-    double v[5];
-    evaluateAfterPlay(nets, plays[i], false, v);
+    double v[NetOutputs];
+    estimateAfterPlay(ev, plays[i], false, v);
     double e = equityOf(v);
     if (e > bestEq) {
       bestEq = e;
@@ -62,8 +41,8 @@ int chooseNet(const NetPair& nets, const FastBoard* plays, int n) {
 }
 
 int pointsOfWin(const FastBoard& after) {
-  double v[5];
-  evaluateAfterPlay(NetPair{}, after, false, v);  // the terminal branch never reads the nets
+  double v[NetOutputs];
+  gameWonByPlay(after, v);
   return 1 + static_cast<int>(v[WinGammon]) + static_cast<int>(v[WinBackgammon]);
 }
 
@@ -71,6 +50,7 @@ int pointsOfWin(const FastBoard& after) {
 
 int playFastGame(PlayerKind a, PlayerKind b, const NetPair* nets, SplitMix& rng, bool aFirst) {
   static thread_local std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
+  Evaluator* ev = nets ? &evaluatorFor(*nets) : nullptr;
   FastBoard board;
   fastStartBoard(board);
   bool aToMove = aFirst;
@@ -88,9 +68,9 @@ int playFastGame(PlayerKind a, PlayerKind b, const NetPair* nets, SplitMix& rng,
     PlayerKind k = aToMove ? a : b;
     int pick = 0;
     if (k == PlayerKind::Net)
-      pick = chooseNet(*nets, plays.data(), n);
+      pick = chooseNet(*ev, plays.data(), n);
     else if (k == PlayerKind::NetTwoPly)
-      pick = lookAhead(evaluatorFor(*nets), plays.data(), n, false, scratch.data(), 4, 0.16).twoPly;
+      pick = lookAhead(*ev, plays.data(), n, false, scratch.data(), 4, 0.16).twoPly;
     else if (k == PlayerKind::Pubeval)
       pick = pubevalChoose(board, plays.data(), n);
     else

@@ -13,7 +13,6 @@ struct NetPair {
   NeuralNet contact;
   NeuralNet race;
 };
-static_assert(sizeof(NeuralNet) == 4217 * sizeof(double), "a net is a flat array of doubles");
 
 // Small fast generator for dice and choices; one per thread, seeded.
 struct SplitMix {
@@ -27,17 +26,10 @@ struct SplitMix {
   int die() { return static_cast<int>(next() % 6) + 1; }
 };
 
-// Outcome probabilities for side 0 about to roll on `b`, corrected; with
-// `exactBearoff`, the winning chance of a race with both sides home comes
-// from the bear-off table.
-void evaluateBoard(const NetPair& nets, const FastBoard& b, bool exactBearoff, double out[5]);
-// Probabilities for the mover after its play `after` (the mover is still
-// side 0): the game's end when the play bore off the last checker, else the
-// opponent's evaluation turned round.
-void evaluateAfterPlay(const NetPair& nets, const FastBoard& after, bool exactBearoff, double out[5]);
-
 // An evaluator of this thread holding `nets` (copied and prepared again
-// whenever they changed), without noise: the look-ahead's view of them.
+// whenever they changed), without noise: the nets as the robot evaluates
+// them, for the look-ahead's estimates (robot/lookahead.h). Taken once per
+// game or round: comparing the nets costs more than an evaluation.
 Evaluator& evaluatorFor(const NetPair& nets);
 
 enum class PlayerKind { Net, NetTwoPly, Pubeval, Random };

@@ -78,6 +78,7 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
                std::vector<Sample>& samples, double rank, const RankOptions& ranking, double explore) {
   static thread_local std::vector<FastBoard> scratch(MaxPlays);
   static thread_local std::vector<double> equities(MaxPlays);
+  Evaluator& ev = evaluatorFor(nets);
   samples.clear();
   for (int m = 0; m < moves; ++m) {
     bool openingMove = sp.opening;
@@ -98,7 +99,7 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
     smp.board = board;
     for (int i = 0; i < n; ++i) {
       double v[NetOutputs];
-      evaluateAfterPlay(nets, plays[i], true, v);
+      estimateAfterPlay(ev, plays[i], true, v);
       double e = equityOf(v);
       equities[static_cast<size_t>(i)] = e;
       if (e > bestEq) {
@@ -107,11 +108,11 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
         std::memcpy(smp.target, v, sizeof smp.target);
       }
     }
-    if (!fastHasContact(board) && isBearoffRace(board)) smp.target[Win] = exactBearoffWin(board);
+    if (isBearoffRace(board)) takeExactBearoffWin(board, smp.target);
     samples.push_back(smp);
     if (rank > 0.0 && n > 1) {
       const LookAheadChoice c =
-          lookAhead(evaluatorFor(nets), plays.data(), n, true, scratch.data(), ranking.keep, ranking.window);
+          lookAhead(ev, plays.data(), n, true, scratch.data(), ranking.keep, ranking.window);
       // Plays that end the game need no teaching; tiny gains are noise.
       auto teachPair = [&](int better, int worse) {
         if (borneOffOf(plays[better], 0) == 15 || borneOffOf(plays[worse], 0) == 15) return;
@@ -165,17 +166,16 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
 // One gradient step per sample, in order: the contact net on contact
 // positions, the race net on races.
 void learnSamples(NetPair& nets, const std::vector<Sample>& samples, double alpha, double rank) {
-  SparseInputs in;
-  NetActivations act;
+  NetPass pass;
   for (const Sample& smp : samples) {
     NeuralNet& net = fastHasContact(smp.board) ? nets.contact : nets.race;
     if (smp.rankSign != 0) {
       rankStep(net, smp.board, smp.rankSign, rank, alpha);
       continue;
     }
-    encodeBoard(smp.board, in);
-    forwardNet(net, in, act);
-    trainStep(net, in, act, smp.target, alpha);
+    encodeBoard(smp.board, pass);
+    forwardNet(net, pass);
+    trainStep(net, pass, smp.target, alpha);
   }
 }
 
@@ -224,8 +224,8 @@ double rateAt(const TrainOptions& o, long long played) {
 }
 
 bool saveNets(const NetPair& nets, const std::string& folder, const std::string& prefix) {
-  return saveNet(nets.contact, folder + "/" + prefix + "contact.wt") &&
-         saveNet(nets.race, folder + "/" + prefix + "race.wt");
+  return writeNet(nets.contact, folder + "/" + prefix + "contact.wt") &&
+         writeNet(nets.race, folder + "/" + prefix + "race.wt");
 }
 
 // The error line of a save that failed: weights that are no longer numbers
@@ -243,7 +243,7 @@ int trainNetworks(const TrainOptions& o, std::ostream& out) {
   std::filesystem::create_directories(o.out, ec);
   auto nets = std::make_unique<NetPair>();
   if (!o.from.empty()) {
-    if (!loadNet(nets->contact, o.from + "/contact.wt") || !loadNet(nets->race, o.from + "/race.wt")) {
+    if (!readNet(nets->contact, o.from + "/contact.wt") || !readNet(nets->race, o.from + "/race.wt")) {
       out << "error: cannot read the weights in " << o.from << std::endl;
       return 1;
     }

@@ -208,6 +208,26 @@ TEST(EngineCommands, EvalGivesFiveProbabilitiesAndTheirEquity) {
   EXPECT_NEAR(std::stod(v[5]), 2 * p[0] - 1 + p[1] + p[2] - p[3] - p[4], 2e-6);
 }
 
+// The robot's play on bench's fixed positions at skill 9 and at the Expert
+// level, as bench prints it. A different value means the robot plays
+// differently (its search, its weights or the rules changed); when that is
+// meant, record the new value of `nuvra-engine bench` (its "signature"
+// line) here.
+constexpr const char* RecordedSignature = "12119915030475367127";
+
+TEST(EngineCommands, BenchSignatureIsTheRecordedPlay) {
+  // Other settings of the Expert's look-ahead do not reach the signature:
+  // it is the play of the robot the game ships.
+  ASSERT_EQ(run("set candidates 3"), "ok\n");
+  ASSERT_EQ(run("set margin 5"), "ok\n");
+  const std::string text = run("bench");
+  run("set candidates 8");
+  run("set margin 32");
+  const std::size_t at = text.find("\nsignature ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.substr(at + 11), std::string(RecordedSignature) + "\n");
+}
+
 struct MatchFixture : ::testing::Test {
   std::unique_ptr<Game> g = std::make_unique<Game>();
   void SetUp() override {

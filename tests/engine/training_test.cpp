@@ -71,23 +71,28 @@ TEST(TrainingNet, SameInputsOutputsAndEquityAsTheGamesEvaluator) {
   for (const Position& pos : samplePositions(3000, 5)) {
     FastBoard b;
     boardFromPosition(pos, b);
-    SparseInputs in;
-    encodeBoard(b, in);
+    // The compact board, encoded for training, gives the game's inputs...
+    NetPass pass;
+    encodeBoard(b, pass);
     encodeInputs(*ev, pos, pos.side);
-    std::vector<double> dense(NetInputs, 0.0);
-    for (int k = 0; k < in.count; ++k) {
-      if (k > 0) {
-        ASSERT_LT(in.index[k - 1], in.index[k]);
-      }
-      dense[in.index[k]] = in.value[k];
-    }
-    for (int j = 0; j < NetInputs; ++j) ASSERT_EQ(dense[j], ev->inputs[j]) << "input " << j;
-
+    for (int j = 0; j < NetInputs; ++j) ASSERT_EQ(pass.inputs[j], ev->inputs[j]) << "input " << j;
+    // ... its forward pass and corrections the game's outputs (evaluate
+    // groups its sums differently)...
+    forwardNet(fastHasContact(b) ? nets->contact : nets->race, pass);
     double mine[NetOutputs];
-    evaluateBoard(*nets, b, false, mine);
+    std::memcpy(mine, pass.outputs, sizeof mine);
+    correctBoardOutputs(b, mine);
     double e = evaluate(*ev, pos, pos.side);
     for (int o = 0; o < NetOutputs; ++o) ASSERT_NEAR(mine[o], ev->outputs[o], 1e-12) << "output " << o;
     ASSERT_NEAR(equityOf(mine), e, 1e-12);
+    // ... and self-play's evaluator holds the nets as the game holds them:
+    // the same doubles on the same position.
+    double estimate[NetOutputs];
+    estimateBoard(evaluatorFor(*nets), b, false, estimate);
+    Position seen;
+    positionFromBoard(b, 0, seen);
+    evaluate(*ev, seen, 0);
+    for (int o = 0; o < NetOutputs; ++o) ASSERT_EQ(estimate[o], ev->outputs[o]) << "output " << o;
     Position copy = pos;
     if (!hasContact(copy)) ++races;
   }
@@ -100,8 +105,8 @@ TEST(TrainingNet, WeightFilesRoundTripThroughTheGamesLoader) {
   randomNet(nets->race, 4);
   // A folder of its own, so that test runs side by side do not share it.
   const std::filesystem::path dir = makeTempFolder("/tmp/nuvra-engine-weights-");
-  ASSERT_TRUE(saveNet(nets->contact, (dir / "contact.wt").string()));
-  ASSERT_TRUE(saveNet(nets->race, (dir / "race.wt").string()));
+  ASSERT_TRUE(writeNet(nets->contact, (dir / "contact.wt").string()));
+  ASSERT_TRUE(writeNet(nets->race, (dir / "race.wt").string()));
   EXPECT_EQ(std::filesystem::file_size(dir / "contact.wt"), 33736u);
   auto ev = std::make_unique<Evaluator>();
   initEvaluator(*ev);
@@ -119,11 +124,11 @@ TEST(TrainingNet, WeightsHoldingNaNOrInfinitiesAreRefused) {
   for (double bad : {std::nan(""), HUGE_VAL}) {
     // Such weights are never written: an earlier file stays as it was...
     net->outputBias[2] = 0.25;
-    ASSERT_TRUE(saveNet(*net, race));
+    ASSERT_TRUE(writeNet(*net, race));
     net->outputBias[2] = bad;
-    EXPECT_FALSE(saveNet(*net, race));
+    EXPECT_FALSE(writeNet(*net, race));
     auto loaded = std::make_unique<NeuralNet>();
-    ASSERT_TRUE(loadNet(*loaded, race));
+    ASSERT_TRUE(readNet(*loaded, race));
     EXPECT_EQ(loaded->outputBias[2], 0.25);
     // ... and a file holding them is not read.
     std::FILE* f = std::fopen(race.c_str(), "r+b");
@@ -132,7 +137,7 @@ TEST(TrainingNet, WeightsHoldingNaNOrInfinitiesAreRefused) {
     std::fwrite(&bad, sizeof bad, 1, f);
     std::fclose(f);
     std::memset(loaded.get(), 0, sizeof(NeuralNet));
-    EXPECT_FALSE(loadNet(*loaded, race));
+    EXPECT_FALSE(readNet(*loaded, race));
     EXPECT_EQ(loaded->outputBias[2], 0.0);
   }
   // A training run from such weights stops with the missing-file message,
@@ -286,12 +291,11 @@ TEST(Training, RankStepMovesTheEquityItsSignSays) {
   auto net = std::make_unique<NeuralNet>();
   randomNet(*net, 5);
   const std::vector<Position> positions = samplePositions(40, 11);
-  SparseInputs in;
-  NetActivations act;
+  NetPass pass;
   auto equity = [&](const FastBoard& b) {
-    encodeBoard(b, in);
-    forwardNet(*net, in, act);
-    return equityOf(act.outputs);
+    encodeBoard(b, pass);
+    forwardNet(*net, pass);
+    return equityOf(pass.outputs);
   };
   for (const Position& pos : positions) {
     FastBoard b;
