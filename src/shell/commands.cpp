@@ -342,6 +342,9 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
   const int skill = expert ? 9 : readNumber(fieldText(form, 1020), 1);
   if (skill >= 0 && skill <= 9) {
     o.robotSkill = static_cast<std::int16_t>(skill);
+    // A robot may be searching with the old noise: the evaluator's lock
+    // waits for that search, as the Evaluate report does.
+    EvaluationLock lock(game.evaluator.lock);
     game.evaluator.noise = noiseForSkill(skill);
   }
   if (expert != (game.robotExpert != 0)) {
