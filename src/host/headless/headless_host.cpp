@@ -77,18 +77,29 @@ void stopTimer() {
   state.timerRunning = false;
 }
 
-Answer messageBox(Owner, const std::u16string& text,
-                  const std::u16string& caption, Buttons buttons) {
+namespace {
+
+// Shows a box to the test's hook (outside the lock, so that the hook may
+// call the host) and records it; the box's answer is read under the lock
+// handed back.
+std::unique_lock<std::mutex> recordMessage(headless::MessageRecord record) {
   std::function<void(const headless::MessageRecord&)> hook;
-  headless::MessageRecord record{text, caption, buttons, {}, 0};
   {
     std::lock_guard<std::mutex> lock(stateMutex);
     record.repaintsBefore = state.repaints;
     hook = state.messageHook;
   }
   if (hook) hook(record);
-  std::lock_guard<std::mutex> lock(stateMutex);
-  state.messages.push_back(record);
+  std::unique_lock<std::mutex> lock(stateMutex);
+  state.messages.push_back(std::move(record));
+  return lock;
+}
+
+}  // namespace
+
+Answer messageBox(Owner, const std::u16string& text,
+                  const std::u16string& caption, Buttons buttons) {
+  const auto lock = recordMessage({text, caption, buttons, {}, 0});
   if (buttons != Buttons::YesNo) return Answer::Ok;
   if (state.answers.empty()) return Answer::Yes;
   Answer a = state.answers.front();
@@ -98,16 +109,7 @@ Answer messageBox(Owner, const std::u16string& text,
 
 int choiceBox(Owner, const std::u16string& text, const std::u16string& caption,
               const std::vector<std::u16string>& choices) {
-  std::function<void(const headless::MessageRecord&)> hook;
-  headless::MessageRecord record{text, caption, Buttons::Ok, choices, 0};
-  {
-    std::lock_guard<std::mutex> lock(stateMutex);
-    record.repaintsBefore = state.repaints;
-    hook = state.messageHook;
-  }
-  if (hook) hook(record);
-  std::lock_guard<std::mutex> lock(stateMutex);
-  state.messages.push_back(record);
+  const auto lock = recordMessage({text, caption, Buttons::Ok, choices, 0});
   if (state.choices.empty() || choices.empty()) return 0;
   const int a = state.choices.front();
   state.choices.pop_front();
