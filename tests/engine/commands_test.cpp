@@ -123,23 +123,47 @@ TEST(EngineCommands, AFailureExitsOneAndSuccessZero) {
   EXPECT_EQ(command("--version").text, std::string("nuvra-engine ") + NUVRA_VERSION + "\n");
 }
 
-// The real program: a command given as arguments sets the exit code; line
-// by line the session goes on after a bad line and ends with 0.
+// The real program: a command given as arguments sets the exit code (bad
+// input 2; an answer that can't be written, or a training run from a
+// folder without weights, 1); line by line the session goes on after a bad
+// line, or a finished game, and ends with 0.
 TEST(EngineCommands, TheProgramsExitCodes) {
   const std::string engine = std::string(NUVRA_BINARY_DIR) + "/nuvra-engine";
   auto exitCode = [](const std::string& shell) {
     int status = std::system(shell.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  EXPECT_EQ(exitCode(engine + " plays x 1 2 >/dev/null"), 2);
-  EXPECT_EQ(exitCode(engine + " set skill 10 >/dev/null"), 2);
-  EXPECT_EQ(exitCode(engine + " nothing >/dev/null"), 2);
-  EXPECT_EQ(exitCode(engine + " set skill 3 >/dev/null"), 0);
-  EXPECT_EQ(exitCode(engine + " --help >/dev/null"), 0);
+  const struct {
+    const char* arguments;
+    int code;
+  } cases[] = {
+      {"plays x 1 2 >/dev/null", 2},
+      {"set skill 10 >/dev/null", 2},
+      {"nothing >/dev/null", 2},
+      {"set skill 3 >/dev/null", 0},
+      {"--help >/dev/null", 0},
+      {"--help >/dev/full 2>/dev/null", 1},
+      {"--version >/dev/full 2>/dev/null", 1},
+      {"plays 4HPwATDgc/ABMA 3 1 >/dev/full 2>/dev/null", 1},
+      {"train --from /nonexistent >/dev/null", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exitCode(engine + " " + c.arguments), c.code) << c.arguments;
+
+  const struct {
+    const char* lines;
+    const char* answers;
+  } sessions[] = {
+      {"plays x 1 2\\nnothing\\nset skill 3\\n",
+       "error: invalid position ID x\nerror: unknown command nothing (help lists the commands)\nok\n"},
+      {"plays AAAAAAAAAAAAAA 3 1\\nset skill 3\\n",
+       "error: the game is over in AAAAAAAAAAAAAA (a side has no checkers left)\nok\n"},
+  };
   const std::string folder = makeTempFolder("/tmp/nuvra-engine-");
-  EXPECT_EQ(exitCode("printf 'plays x 1 2\\nnothing\\nset skill 3\\n' | " + engine + " >" + folder + "/out"), 0);
-  EXPECT_EQ(readWhole(folder + "/out"),
-            "error: invalid position ID x\nerror: unknown command nothing (help lists the commands)\nok\n");
+  for (const auto& session : sessions) {
+    SCOPED_TRACE(session.lines);
+    EXPECT_EQ(exitCode(std::string("printf '") + session.lines + "' | " + engine + " >" + folder + "/out"), 0);
+    EXPECT_EQ(readWhole(folder + "/out"), session.answers);
+  }
   removeTree(folder);
 }
 
@@ -297,27 +321,6 @@ TEST(EngineCommands, WeightsAreReadOncePerFolder) {
   host::overrideFolders("", "");
   removeTree(folder);
   removeTree(cut);
-}
-
-// Answers that can't be written are a failure; a training run from a
-// folder without weights fails (1) rather than being bad input (2).
-TEST(EngineCommands, FailedWritesAndUnreadableFilesExitOne) {
-  const std::string engine = std::string(NUVRA_BINARY_DIR) + "/nuvra-engine";
-  auto exitCode = [](const std::string& shell) {
-    int status = std::system(shell.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  EXPECT_EQ(exitCode(engine + " --help >/dev/full 2>/dev/null"), 1);
-  EXPECT_EQ(exitCode(engine + " --version >/dev/full 2>/dev/null"), 1);
-  EXPECT_EQ(exitCode(engine + " plays 4HPwATDgc/ABMA 3 1 >/dev/full 2>/dev/null"), 1);
-  EXPECT_EQ(exitCode(engine + " train --from /nonexistent >/dev/null"), 1);
-  // Line by line, the finished game is one error line and the session
-  // goes on.
-  const std::string folder = makeTempFolder("/tmp/nuvra-engine-");
-  EXPECT_EQ(exitCode("printf 'plays AAAAAAAAAAAAAA 3 1\\nset skill 3\\n' | " + engine + " >" + folder + "/out"), 0);
-  EXPECT_EQ(readWhole(folder + "/out"),
-            "error: the game is over in AAAAAAAAAAAAAA (a side has no checkers left)\nok\n");
-  removeTree(folder);
 }
 
 // After `set skill expert` the exact bear-off table is built on a thread
