@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "board/board_view.h"
-#include "board/colours.h"
-#include "board/layout.h"
-#include "board/paint.h"
-#include "rules/game.h"
-#include "shell/globals.h"
+#include "app/view/board_view.h"
+#include "app/view/colours.h"
+#include "app/view/layout.h"
+#include "app/view/paint.h"
+#include "core/rules/flow.h"
+#include "app/shell/globals.h"
 
 namespace {
 

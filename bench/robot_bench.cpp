@@ -12,12 +12,12 @@
 
 #include "common/nets.h"
 #include "training/match.h"
-#include "host/host.h"
-#include "robot/evaluator.h"
-#include "robot/bearoff.h"
-#include "robot/robot.h"
-#include "rules/game.h"
-#include "rules/position.h"
+#include "platform/platform.h"
+#include "core/robot/net/evaluator.h"
+#include "core/robot/bearoff.h"
+#include "core/robot/robot.h"
+#include "core/rules/flow.h"
+#include "core/rules/position.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "board/layout.h"
-#include "files/options.h"
-#include "host/headless/headless.h"
-#include "host/host_control.h"
-#include "rules/game.h"
+#include "app/view/layout.h"
+#include "core/formats/options.h"
+#include "platform/headless/headless.h"
+#include "platform/control.h"
+#include "core/rules/flow.h"
 
 // Stops the run with a crash that libFuzzer reports, naming the broken rule.
 #define FUZZ_CHECK(cond)                                        \

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "files/game_file.h"
+#include "core/formats/game_file.h"
 #include "fuzz_support.h"
-#include "rules/position.h"
+#include "core/rules/position.h"
 
 namespace {
 

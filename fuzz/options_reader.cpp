@@ -2,9 +2,9 @@
 // force stay within their ranges.
 #include <cstdint>
 
-#include "files/options.h"
+#include "core/formats/options.h"
 #include "fuzz_support.h"
-#include "robot/evaluator.h"
+#include "core/robot/net/evaluator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {

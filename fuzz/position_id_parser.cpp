@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/position_id.h"
+#include "core/formats/position_id.h"
 #include "fuzz_support.h"
-#include "rules/position.h"
+#include "core/rules/position.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string id(reinterpret_cast<const char*>(data), size);

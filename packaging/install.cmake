@@ -88,8 +88,8 @@ add_custom_command(OUTPUT ${NUVRA_GUIDE}/user-guide.html
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/user-guide.md ${NUVRA_PACKAGING}/user-guide.cmake
   COMMENT "Rendering the user guide")
 add_custom_target(nuvra_user_guide ALL DEPENDS ${NUVRA_GUIDE}/user-guide.html)
-if(TARGET test_shell)  # opens the build tree's guide
-  add_dependencies(test_shell nuvra_user_guide)
+if(TARGET test_app_shell)  # opens the build tree's guide
+  add_dependencies(test_app_shell nuvra_user_guide)
 endif()
 install(FILES ${NUVRA_GUIDE}/user-guide.html DESTINATION share/doc/nuvra)
 install(DIRECTORY ${NUVRA_GUIDE}/screenshots ${NUVRA_GUIDE}/images DESTINATION share/doc/nuvra)

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "robot/bearoff.h"
+#include "core/robot/bearoff.h"
 #include "training/net_train.h"
-#include "robot/robot.h"
-#include "rules/position.h"
+#include "core/robot/robot.h"
+#include "core/rules/position.h"
 
 namespace {
 

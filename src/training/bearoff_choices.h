@@ -6,7 +6,7 @@
 // is moved to put the best play ahead.
 #pragma once
 
-#include "robot/bearoff.h"
+#include "core/robot/bearoff.h"
 #include "training/selfplay.h"
 
 // Races with both sides bearing off and each with a checker off already:

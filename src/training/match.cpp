@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "robot/fast_board.h"
-#include "robot/legal_plays.h"
+#include "core/robot/fast_board.h"
+#include "core/robot/legal_plays.h"
 #include "training/pubeval.h"
-#include "host/host.h"
-#include "robot/evaluator.h"
-#include "robot/reports.h"
-#include "robot/robot.h"
+#include "platform/platform.h"
+#include "core/robot/net/evaluator.h"
+#include "core/robot/reports.h"
+#include "core/robot/robot.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "rules/game.h"
+#include "core/rules/flow.h"
 
 enum class MatchPlayerKind { Robot, Pubeval, Random };
 

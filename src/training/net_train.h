@@ -4,8 +4,8 @@
 // the game as it played in training.
 #pragma once
 
-#include "robot/evaluator.h"
-#include "robot/fast_board.h"
+#include "core/robot/net/evaluator.h"
+#include "core/robot/fast_board.h"
 
 // Inputs of board `b` seen by side 0, the side about to roll.
 void encodeBoard(const FastBoard& b, NetPass& pass);

@@ -1,7 +1,7 @@
 // The linear benchmark opponent with its published weights.
 #pragma once
 
-#include "robot/fast_board.h"
+#include "core/robot/fast_board.h"
 
 // Score of `after`, the board just after side 0's play (side 0 still the
 // mover); `race` is decided from the position before the play.

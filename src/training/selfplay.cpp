@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "robot/bearoff.h"
-#include "robot/lookahead.h"
+#include "core/robot/bearoff.h"
+#include "core/robot/lookahead.h"
 #include "training/pubeval.h"
 
 Evaluator& evaluatorFor(const NetPair& nets) {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "robot/bearoff.h"
-#include "robot/fast_board.h"
-#include "robot/evaluator.h"
+#include "core/robot/bearoff.h"
+#include "core/robot/fast_board.h"
+#include "core/robot/net/evaluator.h"
 
 struct NetPair {
   NeuralNet contact;

@@ -28,9 +28,9 @@
 #include <thread>
 #include <vector>
 
-#include "robot/bearoff.h"
+#include "core/robot/bearoff.h"
 #include "training/bearoff_choices.h"
-#include "robot/lookahead.h"
+#include "core/robot/lookahead.h"
 #include "training/net_train.h"
 #include "training/train_run.h"
 #include "training/selfplay.h"

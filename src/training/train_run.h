@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "robot/lookahead.h"
+#include "core/robot/lookahead.h"
 #include "training/bearoff_choices.h"
 #include "training/selfplay.h"
 

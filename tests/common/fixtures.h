@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "host/headless/headless.h"
-#include "host/host.h"
-#include "rules/game.h"
-#include "rules/position.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "core/rules/flow.h"
+#include "core/rules/position.h"
 
 // No checkers anywhere, none borne off; `side` to move.
 inline Position emptyPosition(int side) {

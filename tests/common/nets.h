@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "robot/evaluator.h"
+#include "core/robot/net/evaluator.h"
 
 template <class Distribution = std::uniform_real_distribution<double>>
 void fillRandomWeights(NeuralNet& net, unsigned seed,

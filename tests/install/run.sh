@@ -116,18 +116,18 @@ pass "manual pages render without warnings"
 # Every command and option in the sources is in the help and the manual.
 ENGINE_PAGE="$(rendered "$PREFIX/share/man/man6/nuvra-engine.6.gz")"
 ENGINE_HELP="$("$PREFIX/bin/nuvra-engine" --help)"
-COMMANDS="$(grep -ohE '\b(cmd|c) == "[a-z]+"' "$ROOT"/src/engine/*.cpp | sed 's/.*"\(.*\)"/\1/' | sort -u)"
+COMMANDS="$(grep -ohE '\b(cmd|c) == "[a-z]+"' "$ROOT"/src/programs/nuvra-engine/*.cpp | sed 's/.*"\(.*\)"/\1/' | sort -u)"
 [ "$(echo "$COMMANDS" | wc -w)" -ge 10 ] || fail "could not read the engine's commands from its sources"
 for cmd in $COMMANDS; do
   grep -qE "^  $cmd( |$)" <<<"$ENGINE_HELP" || fail "nuvra-engine --help does not list the command $cmd"
   grep -qE "^ {7}$cmd( |$)" <<<"$ENGINE_PAGE" || fail "nuvra-engine(6) does not list the command $cmd"
 done
-for opt in $(grep -ohE '"--[a-z][a-z0-9-]+' "$ROOT"/src/engine/*.cpp | tr -d '"' | sort -u); do
+for opt in $(grep -ohE '"--[a-z][a-z0-9-]+' "$ROOT"/src/programs/nuvra-engine/*.cpp | tr -d '"' | sort -u); do
   grep -qe "$opt" <<<"$ENGINE_HELP" || fail "nuvra-engine --help does not list $opt"
   grep -qe "$opt" <<<"$ENGINE_PAGE" || fail "nuvra-engine(6) does not list $opt"
 done
 GAME_PAGE="$(rendered "$PREFIX/share/man/man6/nuvra.6.gz")"
-for opt in $(grep -ohE '"--[a-z][a-z0-9=-]+' "$ROOT"/src/host/gtk/*.cpp | tr -d '"' | sort -u); do
+for opt in $(grep -ohE '"--[a-z][a-z0-9=-]+' "$ROOT"/src/platform/gtk/*.cpp "$ROOT"/src/programs/nuvra/*.cpp | tr -d '"' | sort -u); do
   grep -qe "$opt" <<<"$GAME_PAGE" || fail "nuvra(6) does not list $opt"
 done
 pass "every command and option is in the help and the manual pages"

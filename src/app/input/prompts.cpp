@@ -1,0 +1,102 @@
+// The left soft key's label and the Help texts.
+#include "app/input/prompts.h"
+
+#include "platform/platform.h"
+#include "core/rules/flow.h"
+#include "core/rules/position.h"
+#include "core/rules/text.h"
+#include "app/session/threads.h"
+
+void setLeftSoftKey(const Game& game, int stringId) {
+  // During Play Out the key reads "Stop" until Play Out ends.
+  if (game.options.robot[0] && game.options.robot[1] && stringId != LabelStop)
+    return;
+  host::setLeftSoftKeyLabel(host::loadString(stringId));
+}
+
+namespace {
+
+// What to say about the moving player's next step.
+std::string movingLine(const Game& g, bool keypad, const char* act) {
+  if (g.moveStep == MoveStepDone)
+    return formatText("%s to accept the move.\n\"Undo\" takes back the move.", act);
+  if (cannotMove(g, g.current)) return formatText("%s to continue.", act);
+  if (keypad) {
+    if (g.moveStep == 0)
+      return "<4,6,8,2> select a piece.\n<5> moves that piece.\n"
+             "Use <1> to move from the same point twice.\n"
+             "<7,9> moves using the 2nd die first.\n"
+             "\"Hint\" shows a suggested move.";
+    return "<4,6,8,2> select a piece.\n<5> moves that piece.\n"
+           "\"Undo\" takes back the move.";
+  }
+  // A click on the dice does what Switch does: the die shown second is
+  // used first.
+  if (g.moveStep == 0)
+    return "Click a piece to move it. Click the dice (or \"Switch\") to use the other "
+           "die first.\n\"Hint\" shows a suggested move.";
+  return "Click a piece to move it.\n\"Undo\" takes back the move.";
+}
+
+}  // namespace
+
+std::u16string helpText(const Game& g) {
+  const bool keypad = host::isKeypadDevice();
+  // The touch kind is played with the mouse on the desktop, where a click
+  // on the dice (not anywhere) rolls, takes, accepts and goes on.
+  const char* act = keypad ? "Press <5>" : "Click the dice";
+  const int side = g.current.side == 0 ? 0 : 1;
+  const std::string name = playerName(g, side);
+  std::string text;
+  switch (g.state) {
+    case StateOnRoll0:
+    case StateOnRoll1:
+      text = formatText("%s is on roll.\n", name.c_str());
+      if (g.openingRoll)
+        text += formatText("%s to start the game.", act);
+      else if (mayDouble(g))
+        text += formatText(
+            "%s to roll the dice.\n\"Double\" offers to double.\n"
+            "\"Hint\" suggests whether to double.",
+            act);
+      else
+        text += formatText("%s to roll the dice.", act);
+      break;
+    case StateMoving0:
+    case StateMoving1:
+      text = formatText("%s is moving.\n", name.c_str()) + movingLine(g, keypad, act);
+      break;
+    case StateDoubled0:
+    case StateDoubled1: {
+      // The doubler is named: the state says who doubled.
+      const std::string doubler =
+          playerName(g, g.state == StateDoubled0 ? 0 : 1);
+      text = formatText(
+          "%s is doubling.\n%s to play on for double points.\n"
+          "\"Pass\" concedes the game.\n\"Hint\" suggests whether to play on.",
+          doubler.c_str(), act);
+      break;
+    }
+    case StateThinking:
+      text = formatText("%s is moving.\nWaiting for your opponent.", name.c_str());
+      break;
+    case StateRobotDone:
+      text = formatText("%s.\n%s to continue.", name.c_str(), act);
+      break;
+    case StateNone:  // the start-up dialog left without a game
+    case StateNoGame:
+      text = "Select \"New game\" to continue.";
+      break;
+    default:
+      text = formatText("%s to continue.", act);
+      break;
+  }
+  return host::toWide(text);
+}
+
+void showHelp(Game& g) {
+  GameLock lock(g);
+  const std::u16string text = helpText(g);
+  setWideText(g.messageText, text);
+  showMessage(host::mainWindow(), text, u"Help", host::Buttons::Close);
+}

@@ -1,0 +1,163 @@
+// Checker and cube animations, the pause after "Can't move", and the sound
+// cues.
+#include "app/session/animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/view/board_view.h"
+#include "app/view/layout.h"
+#include "platform/platform.h"
+#include "app/session/threads.h"
+
+int cubeMovingX = 0;
+int cubeMovingY = 0;
+std::atomic<bool> skipAnimations{false};
+
+namespace {
+
+constexpr int FramePeriodMs = 40;
+
+// Progress added per frame, so that the way takes at most `mostFrames`
+// frames when that is above 0. When start and end coincide one step covers
+// the whole way, so no frame is shown.
+double stepFor(const Game& game, int mostFrames = 0) {
+  const double dx = game.animToX - game.animFromX;
+  const double dy = game.animToY - game.animFromY;
+  const double distance = std::sqrt(dx * dx + dy * dy);
+  if (distance <= 0.0) return 2.0;
+  const double step = pixelsPerFrame(boardView.cell, game.options.fastAnimation != 0) / distance;
+  return mostFrames > 0 ? std::max(step, 1.0 / mostFrames) : step;
+}
+
+}  // namespace
+
+double pixelsPerFrame(int cell, bool fast) {
+  // 5 pixels a frame (10 when fast) on a board of the reference cell; a
+  // bigger board moves its checkers proportionally further per frame, so
+  // a move takes the same number of frames at every window size.
+  const double pixels = fast ? 10.0 : 5.0;
+  return pixels * (cell > 0 ? cell : 1) / ReferenceCell;
+}
+
+int framesPerMove(int moves, bool fast) {
+  const int frames = (fast ? TurnFrames / 2 : TurnFrames) / std::max(moves, 1);
+  return std::max(frames, 1);
+}
+
+void animationPause(Game& game, int ms) {
+  if (skipAnimations.load()) return;
+  for (int waited = 0; waited < ms && !game.robotStop.load(); waited += FramePeriodMs)
+    host::sleepMs(std::min(FramePeriodMs, ms - waited));
+}
+
+void animateCheckerMove(Game& game, int from, int die, int mostFrames) {
+  {
+    GameLock lock(game);
+    if (from < 0 || from > 25) return;
+    const Position& pos = game.current;
+    const int count = pos.points[from] * pos.sign;
+    const int limit = (from == 0 || from == 25) ? 3 : 5;
+    // With more checkers than the stack shows, the top visible checker stays
+    // where it is (it carries the count label), so no marker is needed.
+    if (count >= 1 && count <= limit) {
+      game.markerSlot = count;
+      game.markerPoint = from;
+      game.markerOn = 1;
+    }
+    game.statusText[0] = u'\0';
+
+    const Anchor start = boardAnchor(from, std::clamp(count, 1, limit));
+    game.animFromX = start.x;
+    game.animFromY = start.y;
+
+    const int to = from - die;
+    Anchor end;
+    if (to < 1 || to > 24) {
+      // Borne off: the checker flies to the centre band at point 1's column.
+      end = boardAnchor(1, SlotCentre);
+    } else {
+      // Land above the destination's own checkers; a blot about to be hit
+      // counts as an empty point.
+      const int there = std::clamp(pos.points[to] * pos.sign, 0, 5);
+      end = boardAnchor(to, there + 1);
+    }
+    game.animToX = end.x;
+    game.animToY = end.y;
+
+    game.animStep = stepFor(game, mostFrames);
+    game.animProgress = game.animStep;
+    game.animActive = 0;
+  }
+
+  for (;;) {
+    if (game.robotStop.load()) break;
+    {
+      GameLock lock(game);
+      if (!(game.animProgress < 1.001)) break;
+      const int c = boardView.cell;
+      const double t = game.animProgress;
+      // movingX and movingY are the top-left corner of the checker picture.
+      game.movingX =
+          static_cast<int>(game.animToX * t + game.animFromX * (1.0 - t) - c + 1.0);
+      game.movingY =
+          static_cast<int>(game.animToY * t + game.animFromY * (1.0 - t) - c + 1.0);
+      game.animProgress += game.animStep;
+    }
+    host::requestRepaint();
+    if (!skipAnimations.load()) host::sleepMs(FramePeriodMs);
+  }
+
+  GameLock lock(game);
+  game.movingX = 0;
+  game.movingY = 0;
+  game.markerOn = 0;
+}
+
+void startCubeAnimation(Game& game) {
+  GameLock lock(game);
+  game.animStep = stepFor(game);
+  game.animProgress = game.animStep;
+  game.animActive = 1;
+  cubeMovingX = game.animFromX;
+  cubeMovingY = game.animFromY;
+  // The first tick paints the first position.
+  host::startTimer(FramePeriodMs);
+}
+
+void onAnimationTimer(Game& game) {
+  GameLock lock(game);
+  host::stopTimer();
+  if (game.animProgress > 1.0) {
+    game.movingX = 0;
+    game.movingY = 0;
+    cubeMovingX = 0;
+    cubeMovingY = 0;
+    if (game.animActive) {
+      // A command may have replaced the game while the cube flew or the
+      // pause ran; the new game must not be thrown into the old one's next
+      // state.
+      if (game.state == StateAnimating) enterState(game, game.afterAnimState);
+    } else {
+      game.markerOn = 0;
+    }
+    return;
+  }
+  const double t = game.animProgress;
+  cubeMovingX = static_cast<int>(game.animToX * t + game.animFromX * (1.0 - t));
+  cubeMovingY = static_cast<int>(game.animToY * t + game.animFromY * (1.0 - t));
+  game.animProgress += game.animStep;
+  host::requestRepaint();
+  host::startTimer(FramePeriodMs);
+}
+
+void playCue(Game& game, const char* name) {
+  if (name == nullptr) return;
+  {
+    GameLock lock(game);
+    if (!game.options.soundOn) return;
+  }
+  // The player returns at once; a missing file is silent.
+  host::playWave(host::programFolder() + name);
+}

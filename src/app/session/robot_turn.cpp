@@ -1,0 +1,86 @@
+// The robot's worker: choose the play, play it on the board move by move,
+// and hand the game back to the flow.
+#include <chrono>
+
+#include "app/session/animation.h"
+#include "core/formats/match_log.h"
+#include "platform/platform.h"
+#include "core/robot/reports.h"
+#include "core/robot/robot.h"
+#include "core/rules/position.h"
+#include "app/session/threads.h"
+
+void startRobotTurn(Game& game) { launchWorker(game, robotTurn); }
+
+void robotTurn(Game& game) {
+  // The search works on copies: the window's thread may paint `current`
+  // meanwhile, and nobody changes the turn start while the state is 7.
+  Position root, start;
+  int level;
+  bool hint;
+  {
+    GameLock lock(game);
+    hint = game.hintPlaying != 0;
+    root = game.current;
+    start = game.turnStart;
+    level = robotLevel(game);
+  }
+  const auto began = std::chrono::steady_clock::now();
+  choosePlay(game, root, start, level);
+
+  bool played = false;
+  {
+    GameLock lock(game);
+    // The dice stay in the order of the search that found the play.
+    game.current.dice[0] = root.dice[0];
+    game.current.dice[1] = root.dice[1];
+    if (game.playFound == 1) game.moveStep = 0;
+  }
+  if (game.playFound == 1) {
+    bool fast, opening;
+    int moves = 0;
+    {
+      GameLock lock(game);
+      fast = game.options.fastAnimation != 0;
+      opening = game.openingRoll != 0;
+    }
+    for (const SingleMove& m : game.bestPlay) moves += m.die != 0;
+    // A robot's roll stays in view a moment before its checkers move, so
+    // that the player sees what it rolled; a hint plays the player's own.
+    if (!hint) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - began);
+      const int shown = (opening ? 2 : 1) * (fast ? RollShownMs / 2 : RollShownMs);
+      animationPause(game, shown - static_cast<int>(spent.count()));
+    }
+    const int mostFrames = framesPerMove(moves, fast);
+    for (const SingleMove& m : game.bestPlay) {
+      if (m.die == 0) continue;
+      if (game.robotStop) break;
+      {
+        GameLock lock(game);
+        game.state = StateThinking;
+      }
+      animateCheckerMove(game, m.from, m.die, mostFrames);
+      GameLock lock(game);
+      applyMove(game.current, m.from, m.die);
+      ++game.moveStep;
+      if (game.storeMatches) logMove(game, m.from, m.die);
+      if (game.options.soundOn) playCue(game, CuePiece);
+      host::requestRepaint();
+    }
+    played = true;
+  }
+
+  GameLock lock(game);
+  if (played)
+    game.moveStep = MoveStepDone;
+  else
+    setStatusText(game, u"Can't move");
+  // A hint at the Expert level also says why: its best few plays and what
+  // each is worth. A robot's turn whose side Play Out's end has handed back
+  // to a person meanwhile is no hint.
+  if (hint && played && level == ExpertLevel && !game.robotStop) showExpertHint(game, start);
+  if (game.storeMatches && !hint) logTurnEnd(game);
+  enterState(game, StateRobotDone);
+}

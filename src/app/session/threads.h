@@ -1,0 +1,65 @@
+// How the window's thread and the robot's worker share the one Game.
+//
+// The protocol:
+// - Every change of the Game, and every read that must see a consistent
+//   game, happens under game.mutex, taken through GameLock. Event handlers
+//   of the window's thread hold it for the whole event; the worker holds it
+//   only while it touches the Game (applying a move, an animation frame,
+//   entering state 8), never while it sleeps or searches.
+// - The worker's search reads the turn-start position, which nobody else
+//   changes while the state is 7, and writes only the search work area.
+// - Evaluations never overlap: the evaluator has its own lock.
+// - A command that replaces or ends the game (New Game, New Match, Load
+//   Game, Resign, Play Out, a change of players) calls stopRobotTurn first:
+//   it raises robotStop, waits (with the game lock released) until every
+//   started worker has finished, and lowers robotStop again, so the next
+//   game is never played with the request raised.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "core/rules/flow.h"
+
+// Locks the game for the current scope. Nested locks on the same thread are
+// allowed and do nothing, except inside a message box opened under an outer
+// lock (which lets the lock go while the box is open): there the nested
+// lock takes it again for its scope.
+class GameLock {
+ public:
+  explicit GameLock(Game& game);
+  ~GameLock();
+  GameLock(const GameLock&) = delete;
+  GameLock& operator=(const GameLock&) = delete;
+
+ private:
+  bool owns_;
+  bool relocked_;
+};
+
+// True when the calling thread holds the game lock.
+bool holdsGameLock();
+
+// Runs `body(game)` on a new worker thread.
+void launchWorker(Game& game, void (*body)(Game&));
+
+// Raises robotStop, waits until no worker runs, lowers robotStop. The
+// caller holds the game lock; it is released while waiting.
+void stopRobotTurn(Game& game);
+
+// What a command that replaces or ends the game does first: stops a running
+// robot turn and any timer-driven animation or pause. The caller holds the
+// game lock.
+void haltGameActivity(Game& game);
+
+// Waits until no worker runs (tests and the engine), without stopping them.
+void waitForWorkers(Game& game);
+
+// A message box that releases the game lock while it is open, so that the
+// window can still paint when the worker asks.
+host::Answer showMessage(host::Owner owner, const std::u16string& text,
+                         const std::u16string& caption, host::Buttons buttons);
+// The same for a box of choices (host::choiceBox).
+int showChoice(host::Owner owner, const std::u16string& text, const std::u16string& caption,
+               const std::vector<std::u16string>& choices);

@@ -1,0 +1,5 @@
+#include "app/shell/globals.h"
+
+ClientRect clientRect = {0, 0, 480, 536};
+std::int32_t menuBarHeight = 0;
+bool isSmartphone = false;

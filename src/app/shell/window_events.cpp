@@ -1,0 +1,220 @@
+// Start-up, the routing of the main window's events, and the exit.
+#include "app/shell/window_events.h"
+
+#include "app/session/animation.h"
+#include "app/view/colours.h"
+#include "app/view/layout.h"
+#include "app/view/paint.h"
+#include "core/formats/game_file.h"
+#include "core/formats/match_log.h"
+#include "core/formats/options.h"
+#include "platform/settings.h"
+#include "app/input/input.h"
+#include "app/input/status_line.h"
+#include "core/robot/net/evaluator.h"
+#include "core/robot/robot.h"
+#include "core/rules/flow.h"
+#include "app/session/threads.h"
+#include "app/shell/commands.h"
+#include "app/shell/globals.h"
+
+namespace {
+
+// Set once the game has been set up, so that a start-up that failed before
+// that writes nothing at exit.
+bool setUp = false;
+std::u16string failure;
+
+std::vector<host::MenuItem> items(std::initializer_list<host::MenuItem> list) {
+  return std::vector<host::MenuItem>(list);
+}
+
+host::MenuItem item(int command, const char16_t* text, const char* accelerator = "") {
+  host::MenuItem m;
+  m.command = command;
+  m.text = text;
+  m.accelerator = accelerator;
+  return m;
+}
+host::MenuItem separator() { return {}; }
+host::MenuItem check(int command, const char16_t* text) {
+  host::MenuItem m = item(command, text);
+  m.check = true;
+  return m;
+}
+host::MenuItem scheme(int command, const char16_t* text) {
+  host::MenuItem m = item(command, text);
+  m.radio = true;
+  return m;
+}
+
+}  // namespace
+
+int checkDataFolder(const std::string& folder) {
+  // The folder and a separator must fit a path.
+  if (folder.empty() || static_cast<int>(folder.size()) + 1 > PathCapacity)
+    return DataFolderTooLong;
+  if (!host::pathExists(folder)) return DataFolderMissing;
+  if (!host::isWritableFolder(folder)) return DataFolderUnusable;
+  return DataFolderExisted;
+}
+
+std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
+  if (keypad) {
+    // The phone's menu keeps its texts; the keys that a desktop keyboard
+    // adds reach what it holds.
+    return {{CmdLeftSoftKey, host::loadString(40003), {}},
+            {0,
+             host::loadString(40006),
+             items({item(CmdHint, u"Hint", "<Control>h"), item(CmdGame, u"Game"),
+                    item(CmdFile, u"File"), item(CmdSettings, u"Settings"),
+                    item(CmdHelp, u"Help", "F1"), item(CmdAbout, u"About"),
+                    item(CmdExit, u"Exit", "<Control>q")})}};
+  }
+  // Mnemonics and accelerators as on any desktop, and "…" after the items
+  // that ask for something before they act; every accelerator takes
+  // Control or is a function key or Escape, so the digits and arrows stay
+  // the board's.
+  host::MenuItem colours{0, u"_Colours", {}};
+  colours.items = {scheme(1022, u"C_lassic"), scheme(1023, u"C_ontemporary"),
+                   scheme(1024, u"_Wood"), scheme(1025, u"_Blues"), scheme(1026, u"_Pinks")};
+  return {
+      {0, u"_" + host::loadString(40053),
+       items({item(CmdNewGame, u"_New Game", "<Control>n"),
+              item(CmdNewMatch, u"New _Match\u2026", "<Control>m"), separator(),
+              item(CmdSaveGame, u"_Save Game\u2026", "<Control>s"),
+              item(CmdLoadGame, u"_Load Game\u2026", "<Control>o"),
+              item(CmdExportPosition, u"_Export Position\u2026", "<Control>e"), separator(),
+              item(CmdHelp, u"_Help", "F1"), item(CmdUserGuide, u"User _Guide", "<Shift>F1"),
+              item(CmdAbout, u"_About"), separator(),
+              item(CmdExit, u"E_xit", "<Control>q")})},
+      {0, u"_" + host::loadString(40045),
+       items({item(CmdHint, u"_Hint", "<Control>h"), separator(),
+              item(CmdDouble, u"_Double", "<Control>d"),
+              item(CmdSwitch, u"S_witch", "<Control>t"),
+              item(CmdUndo, u"_Undo", "<Control>z"), item(CmdPass, u"_Pass", "<Control>p"),
+              item(CmdStop, u"S_top", "Escape"), separator(),
+              item(CmdScores, u"_Scores"), item(CmdPipCount, u"Pip _Count"),
+              item(CmdEvaluate, u"_Evaluate"), separator(), item(CmdResign, u"_Resign\u2026"),
+              item(CmdPlayOut, u"Play _Out")})},
+      {0, u"_" + host::loadString(40049),
+       items({item(CmdGeneral, u"_General\u2026"), item(CmdPlayers, u"_Players\u2026"), colours,
+              item(CmdSpeedUps, u"_Speed-Ups\u2026"), item(CmdRules, u"_Rules\u2026"), separator(),
+              check(CmdPointNumbers, u"Point _Numbers")})},
+      {CmdLeftSoftKey, host::loadString(40011), {}},
+  };
+}
+
+bool gameIsSetUp() { return setUp; }
+
+std::u16string startUpFailure() { return failure; }
+
+int onCreate(int clientWidth, int clientHeight) {
+  GameLock lock(game);
+  setUp = false;
+  failure.clear();
+  isSmartphone = host::isKeypadDevice();
+  if (!host::createSoftKeyBar(mainSoftKeys(isSmartphone))) return -1;
+  menuBarHeight = host::softKeyBarHeight();
+  cubeMovingX = cubeMovingY = 0;
+  // The bar sits inside the desktop window on both device kinds, so the
+  // board gets what is left below it.
+  clientRect = {0, 0, clientWidth, clientHeight - menuBarHeight};
+
+  if (checkDataFolder(host::dataFolder()) < 0) {
+    failure = u"Could not create data folder.";
+    showMessage(host::mainWindow(), failure, u"Error", host::Buttons::Ok);
+    host::closeMainWindow();
+    return -1;
+  }
+  // Saves that were killed halfway left their temporary files behind.
+  host::removeStaleTemporaryFiles(host::dataFolder());
+
+  initGame(game);
+  host::setTimerHandler(onTimerTick);
+  loadOptions();
+  // The Expert level lives in the desktop settings (a damaged file reads
+  // as the defaults); it applies with skill 9.
+  game.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
+  if (robotLevel(game) == ExpertLevel) prepareExpert(game);
+  pointNumbersShown = host::desktopSettings().pointNumbers;
+  rebuildBoardView();
+
+  game.movingX = game.movingY = 0;
+  if (!loadWeights(game.evaluator, host::programFolder()))
+    showMessage(host::mainWindow(), u"Failed to load neural network weights",
+                u"File not found", host::Buttons::Ok);
+  game.doublePoint = 0.36f;
+  game.tooGoodPoint = 1.0f;
+  game.takePoint = 0.5f;
+  openMatchLog(game);
+  host::seedRandom(host::tickCount());
+  setUp = true;
+
+  runStartupDialog();
+  return 0;
+}
+
+void onDestroy() {
+  if (!setUp) return;
+  GameLock lock(game);
+  // The game is saved as it stands (a robot in mid-turn is saved at the
+  // start of its turn), then every worker and timer is stopped before the
+  // images they draw with go away. A session in which no game has begun
+  // (the start-up dialog's New match cancelled) keeps the saved game as it
+  // was.
+  if (game.state != StateNone) saveGameFile(game, host::mainWindow(), currentGamePath());
+  haltGameActivity(game);
+  releaseBoardView();
+  if (game.logFile != host::InvalidFile) {
+    host::closeFile(game.logFile);
+    game.logFile = host::InvalidFile;
+  }
+  setUp = false;
+}
+
+bool saveBeforeQuit() {
+  if (!setUp) return true;
+  GameLock lock(game);
+  if (game.logFile != host::InvalidFile) host::flushFile(game.logFile);
+  // Before the first game is set up there is nothing to keep, and a game
+  // caught between two states (a finished game whose "Game over" is still
+  // showing) is left to the save at exit rather than stored unplayable.
+  if (game.state == StateNone || !isPlayableRecord(gameFileRecordOf(game))) return true;
+  return writeGameFile(game, currentGamePath());
+}
+
+void onPaint(cairo_t* target) {
+  GameLock lock(game);
+  paintBoard(target);
+  // Every change of the game ends in a paint, so the status line and the
+  // title follow the board from here.
+  const StatusLine line = statusLine(game, isSmartphone);
+  host::setStatusLine(line.prompt, line.match, line.pips);
+  host::setWindowTitle(windowTitle(game));
+}
+
+void onKeyPressed(int key) {
+  GameLock lock(game);
+  onKey(game, key);
+}
+
+void onStylusDown(int x, int y) {
+  GameLock lock(game);
+  onTouch(game, hitTest(x, y));
+}
+
+void onTimerTick() {
+  GameLock lock(game);
+  onAnimationTimer(game);
+}
+
+void onResize(int width, int height) {
+  if (width < 1 || height < 1) return;
+  GameLock lock(game);
+  if (clientRect.right == width && clientRect.bottom == height) return;
+  clientRect = {0, 0, width, height};
+  if (!setUp) return;
+  rebuildBoardView();
+  host::requestRepaint();
+}

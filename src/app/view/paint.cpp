@@ -1,0 +1,630 @@
+// Painting the board into the frame image.
+#include "app/view/paint.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/session/animation.h"
+#include "app/view/board_view.h"
+#include "app/view/layout.h"
+#include "app/view/pixels.h"
+#include "platform/platform.h"
+#include "core/rules/flow.h"
+#include "app/session/threads.h"
+#include "app/shell/globals.h"
+
+namespace {
+
+BoardImages& images() { return boardView.images; }
+
+void caretPath(const Game& game, int x, int y);
+void drawSpotOfRadius(int x, int y, Brush brush, int r);
+
+void setColour(cairo_t* cr, Colour c) {
+  cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
+}
+
+bool verticalBoard() { return viewOptions.vertical != 0; }
+bool leftHandedBoard() { return viewOptions.vertical && viewOptions.leftHanded; }
+
+// Number of bytes of the first UTF-8 character of `text`.
+int firstCharBytes(const char* text) {
+  if (!*text) return 0;
+  return static_cast<int>(g_utf8_next_char(text) - text);
+}
+
+// Draws the layout's text with its top-left corner at (x, y), turned the
+// way the board font is turned.
+void showText(double x, double y) {
+  BoardImages& im = images();
+  cairo_t* cr = im.frameContext;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  if (im.fontEscapement == 2700) cairo_rotate(cr, G_PI / 2);
+  if (im.fontEscapement == 900) cairo_rotate(cr, -G_PI / 2);
+  pango_cairo_update_layout(cr, im.frameText);
+  setColour(cr, im.textColour);
+  cairo_move_to(cr, 0, 0);
+  pango_cairo_show_layout(cr, im.frameText);
+  cairo_restore(cr);
+}
+
+// Text centred both ways in a box, single line, not clipped.
+void showCentred(const char* text, int bytes, Box box) {
+  BoardImages& im = images();
+  pango_layout_set_text(im.frameText, text, bytes);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(im.frameText, nullptr, &logical);
+  const int x = box.left + (box.right - box.left - logical.width) / 2 - logical.x;
+  const int y = box.top + (box.bottom - box.top - logical.height) / 2 - logical.y;
+  showText(x, y);
+}
+
+// The rounded rectangle of dice and the cube: filled with the selected
+// brush, outlined one pixel wide inside the box with the selected pen.
+void roundedBox(Box b) {
+  BoardImages& im = images();
+  cairo_t* cr = im.frameContext;
+  const bool oneColour = im.selectedPen.colour == im.selectedBrush.colour;
+  // An outline of the fill's own colour is the same as a fill of the whole
+  // box, and a fill is much cheaper than a stroke.
+  const double inner = oneColour ? 0.0 : 0.5;
+  const double l = b.left + inner, t = b.top + inner;
+  const double r = b.right - inner, bt = b.bottom - inner;
+  const double k = 1.5;
+  cairo_new_path(cr);
+  cairo_arc(cr, l + k, t + k, k, G_PI, 1.5 * G_PI);
+  cairo_arc(cr, r - k, t + k, k, 1.5 * G_PI, 2 * G_PI);
+  cairo_arc(cr, r - k, bt - k, k, 0, 0.5 * G_PI);
+  cairo_arc(cr, l + k, bt - k, k, 0.5 * G_PI, G_PI);
+  cairo_close_path(cr);
+  setColour(cr, im.selectedBrush.colour);
+  if (oneColour) {
+    cairo_fill(cr);
+    return;
+  }
+  cairo_fill_preserve(cr);
+  setColour(cr, im.selectedPen.colour);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+}
+
+Box squareAround(int x, int y, int half) { return {x - half, y - half, x + half, y + half}; }
+
+void selectStyle(DieStyle style) {
+  BoardImages& im = images();
+  switch (style) {
+    case DieStyle::Side0:
+      im.selectedBrush = im.p2CheckerBrush;
+      im.selectedPen = im.p2CheckerPen;
+      break;
+    case DieStyle::Side1:
+      im.selectedBrush = im.p1CheckerBrush;
+      im.selectedPen = im.p1CheckerPen;
+      break;
+    case DieStyle::Used:
+      im.selectedBrush = im.usedBrush;
+      im.selectedPen = im.usedPen;
+      break;
+  }
+}
+
+void selectMarks(DieStyle style) {
+  BoardImages& im = images();
+  switch (style) {
+    case DieStyle::Side0:
+      im.selectedBrush = im.p2MarkBrush;
+      im.selectedPen = im.p2MarkPen;
+      break;
+    case DieStyle::Side1:
+      im.selectedBrush = im.p1MarkBrush;
+      im.selectedPen = im.p1MarkPen;
+      break;
+    case DieStyle::Used:
+      im.selectedBrush = im.usedMarkBrush;
+      im.selectedPen = im.usedMarkPen;
+      break;
+  }
+}
+
+Colour markColour(DieStyle style) {
+  const BoardImages& im = images();
+  return style == DieStyle::Side0 ? im.p2MarkColour
+         : style == DieStyle::Side1 ? im.p1MarkColour
+                                    : im.usedMarkColour;
+}
+
+// The checkers of every point and bar. While the robot slides a checker
+// off a stack that shows it, the slot it left is drawn empty, so that the
+// point looks as it will once the move is made.
+void drawCheckers(const Game& game) {
+  BoardImages& im = images();
+  const Position& pos = game.current;
+  for (int i = 0; i <= 25; ++i) {
+    const int n = pos.points[i];
+    if (n == 0) continue;
+    const int limit = (i == 0 || i == 25) ? 3 : 5;
+    const int side = n > 0 ? 0 : 1;
+    const int count = n > 0 ? n : -n;
+    const int lifted = game.markerOn > 0 && game.markerPoint == i ? game.markerSlot : 0;
+    im.textColour = side == 0 ? im.p2MarkColour : im.p1MarkColour;
+    for (int k = 1; k <= std::min(count, limit); ++k)
+      if (k != lifted) drawChecker(i, k, side, count, limit);
+  }
+}
+
+// The number of board point `point` (1..24) in `side`'s own numbering:
+// every side counts from its home board's inner end, point 24 being the
+// farthest from home.
+int ownPointNumber(int point, int side) { return side == 0 ? point : 25 - point; }
+
+}  // namespace
+
+void drawPointNumbers(cairo_surface_t* target, int side) {
+  BoardImages& im = images();
+  if (!target || boardView.numberBand <= 0 || !im.numberText) return;
+  cairo_t* cr = cairo_create(target);
+  for (int point = 1; point <= 24; ++point) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%d", ownPointNumber(point, side));
+    pango_layout_set_text(im.numberText, text, -1);
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(im.numberText, &ink, nullptr);
+    const Anchor a = pointNumberAnchor(point);
+    cairo_save(cr);
+    cairo_translate(cr, a.x, a.y);
+    if (im.fontEscapement == 2700) cairo_rotate(cr, G_PI / 2);
+    if (im.fontEscapement == 900) cairo_rotate(cr, -G_PI / 2);
+    pango_cairo_update_layout(cr, im.numberText);
+    setColour(cr, im.numberColour);
+    cairo_move_to(cr, -ink.x - ink.width / 2, -ink.y - ink.height / 2);
+    pango_cairo_show_layout(cr, im.numberText);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+}
+
+namespace {
+
+void drawFlyingChecker(const Game& game) {
+  if (game.movingY <= 0) return;
+  BoardImages& im = images();
+  const int c2 = 2 * boardView.cell;
+  cairo_surface_t* texture = game.current.side == 0 ? im.p2Texture : im.p1Texture;
+  copyPixels(im.checkerWork, 0, 0, im.checkerMask, 0, 0, c2, c2);
+  andPixels(im.checkerWork, 0, 0, texture, 0, 0, c2, c2);
+  copyTransparent(im.frameImage, game.movingX, game.movingY, im.checkerWork, 0, 0, c2, c2);
+}
+
+// The two dice of `side` in its half of the board, signed as the position
+// stores them.
+void drawRoll(int side, const std::int32_t dice[2], DieStyle styleA, DieStyle styleB) {
+  const bool clockwise = viewOptions.clockwise != 0;
+  int pointA, pointB;
+  if (side == 0) {
+    pointA = clockwise ? 2 : 11;
+    pointB = clockwise ? 4 : 9;
+  } else {
+    pointA = clockwise ? 9 : 4;
+    pointB = clockwise ? 11 : 2;
+  }
+  const int sign = side == 0 ? 1 : -1;
+  const Anchor a = boardAnchor(pointA, SlotCentre);
+  const Anchor b = boardAnchor(pointB, SlotCentre);
+  drawDie(a.x, a.y, dice[0] * sign, styleA);
+  drawDie(b.x, b.y, dice[1] * sign, styleB);
+}
+
+void drawDice(const Game& game) {
+  const Position& pos = game.current;
+  if (pos.dice[0] == 0) {
+    // Until the player on roll rolls, the robot's last roll stays in view,
+    // as used dice.
+    const bool onRoll = game.state == StateOnRoll0 || game.state == StateOnRoll1;
+    if (onRoll && game.robotDice[0] != 0)
+      drawRoll(game.robotDice[0] > 0 ? 0 : 1, game.robotDice, DieStyle::Used, DieStyle::Used);
+    return;
+  }
+  if (isClosedOut(pos)) return;
+  const DieStyle mover = pos.side == 0 ? DieStyle::Side0 : DieStyle::Side1;
+  const DieStyle styleA = game.moveStep > 0 ? DieStyle::Used : mover;
+  const DieStyle styleB = game.moveStep == MoveStepDone ? DieStyle::Used : mover;
+  drawRoll(pos.side, pos.dice, styleA, styleB);
+}
+
+bool cubeShown(const Game& game) {
+  if (!game.options.cubeInUse || game.crawfordGame) return false;
+  const int last = game.matchLength - 1;
+  return !(game.matchLength > 0 && game.scores[0] == last && game.scores[1] == last);
+}
+
+void drawCube(const Game& game) {
+  if (!cubeShown(game)) return;
+  BoardImages& im = images();
+  const int c = boardView.cell;
+  const int cube = game.current.cube;
+  int value = 1;
+  Anchor at = boardAnchor(AnchorBar, SlotCentre);
+  if (cube > 0) {
+    value = cube;
+    at = boardAnchor(AnchorBar, SlotCubeP2);
+  } else if (cube < 0) {
+    value = -cube;
+    at = boardAnchor(AnchorBar, SlotCubeP1);
+  }
+  if (game.state == StateDoubled0) {
+    at = boardAnchor(OfferLeft, SlotCentre);
+    value *= 2;
+  } else if (game.state == StateDoubled1) {
+    at = boardAnchor(OfferRight, SlotCentre);
+    value *= 2;
+  }
+  if (cubeMovingY > 0) at = {cubeMovingX, cubeMovingY};
+
+  const Brush brush = im.selectedBrush;
+  const Pen pen = im.selectedPen;
+  im.selectedBrush = im.cubeBrush;
+  im.selectedPen = im.cubePen;
+  roundedBox(squareAround(at.x, at.y, boardView.spacious ? c + 1 : c));
+  im.selectedBrush = brush;
+  im.selectedPen = pen;
+
+  im.textColour = im.cubeTextColour;
+  char label[16];
+  if (value == 1)
+    std::snprintf(label, sizeof label, "64");
+  else
+    std::snprintf(label, sizeof label, "%d", value);
+  drawLabel(label, LabelAll, squareAround(at.x, at.y, c));
+}
+
+void drawGameCaret(Game& game) {
+  if (game.state != StateMoving0 && game.state != StateMoving1) return;
+  if (game.moveStep == MoveStepDone || !viewOptions.showCaret) return;
+  const Position& pos = game.current;
+  if (game.caret != 0)
+    game.caret = nearestMovable(game, game.caret);
+  else if (ownCount(pos, pos.barIndex) <= 0)
+    game.caret = nearestMovable(game, pos.side == 1 ? 1 : 24);
+  if (pos.side < 0 || pos.side > 1 || pos.borneOff[pos.side] >= 15) return;
+  if (game.caret < 0 || game.caret > 25) return;
+  const int p = game.caret == 0 ? pos.barIndex : game.caret;
+  if (p < 0 || p > 25) return;
+  const int n = ownCount(pos, p);
+  if (n <= 0) return;
+  const bool bar = p == 0 || p == 25;
+  const Anchor a = boardAnchor(p, bar ? 1 : std::min(n, 5));
+  drawCaret(game, a.x, a.y);
+  if (bar || n <= 5) return;
+  // The caret sits on the checker that carries the stack's count. Within
+  // the triangle the count is cut out of it in the checker's colour, so
+  // that both the caret's shape and the count can be read.
+  BoardImages& im = images();
+  cairo_t* cr = im.frameContext;
+  const Colour ink = im.textColour;
+  im.textColour = pos.side == 0 ? im.p2CheckerColour : im.p1CheckerColour;
+  cairo_save(cr);
+  caretPath(game, a.x, a.y);
+  cairo_clip(cr);
+  char label[16];
+  std::snprintf(label, sizeof label, "%d", n);
+  drawLabel(label, LabelAll, squareAround(a.x, a.y, boardView.cell));
+  cairo_restore(cr);
+  im.textColour = ink;
+}
+
+void drawStatus(const Game& game) {
+  int length = 0;
+  while (length < 32 && game.statusText[length]) ++length;
+  if (length <= 1) return;
+  const std::string text = host::toUtf8(std::u16string(game.statusText, length));
+  BoardImages& im = images();
+  im.textColour = im.statusTextColour;
+  const int c = boardView.cell, L = boardView.boardLength, S = boardView.boardBreadth;
+  const int mL = boardView.lengthMargin, mS = boardView.breadthMargin;
+  const bool side0 = game.current.side == 0;
+  if (!verticalBoard()) {
+    const Box box = side0 ? Box{L - mL - 12 * c, mS + 10 * c, L - mL, S - mS - 10 * c}
+                          : Box{mL, mS + 10 * c, mL + 12 * c, S - mS - 10 * c};
+    showCentred(text.c_str(), static_cast<int>(text.size()), box);
+    return;
+  }
+  int x, y;
+  if (!viewOptions.leftHanded) {
+    x = mS + 12 * c;
+    y = side0 ? L - mL - 10 * c : mL + 2 * c;
+  } else {
+    x = mS + 10 * c;
+    y = side0 ? mL + 10 * c : L - mL - 2 * c;
+  }
+  pango_layout_set_text(im.frameText, text.c_str(), static_cast<int>(text.size()));
+  showText(x, y);
+}
+
+// The caret's triangle as the current path of the frame's drawing surface.
+void caretPath(const Game& game, int x, int y) {
+  const Position& pos = game.current;
+  const int side = pos.side;
+  const int caret = game.caret;
+  int dir;
+  if (caret == 0)
+    dir = side == 0 ? 2 : 4;
+  else if (caret == 12)
+    dir = side == 0 ? 3 : 2;
+  else if (caret == 13)
+    dir = side == 0 ? 4 : 3;
+  else if (caret <= 11)
+    dir = side == 0 ? 3 : 1;
+  else
+    dir = side == 0 ? 1 : 3;
+  if (!viewOptions.clockwise && (dir == 1 || dir == 3)) dir = 4 - dir;
+  if (viewOptions.vertical) {
+    if (!viewOptions.leftHanded)
+      dir = dir % 4 + 1;
+    else
+      dir = (dir + 2) % 4 + 1;
+  }
+  const int h = boardView.cell / 2;
+  int v[3][2];
+  switch (dir) {
+    case 1:
+      v[0][0] = x - h - 1; v[0][1] = y - h - 1;
+      v[1][0] = x - h - 1; v[1][1] = y + h;
+      v[2][0] = x + h;     v[2][1] = y;
+      break;
+    case 2:
+      v[0][0] = x - h - 1; v[0][1] = y - h - 1;
+      v[1][0] = x + h;     v[1][1] = y - h - 1;
+      v[2][0] = x;         v[2][1] = y + h;
+      break;
+    case 3:
+      v[0][0] = x + h;     v[0][1] = y - h - 1;
+      v[1][0] = x + h;     v[1][1] = y + h;
+      v[2][0] = x - h - 1; v[2][1] = y - 1;
+      break;
+    default:
+      v[0][0] = x - h - 1; v[0][1] = y + h;
+      v[1][0] = x + h;     v[1][1] = y + h;
+      v[2][0] = x - 1;     v[2][1] = y - h - 1;
+      break;
+  }
+  cairo_t* cr = images().frameContext;
+  cairo_new_path(cr);
+  cairo_move_to(cr, v[0][0] + 0.5, v[0][1] + 0.5);
+  cairo_line_to(cr, v[1][0] + 0.5, v[1][1] + 0.5);
+  cairo_line_to(cr, v[2][0] + 0.5, v[2][1] + 0.5);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+int usedDieInset() { return std::max(2, boardView.cell / 3); }
+
+int pointNumberingSide(const Game& game) {
+  // During Play Out both sides are robots; who plays the board otherwise
+  // is in the saved flags.
+  const GameOptions& o = game.options;
+  const bool playOut = o.robot[0] && o.robot[1];
+  const bool robot0 = playOut ? o.savedRobot[0] : o.robot[0];
+  const bool robot1 = playOut ? o.savedRobot[1] : o.robot[1];
+  const int onRoll = game.current.side == 0 ? 0 : 1;
+  const bool robotOnRoll = onRoll == 0 ? robot0 : robot1;
+  const bool robotWaiting = onRoll == 0 ? robot1 : robot0;
+  if (!robotOnRoll) return onRoll;
+  // A human against the robot keeps their own numbers through the robot's
+  // turn: the numbers do not swap under their eyes every turn, and the
+  // robot's move is read in the human's turn that follows it.
+  if (!robotWaiting) return 1 - onRoll;
+  // Robots on both sides: the user's seat, P1.
+  return 1;
+}
+
+bool isClosedOut(const Position& pos) {
+  if (pos.side == 0) {
+    if (pos.points[25] <= 0) return false;
+    for (int i = 19; i <= 24; ++i)
+      if (pos.points[i] > -2) return false;
+    return true;
+  }
+  if (pos.points[0] >= 0) return false;
+  for (int i = 1; i <= 6; ++i)
+    if (pos.points[i] < 2) return false;
+  return true;
+}
+
+void drawChecker(int point, int slot, int side, int count, int limit) {
+  BoardImages& im = images();
+  const int c = boardView.cell;
+  const Anchor a = boardAnchor(point, slot);
+  // Neighbouring checkers show different parts of the texture.
+  static constexpr int offsets[9][2] = {{0, 0}, {8, 8}, {0, 8}, {8, 0}, {4, 8},
+                                        {8, 4}, {0, 4}, {4, 0}, {4, 4}};
+  const int k = ((point + 13 * slot) % 9 + 9) % 9;
+  copyPixels(im.checkerWork, 0, 0, im.checkerMask, 0, 0, 2 * c, 2 * c);
+  andPixels(im.checkerWork, 0, 0, side == 0 ? im.p2Texture : im.p1Texture, offsets[k][0],
+            offsets[k][1], 2 * c, 2 * c);
+  copyTransparent(im.frameImage, a.x - c, a.y - c, im.checkerWork, 0, 0, 2 * c, 2 * c);
+  if (slot == limit && count > limit) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%d", count);
+    drawLabel(label, LabelAll, squareAround(a.x, a.y, c));
+  }
+}
+
+void drawDie(int x, int y, int face, DieStyle style) {
+  BoardImages& im = images();
+  const int c = boardView.cell;
+  const Brush brush = im.selectedBrush;
+  const Pen pen = im.selectedPen;
+  // A used die is also a third smaller, spots and all: in some schemes its
+  // colour alone is too close to a side's dice to tell them apart.
+  const bool used = style == DieStyle::Used;
+  const int half = (boardView.spacious ? c + 1 : c) - (used ? usedDieInset() : 0);
+  selectStyle(style);
+  roundedBox(squareAround(x, y, half));
+  im.selectedBrush = brush;
+  im.selectedPen = pen;
+
+  if (viewOptions.diceSpots) {
+    selectMarks(style);
+    const Brush marks = im.selectedBrush;
+    const int r = used ? boardView.spotRadius * 3 / 4 : boardView.spotRadius;
+    const int d = used ? 2 * boardView.spotRadius * 3 / 4 : 2 * boardView.spotRadius;
+    auto spot = [&](int sx, int sy) { drawSpotOfRadius(sx, sy, marks, r); };
+    if (face == 1 || face == 3 || face == 5) spot(x, y);
+    if (face >= 2 && face <= 6) {
+      spot(x - d, y - d);
+      spot(x + d, y + d);
+    }
+    if (face == 6) {
+      spot(x - d, y);
+      spot(x + d, y);
+    }
+    if (face >= 4 && face <= 6) {
+      spot(x + d, y - d);
+      spot(x - d, y + d);
+    }
+    im.selectedBrush = brush;
+    im.selectedPen = pen;
+    return;
+  }
+  const Colour text = im.textColour;
+  im.textColour = markColour(style);
+  char digit[16];
+  std::snprintf(digit, sizeof digit, "%d", face);
+  drawLabel(digit, 1, squareAround(x, y, c));
+  im.textColour = text;
+}
+
+void drawSpot(int x, int y, Brush brush) { drawSpotOfRadius(x, y, brush, boardView.spotRadius); }
+
+namespace {
+
+void drawSpotOfRadius(int x, int y, Brush brush, int r) {
+  BoardImages& im = images();
+  cairo_t* cr = im.frameContext;
+  if (r >= 2) {
+    cairo_new_path(cr);
+    if (im.selectedPen.colour == brush.colour) {
+      // Outline and fill of one colour: one fill of the whole spot.
+      cairo_arc(cr, x, y, r, 0, 2 * G_PI);
+      setColour(cr, brush.colour);
+      cairo_fill(cr);
+      return;
+    }
+    cairo_arc(cr, x, y, r - 0.5, 0, 2 * G_PI);
+    setColour(cr, brush.colour);
+    cairo_fill_preserve(cr);
+    setColour(cr, im.selectedPen.colour);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+  } else {
+    cairo_rectangle(cr, x - 1, y - 1, 1, 1);
+    setColour(cr, brush.colour);
+    cairo_fill(cr);
+  }
+}
+
+}  // namespace
+
+void drawLabel(const char* text, int length, Box box) {
+  BoardImages& im = images();
+  if (!im.frameText || !text) return;
+  const int bytes = length == 1 ? firstCharBytes(text) : static_cast<int>(std::strlen(text));
+  if (!verticalBoard()) {
+    showCentred(text, bytes, {box.left + 1, box.top, box.right + 1, box.bottom});
+    return;
+  }
+  // The font is turned; the text is placed by hand from the width of its
+  // first character.
+  const int c = boardView.cell;
+  const bool leftHanded = leftHandedBoard();
+  pango_layout_set_text(im.frameText, text, firstCharBytes(text));
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(im.frameText, nullptr, &logical);
+  const int h = logical.width / 2;
+  int left = box.left, top = box.top;
+  if (!leftHanded) left += 2 * c + 1;
+  const bool oneChar = firstCharBytes(text) == bytes;
+  if (oneChar) {
+    top += c - h;
+    if (!leftHanded) left -= 1;
+  } else {
+    top += 1;
+    if (leftHanded) top += c;
+  }
+  if (leftHanded) top += c - h + 2;
+  pango_layout_set_text(im.frameText, text, bytes);
+  showText(left, top);
+}
+
+void drawCaret(const Game& game, int x, int y) {
+  BoardImages& im = images();
+  const int side = game.current.side;
+  const Brush brush = side == 0 ? im.p2MarkBrush : im.p1MarkBrush;
+  const Pen pen = side == 0 ? im.p2MarkPen : im.p1MarkPen;
+  cairo_t* cr = im.frameContext;
+  caretPath(game, x, y);
+  setColour(cr, brush.colour);
+  cairo_fill_preserve(cr);
+  setColour(cr, pen.colour);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+}
+
+void selectBoardFont() {
+  BoardImages& im = images();
+  im.fontEscapement = !viewOptions.vertical ? 0 : viewOptions.leftHanded ? 900 : 2700;
+  if (!im.frameText) return;
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, "Arial");
+  pango_font_description_set_weight(font, PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(font, PANGO_STYLE_NORMAL);
+  // Labels fill about two thirds of a checker.
+  const int pixels = std::max(8, boardView.cell * 7 / 5);
+  pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
+  pango_layout_set_font_description(im.frameText, font);
+  if (im.numberText) {
+    // The numbers' digits fill about half their band.
+    const int numberPixels = std::max(8, boardView.numberBand * 4 / 5);
+    pango_font_description_set_absolute_size(font, numberPixels * PANGO_SCALE);
+    pango_layout_set_font_description(im.numberText, font);
+  }
+  pango_font_description_free(font);
+}
+
+void paintBoard(Game& game, cairo_t* target) {
+  GameLock lock(game);
+  BoardImages& im = images();
+  if (!im.frameImage || !im.boardImage) return;
+  const int w = std::min(clientRect.right, imageWidth(im.frameImage));
+  const int h = std::min(clientRect.bottom, imageHeight(im.frameImage));
+
+  // The numbers are prepared with the empty board, once per numbering.
+  cairo_surface_t* board = im.boardImage;
+  if (pointNumbersShown && im.numberedBoard[0] && im.numberedBoard[1])
+    board = im.numberedBoard[pointNumberingSide(game)];
+  copyPixels(im.frameImage, 0, 0, board, 0, 0, w, h);
+  drawCheckers(game);
+  drawFlyingChecker(game);
+  drawDice(game);
+  drawCube(game);
+  drawGameCaret(game);
+  drawStatus(game);
+  cairo_surface_flush(im.frameImage);
+
+  if (target) {
+    cairo_save(target);
+    cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(target, im.frameImage, 0, 0);
+    cairo_rectangle(target, 0, 0, w, h);
+    cairo_fill(target);
+    cairo_restore(target);
+  }
+}

@@ -1,0 +1,58 @@
+// Painting the board: the whole picture is composed in the frame image from
+// the game, the layout and the prepared images, then copied out at once.
+#pragma once
+
+#include "app/view/images.h"
+
+struct Game;
+struct Position;
+
+// The look of a die: the mover's colours, or the used colours.
+enum class DieStyle { Side0, Side1, Used };
+
+// A rectangle in client pixels; right and bottom are exclusive.
+struct Box {
+  int left, top, right, bottom;
+};
+
+// drawLabel's length for "the whole text".
+constexpr int LabelAll = -1;
+
+// The window's paint: takes the game lock, composes the frame from the one
+// game and copies the client area to `target` (origin at the client
+// area's top-left corner).
+void paintBoard(cairo_t* target);
+// Composes the frame image from `game` (taking its lock) and copies it to
+// `target` when that is not null. Moves `game.caret` to the nearest
+// movable checker while a side is moving, like every paint.
+void paintBoard(Game& game, cairo_t* target);
+
+// The checker in `slot` of `point` for `side`; `count` is that side's
+// number of checkers there and `limit` the stack limit (5, or 3 on a bar).
+void drawChecker(int point, int slot, int side, int count, int limit);
+// A die centred at (x, y) showing `face` 1..6; a used die is drawn
+// usedDieInset() pixels smaller on every side.
+void drawDie(int x, int y, int face, DieStyle style);
+int usedDieInset();
+// One die spot centred at (x, y) in `brush` (and the selected pen).
+void drawSpot(int x, int y, Brush brush);
+// A short text in the frame image: `length` 1 draws only the first
+// character, LabelAll the whole text. Horizontal boards centre it in `box`;
+// vertical boards place the turned text by hand.
+void drawLabel(const char* text, int length, Box box);
+// The caret triangle centred at (x, y), pointing the way `game`'s mover
+// travels at its caret point.
+void drawCaret(const Game& game, int x, int y);
+// Makes the board font for the current orientation and selects it into
+// the frame image's drawing surface.
+void selectBoardFont();
+// Draws the 24 point numbers in `side`'s own numbering into `target` (an
+// image of the client area's size), each centred in the number band
+// beyond its point's base and turned like the board's other text.
+void drawPointNumbers(cairo_surface_t* target, int side);
+// The side whose own numbering the point numbers follow: the side on roll
+// when a person plays it, else the person waiting for the robot, and P1
+// (side 1) when robots play both sides.
+int pointNumberingSide(const Game& game);
+// True when the side to move is on the bar against six closed entry points.
+bool isClosedOut(const Position& pos);

@@ -1,0 +1,140 @@
+// The Expert level: skill 9's nets looking a roll further ahead, and the
+// exact bear-off table once both sides are bearing off.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+#include "core/robot/bearoff.h"
+#include "core/robot/net/evaluator.h"
+#include "core/robot/fast_board.h"
+#include "core/robot/legal_plays.h"
+#include "core/robot/lookahead.h"
+#include "core/robot/robot.h"
+#include "app/session/threads.h"
+
+namespace {
+
+// Room for one decision, kept between decisions; the worker and the
+// window's thread each have their own.
+struct ExpertRoom {
+  Position results[MaxLegalPlays];
+  LegalPlay plays[MaxLegalPlays];
+  FastBoard boards[MaxLegalPlays];
+  FastBoard scratch[MaxPlays];
+  bool best[MaxLegalPlays];
+  double win[MaxLegalPlays];
+  double rolls[MaxLegalPlays];
+  int order[MaxLegalPlays];
+};
+
+ExpertRoom& room() {
+  static thread_local std::unique_ptr<ExpertRoom> r = std::make_unique<ExpertRoom>();
+  return *r;
+}
+
+// The compact board of `pos` with `side` as side 0.
+FastBoard boardFor(const Position& pos, int side) {
+  Position p = pos;
+  setSideToMove(p, side);
+  FastBoard b;
+  boardFromPosition(p, b);
+  return b;
+}
+
+void rank(Game& game, int i, const LegalPlay& play, double equity, RankedBy by) {
+  RankedPlay& r = game.rankedPlays[i];
+  std::memcpy(r.moves, play.moves, sizeof r.moves);
+  r.equity = equity;
+  r.by = by;
+}
+
+// Both sides bearing off: the highest exact winning chance, and among
+// equal chances the fewest expected rolls; the first of equals in search
+// order. Returns the play's index.
+int exactBearOff(Game& game, ExpertRoom& r, int n) {
+  const BearoffTable& t = bearoffTable();
+  exactBearoffBest(r.boards, n, r.best);
+  for (int i = 0; i < n; ++i) {
+    r.win[i] = exactWinAfterPlay(r.boards[i]);
+    const int left = bearoffIndex(r.boards[i].c[0]);
+    r.rolls[i] = left == 0 ? 0.0 : t.expected[left];
+    r.order[i] = i;
+  }
+  std::stable_sort(r.order, r.order + n, [&](int a, int b) {
+    if (r.best[a] != r.best[b]) return r.best[a];
+    if (r.win[a] != r.win[b]) return r.win[a] > r.win[b];
+    return r.rolls[a] < r.rolls[b];
+  });
+  // No gammon is left to play for once both sides are home and bearing
+  // off, so the equity is the winning chance's.
+  game.rankedCount = std::min(n, MaxRankedPlays);
+  for (int k = 0; k < game.rankedCount; ++k)
+    rank(game, k, r.plays[r.order[k]], 2.0 * r.win[r.order[k]] - 1.0, RankedExact);
+  return r.order[0];
+}
+
+}  // namespace
+
+int robotLevel(const Game& game) {
+  const int skill = game.options.robotSkill;
+  return skill >= 9 && game.robotExpert ? ExpertLevel : skill;
+}
+
+double robotEstimate(Game& game, const Position& pos, int side, double out[NetOutputs]) {
+  Evaluator& ev = game.evaluator;
+  syncPreparedNets(ev);
+  if (robotLevel(game) != ExpertLevel) {
+    const double e = evaluate(ev, pos, side);
+    std::memcpy(out, ev.outputs, sizeof ev.outputs);
+    return e;
+  }
+  estimateBeforeRoll(ev, boardFor(pos, side), true, room().scratch, out);
+  return equityOf(out);
+}
+
+void prepareExpert(Game& game) {
+  static std::atomic<bool> started{false};
+  if (started.exchange(true)) return;
+  launchWorker(game, [](Game&) { bearoffTable(); });
+}
+
+void expertPlay(Game& game, Position& root) {
+  game.rankedCount = 0;
+  ExpertRoom& r = room();
+  const int n = legalPlays(root, r.results, r.plays);
+  if (n == 0) return;
+  const int mover = root.side;
+  for (int i = 0; i < n; ++i) r.boards[i] = boardFor(r.results[i], mover);
+
+  Evaluator& ev = game.evaluator;
+  EvaluationLock lock(ev.lock);
+  syncPreparedNets(ev);
+  int pick = 0;
+  double equity = 0.0;
+  if (isBearoffRace(boardFor(root, mover))) {
+    pick = exactBearOff(game, r, n);
+    equity = game.rankedPlays[0].equity;
+  } else {
+    const LookAheadChoice c = lookAhead(ev, r.boards, n, true, r.scratch, game.expertCandidates,
+                                        game.expertMargin, &game.robotStop);
+    if (game.robotStop) return;
+    pick = c.twoPly;
+    // The plays looked at, best a roll ahead first; then, if there is room,
+    // the next best at one ply.
+    int looked[MaxLookedAt];
+    for (int k = 0; k < c.looked; ++k) looked[k] = k;
+    std::stable_sort(looked, looked + c.looked, [&](int a, int b) { return c.value[a] > c.value[b]; });
+    int count = 0;
+    for (int k = 0; k < c.looked && count < MaxRankedPlays; ++k)
+      rank(game, count++, r.plays[c.index[looked[k]]], c.value[looked[k]], RankedLookAhead);
+    for (int k = c.looked; k < c.ranked && count < MaxRankedPlays; ++k)
+      rank(game, count++, r.plays[c.index[k]], c.oneValue[k], RankedOnePly);
+    game.rankedCount = count;
+    equity = count > 0 ? game.rankedPlays[0].equity : 0.0;
+  }
+  std::memcpy(game.bestPlay, r.plays[pick].moves, sizeof game.bestPlay);
+  game.bestEquity = equity;
+  game.playFound = 1;
+  if (r.plays[pick].swapped) std::swap(root.dice[0], root.dice[1]);
+}

@@ -1,0 +1,141 @@
+#include "core/robot/lookahead.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/robot/bearoff.h"
+
+const Roll AllRolls[21] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}, {6, 6, 1}, {2, 1, 2},
+                           {3, 1, 2}, {4, 1, 2}, {5, 1, 2}, {6, 1, 2}, {3, 2, 2}, {4, 2, 2}, {5, 2, 2},
+                           {6, 2, 2}, {4, 3, 2}, {5, 3, 2}, {6, 3, 2}, {5, 4, 2}, {6, 4, 2}, {6, 5, 2}};
+
+namespace {
+
+// The best of n plays by the nets, its probabilities in `best`.
+void bestByNets(Evaluator& ev, const FastBoard* plays, int n, bool exactBearoff, double best[NetOutputs]) {
+  double bestEq = -10.0;
+  for (int i = 0; i < n; ++i) {
+    double v[NetOutputs];
+    estimateAfterPlay(ev, plays[i], exactBearoff, v);
+    const double e = equityOf(v);
+    if (e > bestEq) {
+      bestEq = e;
+      std::memcpy(best, v, sizeof v);
+    }
+  }
+}
+
+}  // namespace
+
+void takeExactBearoffWin(const FastBoard& b, double out[NetOutputs]) {
+  // The table's winning chance (its single-precision sums can stray a hair
+  // beyond 1), and the gammons the net gives kept within it as the
+  // evaluator's corrections keep them.
+  out[Win] = std::clamp(exactBearoffWin(b), 0.0, 1.0);
+  out[WinGammon] = std::min(out[WinGammon], out[Win]);
+  out[WinBackgammon] = std::min(out[WinBackgammon], out[WinGammon]);
+  out[LoseGammon] = std::min(out[LoseGammon], 1.0 - out[Win]);
+  out[LoseBackgammon] = std::min(out[LoseBackgammon], out[LoseGammon]);
+}
+
+void estimateBoard(Evaluator& ev, const FastBoard& b, bool exactBearoff, double out[NetOutputs]) {
+  Position pos;
+  positionFromBoard(b, 0, pos);
+  evaluate(ev, pos, 0);
+  std::memcpy(out, ev.outputs, sizeof ev.outputs);
+  if (exactBearoff && isBearoffRace(b)) takeExactBearoffWin(b, out);
+}
+
+bool gameWonByPlay(const FastBoard& after, double out[NetOutputs]) {
+  if (borneOffOf(after, 0) != 15) return false;
+  const bool gammon = borneOffOf(after, 1) == 0;
+  bool back = after.c[1][24] > 0;
+  for (int q = 19; q <= 24; ++q) back = back || after.c[1][q - 1] > 0;
+  out[Win] = 1.0;
+  out[WinGammon] = gammon ? 1.0 : 0.0;
+  out[WinBackgammon] = gammon && back ? 1.0 : 0.0;
+  out[LoseGammon] = out[LoseBackgammon] = 0.0;
+  return true;
+}
+
+void estimateAfterPlay(Evaluator& ev, const FastBoard& after, bool exactBearoff, double out[NetOutputs]) {
+  if (gameWonByPlay(after, out)) return;
+  FastBoard o = after;
+  swapSides(o);
+  double v[NetOutputs];
+  estimateBoard(ev, o, exactBearoff, v);
+  turnRound(v, out);
+}
+
+void estimateBeforeRoll(Evaluator& ev, const FastBoard& b, bool exactBearoff, FastBoard* scratch,
+                        double out[NetOutputs]) {
+  double sum[NetOutputs] = {0, 0, 0, 0, 0};
+  for (const Roll& r : AllRolls) {
+    const int n = generatePlays(b, r.d1, r.d2, scratch);
+    double best[NetOutputs] = {0, 0, 0, 0, 0};
+    bestByNets(ev, scratch, n, exactBearoff, best);
+    for (int k = 0; k < NetOutputs; ++k) sum[k] += r.weight * best[k];
+  }
+  for (int k = 0; k < NetOutputs; ++k) out[k] = sum[k] / 36.0;
+}
+
+void estimateTwoPly(Evaluator& ev, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
+                    double out[NetOutputs]) {
+  if (borneOffOf(after, 0) == 15) {
+    estimateAfterPlay(ev, after, exactBearoff, out);
+    return;
+  }
+  FastBoard o = after;
+  swapSides(o);
+  double v[NetOutputs];
+  estimateBeforeRoll(ev, o, exactBearoff, scratch, v);
+  turnRound(v, out);
+}
+
+LookAheadChoice lookAhead(Evaluator& ev, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
+                          int keep, double window, const std::atomic<std::uint8_t>* stop) {
+  const int Keep = std::clamp(keep, 1, MaxLookedAt);
+  // The best at one ply, best first, as many as there is room for; equal
+  // values keep their order.
+  constexpr int Room = MaxLookedAt;
+  int idx[MaxLookedAt] = {};
+  double eq[MaxLookedAt] = {};
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    double v[NetOutputs];
+    estimateAfterPlay(ev, plays[i], exactBearoff, v);
+    const double e = equityOf(v);
+    int pos = kept;
+    while (pos > 0 && eq[pos - 1] < e) --pos;
+    if (pos >= Room) continue;
+    for (int k = std::min(kept, Room - 1); k > pos; --k) {
+      idx[k] = idx[k - 1];
+      eq[k] = eq[k - 1];
+    }
+    idx[pos] = i;
+    eq[pos] = e;
+    if (kept < Room) ++kept;
+  }
+  LookAheadChoice choice{idx[0], idx[0], 0.0, kept, 0, {}, {}, {}};
+  for (int k = 0; k < kept; ++k) {
+    choice.index[k] = idx[k];
+    choice.oneValue[k] = eq[k];
+  }
+  if (kept <= 1) return choice;
+  double first = 0.0, best = -10.0;
+  for (int k = 0; k < std::min(kept, Keep) && eq[k] >= eq[0] - window; ++k) {
+    if (stop && stop->load(std::memory_order_relaxed)) break;
+    double v[NetOutputs];
+    estimateTwoPly(ev, plays[idx[k]], exactBearoff, scratch, v);
+    const double e = equityOf(v);
+    choice.value[k] = e;
+    choice.looked = k + 1;
+    if (k == 0) first = e;
+    if (e > best) {
+      best = e;
+      choice.twoPly = idx[k];
+    }
+  }
+  choice.gain = best - first;
+  return choice;
+}

@@ -1,0 +1,71 @@
+// Looking a roll further ahead: the value of a play averaged over every
+// roll of the opponent, who answers each with the play the nets like best.
+// The Expert level plays and judges the cube with it, training uses it to
+// teach the nets the choices they get wrong, and the benchmarks measure
+// what the nets' own errors cost at one ply.
+//
+// Everything here works on the compact board (side 0 the side that has
+// just moved or is about to roll, as each function says) with the game's
+// own evaluator, whose noise the caller keeps at 0, and whose lock the
+// caller holds.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/robot/net/evaluator.h"
+#include "core/robot/fast_board.h"
+
+// The 21 distinct rolls and how many of the 36 each stands for.
+struct Roll {
+  int d1, d2, weight;
+};
+extern const Roll AllRolls[21];
+
+// In a race with both sides home, side 0 about to roll on `b`: the bear-off
+// table's winning chance in out[Win] (kept within 0..1), and the gammons of
+// `out` kept within it.
+void takeExactBearoffWin(const FastBoard& b, double out[NetOutputs]);
+// Probabilities for side 0 about to roll on `b`; with `exactBearoff`, the
+// winning chance of a race with both sides home comes from the bear-off
+// table (takeExactBearoffWin).
+void estimateBoard(Evaluator& ev, const FastBoard& b, bool exactBearoff, double out[NetOutputs]);
+// When the play `after` bore off side 0's last checker: the outcomes of the
+// game it won (a gammon or a backgammon by the opponent's checkers) in
+// `out`, and true; otherwise false and `out` untouched.
+bool gameWonByPlay(const FastBoard& after, double out[NetOutputs]);
+// Probabilities for the mover after its play `after` (the mover is still
+// side 0): the game's end when the play bore off the last checker, else the
+// opponent's estimate turned round.
+void estimateAfterPlay(Evaluator& ev, const FastBoard& after, bool exactBearoff, double out[NetOutputs]);
+// Probabilities for side 0 about to roll on `b`, a roll further ahead: the
+// average over its 21 rolls of the play the nets like best for each.
+// `scratch` is room for MaxPlays boards.
+void estimateBeforeRoll(Evaluator& ev, const FastBoard& b, bool exactBearoff, FastBoard* scratch,
+                        double out[NetOutputs]);
+// Probabilities for the mover (side 0) after its play `after`, averaged
+// over the opponent's 21 rolls and its best reply to each.
+void estimateTwoPly(Evaluator& ev, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
+                    double out[NetOutputs]);
+
+// The choice among `plays` (n of them, side 0 still the mover) at one ply
+// and when the few the nets like best (at most `keep`, within `window` of
+// the best) are looked at a roll further; `gain` is how much better the
+// second is a roll ahead than the first. `index` holds the best `ranked`
+// plays in the order the nets like them at one ply and `oneValue` their
+// equities there; the first `looked` of them were looked at a roll ahead,
+// `value` holding their equities there. A raised `stop` ends the look
+// early (the caller then discards it).
+constexpr int MaxLookedAt = 16;
+struct LookAheadChoice {
+  int onePly;
+  int twoPly;
+  double gain;
+  int ranked;
+  int looked;
+  int index[MaxLookedAt];
+  double oneValue[MaxLookedAt];
+  double value[MaxLookedAt];
+};
+LookAheadChoice lookAhead(Evaluator& ev, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
+                          int keep, double window, const std::atomic<std::uint8_t>* stop = nullptr);

@@ -1,0 +1,55 @@
+// The robot's resignation before it rolls.
+#include <cstdlib>
+
+#include "core/robot/cube.h"
+#include "core/robot/net/evaluator.h"
+#include "core/robot/robot.h"
+#include "core/rules/game_end.h"
+
+bool decideResign(Game& game) {
+  const int side = game.current.side;
+  const int opp = 1 - side;
+  const int c = game.current.cube == 0 ? 1 : std::abs(game.current.cube);
+  EvaluationLock lock(game.evaluator.lock);
+  double out[NetOutputs];
+  robotEstimate(game, game.current, side, out);
+  // The points conceded now, with a gammon or backgammon that can no
+  // longer happen dropped (judged by the evaluator, as for a player).
+  const int conceded = pointsWon(game, opp, false, true);
+  const double limitLow = static_cast<double>(0.002f);
+  const double limitHigh = static_cast<double>(0.998f);
+  if (!(out[Win] < limitLow)) return false;
+  if (game.matchLength > 0 && game.scores[opp] + c >= game.matchLength) return true;
+  if (conceded == c) return true;
+  return conceded == 2 * c && out[LoseGammon] > limitHigh;
+}
+
+bool acceptResignation(Game& game, int points) {
+  const int resigner = game.current.side;
+  const int robot = 1 - resigner;
+  const int c = game.current.cube == 0 ? 1 : std::abs(game.current.cube);
+  double theirs[NetOutputs], out[NetOutputs];
+  {
+    EvaluationLock lock(game.evaluator.lock);
+    robotEstimate(game, game.current, resigner, theirs);
+  }
+  turnRound(theirs, out);
+  if (game.matchLength <= 0) {
+    const bool jacoby =
+        game.options.jacobyRule && game.options.cubeInUse && game.current.cube == 0;
+    const double equity = jacoby ? 2.0 * out[Win] - 1.0 : equityOf(out);
+    return points >= c * equity;
+  }
+  const int need = game.matchLength - game.scores[robot];
+  const int oppNeed = game.matchLength - game.scores[resigner];
+  const double winS = out[Win] - out[WinGammon], winG = out[WinGammon] - out[WinBackgammon];
+  const double loseS = (1.0 - out[Win]) - out[LoseGammon];
+  const double loseG = out[LoseGammon] - out[LoseBackgammon];
+  const double playOn = winS * matchEquity(need - c, oppNeed) +
+                        winG * matchEquity(need - 2 * c, oppNeed) +
+                        out[WinBackgammon] * matchEquity(need - 3 * c, oppNeed) +
+                        loseS * matchEquity(need, oppNeed - c) +
+                        loseG * matchEquity(need, oppNeed - 2 * c) +
+                        out[LoseBackgammon] * matchEquity(need, oppNeed - 3 * c);
+  return matchEquity(need - points, oppNeed) >= playOn;
+}

@@ -1,0 +1,28 @@
+// The commands of nuvra-engine by name.
+#include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/help.h"
+
+int runEngineCommand(const EngineArgs& args, std::ostream& out) {
+  if (args.empty()) return ExitOk;
+  const std::string& cmd = args[0];
+  const bool help = cmd == "help" || cmd == "--help" || cmd == "-h";
+  if (help || cmd == "--version") {
+    if (args.size() > 1) {
+      out << "error: " << cmd << " takes no argument" << std::endl;
+      return ExitBadInput;
+    }
+    if (help)
+      out << engineHelpText() << std::flush;
+    else
+      out << "nuvra-engine " << NUVRA_VERSION << std::endl;
+    // Output that could not be written (a full disk) is a failure.
+    return out ? ExitOk : ExitFailed;
+  }
+  if (cmd == "autoplay") return runAutoplay(args, out);
+  if (cmd == "train") return runTrain(args, out);
+  if (cmd == "snapshot") return runSnapshot(args, out);
+  const int played = runPlayCommand(args, out);
+  if (played != NotAPlayCommand) return played;
+  out << "error: unknown command " << cmd << " (help lists the commands)" << std::endl;
+  return ExitBadInput;
+}

@@ -1,5 +1,0 @@
-#include "shell/globals.h"
-
-ClientRect clientRect = {0, 0, 480, 536};
-std::int32_t menuBarHeight = 0;
-bool isSmartphone = false;

@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "app/view/layout.h"
+#include "core/formats/game_file.h"
+#include "core/formats/match_log.h"
+#include "core/formats/options.h"
+#include "fixture.h"
+#include "core/rules/flow.h"
+#include "core/rules/position.h"
+#include "app/session/threads.h"
+
+namespace {
+
+// Opening position with side 0's 6-4 played (24/18 13/9), side 1 to move
+// with 5-3 rolled.
+Position samplePosition() {
+  Position p;
+  std::memset(&p, 0, sizeof p);
+  setStartPosition(p, false);
+  p.points[24] = 1;
+  p.points[18] = 1;
+  p.points[13] = 4;
+  p.points[9] = 1;
+  setSideToMove(p, 1);
+  p.dice[0] = -5;
+  p.dice[1] = -3;
+  return p;
+}
+
+bool samePoints(const Position& a, const Position& b) {
+  return std::memcmp(a.points, b.points, sizeof a.points) == 0 &&
+         a.borneOff[0] == b.borneOff[0] && a.borneOff[1] == b.borneOff[1] && a.cube == b.cube;
+}
+
+class GameFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initGame(game);
+    setDefaultOptions(game, viewOptions);
+    game.options.robot[0] = game.options.robot[1] = 0;
+    host::resetRandom(7);
+  }
+  void TearDown() override {
+    GameLock lock(game);
+    haltGameActivity(game);
+    host::closeFile(game.logFile);
+    game.logFile = host::InvalidFile;
+  }
+  // A game of two humans, side 1 moving with one checker of its 5-3 played.
+  void setUpMidMove() {
+    game.turnStart = samplePosition();
+    game.current = game.turnStart;
+    applyMove(game.current, 12, -5);  // 13/8 in side 1's numbering
+    game.moveStep = 1;
+    game.state = StateMoving1;
+    game.matchLength = 0;
+  }
+  std::string path() const { return folder.file("game.nvr"); }
+
+  TempFolder folder;
+};
+
+TEST_F(GameFileTest, RecordBytesFollowTheTable) {
+  game.current = samplePosition();
+  game.current.cube = -4;
+  game.current.borneOff[0] = 0;
+  game.state = StateOnRoll1;
+  game.openingRoll = 1;
+  game.doublePoint = 0.42f;
+  game.scores[0] = 3;
+  game.scores[1] = 258;
+  game.crawfordGame = 1;
+  game.matchLength = 7;
+  game.logGameNumber = 0x01020304;
+  game.logMoveNumber = 12;
+  saveGameFile(game, nullptr, path());
+  std::vector<std::uint8_t> b = readBytesOf(path());
+  ASSERT_EQ(b.size(), 96u);
+
+  auto i16 = [&b](int at) { return static_cast<std::int16_t>(b[at] | b[at + 1] << 8); };
+  auto i32 = [&b](int at) {
+    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(b[at + 3]) << 24);
+  };
+  for (int i = 0; i < 26; ++i) EXPECT_EQ(i16(2 * i), game.current.points[i]) << "point " << i;
+  EXPECT_EQ(b[2], 0xFE);  // -2 on index 1, little-endian
+  EXPECT_EQ(b[3], 0xFF);
+  EXPECT_EQ(i16(52), 0);
+  EXPECT_EQ(i16(54), 0);
+  EXPECT_EQ(i32(56), -4);
+  EXPECT_EQ(i32(60), 1);
+  EXPECT_EQ(i32(64), -5);
+  EXPECT_EQ(i32(68), -3);
+  EXPECT_EQ(b[72], 1);
+  float dp;
+  std::memcpy(&dp, &b[73], 4);
+  EXPECT_EQ(dp, 0.42f);
+  EXPECT_EQ(i32(77), 4);
+  EXPECT_EQ(i16(81), 3);
+  EXPECT_EQ(b[83], 2);  // 258
+  EXPECT_EQ(b[84], 1);
+  EXPECT_EQ(b[85], 1);
+  EXPECT_EQ(i16(86), 7);
+  EXPECT_EQ(b[88], 4);
+  EXPECT_EQ(b[91], 1);
+  EXPECT_EQ(i32(92), 12);
+}
+
+// What is stored for each state and what loading gives back, between two
+// humans with the cube off.
+struct RoundTrip {
+  const char* name;
+  int state;
+  int afterAnimState;
+  bool storesTurnStart;
+  int storedState;
+  int stateAfterLoad;
+};
+
+void PrintTo(const RoundTrip& t, std::ostream* os) { *os << t.name; }
+
+// Side 1 is to move with 5-3 in every case; in the pause, side 1 could
+// not move and side 0 rolls next.
+const RoundTrip roundTrips[] = {
+    {"HumanMoving", StateMoving1, 0, true, StateMoving1, StateMoving1},
+    {"RobotThinking", StateThinking, 0, true, StateMoving1, StateMoving1},
+    {"PauseAfterCantMove", StateAnimating, StateOnRoll0, false, StateOnRoll0, StateOnRoll0},
+    {"DoubleOffered", StateDoubled1, 0, false, StateDoubled1, StateDoubled1},
+    {"OnRoll", StateOnRoll1, 0, false, StateOnRoll1, StateOnRoll1},
+    {"NoGame", StateNoGame, 0, false, StateNoGame, StateNoGame},
+};
+
+class GameFileRoundTrip : public GameFileTest,
+                          public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(GameFileRoundTrip, GivesTheGameBack) {
+  const RoundTrip& t = GetParam();
+  setUpMidMove();
+  game.state = t.state;
+  game.afterAnimState = t.afterAnimState;
+  const Position expected = t.storesTurnStart ? game.turnStart : game.current;
+  saveGameFile(game, nullptr, path());
+  ASSERT_EQ(readBytesOf(path())[77], t.storedState);
+
+  startNewMatch(game, nullptr, 0);  // something else in between
+  ASSERT_TRUE(loadGameFile(game, path()));
+  EXPECT_EQ(game.state, t.stateAfterLoad);
+  EXPECT_TRUE(samePoints(game.current, expected));
+  if (t.stateAfterLoad == StateOnRoll0) {
+    EXPECT_EQ(game.current.side, 0);
+  }
+  if (t.stateAfterLoad == StateMoving1) {
+    // Ready to be moved again with the same dice.
+    EXPECT_EQ(game.current.dice[0], -5);
+    EXPECT_EQ(game.current.dice[1], -3);
+    EXPECT_EQ(game.moveStep, 0);
+    EXPECT_TRUE(samePoints(game.turnStart, expected));
+  }
+  EXPECT_TRUE(errorMessages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GameFileRoundTrip, ::testing::ValuesIn(roundTrips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameFileTest, RobotThinksAgainWithTheSameDice) {
+  setUpMidMove();
+  game.options.robot[1] = 1;
+  game.state = StateThinking;
+  const Position start = game.turnStart;
+  saveGameFile(game, nullptr, path());
+  initGame(game);
+  setDefaultOptions(game, viewOptions);
+  game.options.robot[0] = 0;
+  game.options.robot[1] = 1;
+  // Holding the lock keeps a worker from playing before we look.
+  GameLock lock(game);
+  ASSERT_TRUE(loadGameFile(game, path()));
+  EXPECT_EQ(game.state, StateThinking);
+  EXPECT_EQ(game.current.side, 1);
+  EXPECT_TRUE(samePoints(game.turnStart, start));
+  EXPECT_EQ(game.turnStart.dice[0], -5);
+  EXPECT_EQ(game.turnStart.dice[1], -3);
+}
+
+TEST_F(GameFileTest, MatchAndLogCountersSurviveAndNoRollIsLogged) {
+  game.storeMatches = 1;
+  openMatchLog(game);
+  setUpMidMove();
+  game.matchLength = 5;
+  game.scores[0] = 3;
+  game.scores[1] = 4;
+  game.crawfordGame = 1;
+  game.logGameNumber = 6;
+  game.logMoveNumber = 14;
+  saveGameFile(game, nullptr, path());
+  game.scores[0] = game.scores[1] = 0;
+  game.matchLength = 2;
+  game.crawfordGame = 0;
+  game.logGameNumber = game.logMoveNumber = 1;
+  std::string before = readWhole(folder.file("Nuvra.mat"));
+
+  ASSERT_TRUE(loadGameFile(game, path()));
+  EXPECT_EQ(game.state, StateMoving1);
+  EXPECT_EQ(game.matchLength, 5);
+  EXPECT_EQ(game.scores[0], 3);
+  EXPECT_EQ(game.scores[1], 4);
+  EXPECT_EQ(game.crawfordGame, 1);
+  EXPECT_EQ(game.logGameNumber, 6);
+  EXPECT_EQ(game.logMoveNumber, 14);
+  EXPECT_EQ(readWhole(folder.file("Nuvra.mat")), before);
+}
+
+// One field of a valid record spoiled at a time.
+struct Damage {
+  const char* name;
+  void (*spoil)(GameFileRecord&);
+};
+
+const Damage damages[] = {
+    {"side 2", [](GameFileRecord& r) { r.side = 2; }},
+    {"side -1", [](GameFileRecord& r) { r.side = -1; }},
+    {"state 7", [](GameFileRecord& r) { r.state = StateThinking; }},
+    {"state 8", [](GameFileRecord& r) { r.state = StateRobotDone; }},
+    {"state 9", [](GameFileRecord& r) { r.state = StateAnimating; }},
+    {"state 10", [](GameFileRecord& r) { r.state = StateReenter; }},
+    {"state 42", [](GameFileRecord& r) { r.state = 42; }},
+    {"state of the other side", [](GameFileRecord& r) { r.state = StateMoving0; }},
+    {"16 on a point", [](GameFileRecord& r) { r.points[3] = 16; r.points[6] = -11; }},
+    {"-16 on a point", [](GameFileRecord& r) { r.points[20] = -16; }},
+    {"side 1 on side 0's bar", [](GameFileRecord& r) { r.points[25] = -1; r.points[19] += 1; }},
+    {"side 0 on side 1's bar", [](GameFileRecord& r) { r.points[0] = 1; r.points[6] -= 1; }},
+    {"14 checkers", [](GameFileRecord& r) { r.points[6] -= 1; }},
+    {"16 checkers", [](GameFileRecord& r) { r.points[12] -= 1; }},
+    {"borne off negative", [](GameFileRecord& r) { r.borneOff[0] = -1; r.points[6] += 1; }},
+    {"all borne off in play",
+     [](GameFileRecord& r) {
+       for (auto& p : r.points)
+         if (p > 0) p = 0;
+       r.borneOff[0] = 15;
+     }},
+    {"die 7", [](GameFileRecord& r) { r.dice[0] = -7; }},
+    {"die of the wrong sign", [](GameFileRecord& r) { r.dice[1] = 3; }},
+    {"one die missing", [](GameFileRecord& r) { r.dice[1] = 0; }},
+    {"cube 3", [](GameFileRecord& r) { r.cube = 3; }},
+    {"cube 1", [](GameFileRecord& r) { r.cube = -1; }},
+    {"cube INT_MIN", [](GameFileRecord& r) { r.cube = INT32_MIN; }},
+    {"cube 8192", [](GameFileRecord& r) { r.cube = 8192; }},
+    // Fields that play never leaves in such a state.
+    {"double point NaN", [](GameFileRecord& r) { r.doublePoint = std::nanf(""); }},
+    {"double point infinite", [](GameFileRecord& r) { r.doublePoint = HUGE_VALF; }},
+    {"double point 0.5", [](GameFileRecord& r) { r.doublePoint = 0.5f; }},
+    {"opening roll 2", [](GameFileRecord& r) { r.openingRoll = 2; }},
+    {"match length -3", [](GameFileRecord& r) { r.matchLength = -3; }},
+    {"match length 100", [](GameFileRecord& r) { r.matchLength = 100; }},
+    {"score 32000 in a 5-point match",
+     [](GameFileRecord& r) {
+       r.matchLength = 5;
+       r.scores[0] = 32000;
+     }},
+    {"match already won",
+     [](GameFileRecord& r) {
+       r.matchLength = 5;
+       r.scores[1] = 5;
+     }},
+    {"negative score", [](GameFileRecord& r) { r.scores[1] = -1; }},
+    {"Crawford flag 2",
+     [](GameFileRecord& r) {
+       r.matchLength = 5;
+       r.scores[0] = 4;
+       r.crawfordGame = 2;
+     }},
+    {"Crawford game in money play", [](GameFileRecord& r) { r.crawfordGame = 1; }},
+    {"Crawford game with nobody one short",
+     [](GameFileRecord& r) {
+       r.matchLength = 5;
+       r.scores[0] = 3;
+       r.crawfordGame = 1;
+     }},
+    {"cube beyond the match", [](GameFileRecord& r) {
+       r.matchLength = 3;
+       r.cube = 8;
+     }},
+    {"game number -1", [](GameFileRecord& r) { r.logGameNumber = -1; }},
+    {"move number -1", [](GameFileRecord& r) { r.logMoveNumber = -1; }},
+};
+
+TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
+  setUpMidMove();
+  GameFileRecord valid = gameFileRecordOf(game);
+  ASSERT_TRUE(isPlayableRecord(valid));
+  std::uint8_t data[GameFileSize];
+
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const Damage& d : damages) {
+    GameFileRecord r = valid;
+    d.spoil(r);
+    encodeGameFile(r, data);
+    files.push_back({d.name, std::string(data, data + sizeof data)});
+  }
+  encodeGameFile(valid, data);
+  std::string whole(data, data + sizeof data);
+  files.push_back({"empty", ""});
+  files.push_back({"one byte short", whole.substr(0, 95)});
+  files.push_back({"half", whole.substr(0, 48)});
+  files.push_back({"one byte more", whole + "x"});
+  files.push_back({"far too long", whole + std::string(5000, '\1')});
+
+  // The game in progress, with a marker of its own.
+  game.scores[0] = 9;
+  const Position current = game.current;
+  for (const auto& [name, content] : files) {
+    host::headless::reset();
+    writeWhole(path(), content);
+    EXPECT_FALSE(loadGameFile(game, path())) << name;
+    EXPECT_EQ(game.state, StateMoving1) << name;
+    EXPECT_EQ(game.scores[0], 9) << name;
+    EXPECT_TRUE(samePoints(game.current, current)) << name;
+    EXPECT_EQ(game.current.dice[0], -5) << name;
+    auto errors = errorMessages();
+    ASSERT_EQ(errors.size(), 1u) << name;
+    EXPECT_EQ(errors[0].caption, u"Error");
+  }
+}
+
+TEST_F(GameFileTest, EdgesOfWhatPlayReachesAreAccepted) {
+  setUpMidMove();
+  const GameFileRecord valid = gameFileRecordOf(game);
+  const Damage edges[] = {
+      {"double point after a take", [](GameFileRecord& r) { r.doublePoint = 0.42f; }},
+      {"Crawford game at 4-2 of 5",
+       [](GameFileRecord& r) {
+         r.matchLength = 5;
+         r.scores[0] = 4;
+         r.scores[1] = 2;
+         r.crawfordGame = 1;
+       }},
+      {"99-point match at 98-98",
+       [](GameFileRecord& r) {
+         r.matchLength = 99;
+         r.scores[0] = r.scores[1] = 98;
+       }},
+      {"cube 4 in a 3-point match",
+       [](GameFileRecord& r) {
+         r.matchLength = 3;
+         r.cube = -4;
+       }},
+      {"cube 4096 in money play", [](GameFileRecord& r) { r.cube = 4096; }},
+      {"money score in the thousands", [](GameFileRecord& r) { r.scores[0] = 3000; }},
+  };
+  for (const Damage& e : edges) {
+    GameFileRecord r = valid;
+    e.spoil(r);
+    EXPECT_TRUE(isPlayableRecord(r)) << e.name;
+  }
+}
+
+TEST_F(GameFileTest, MissingFileIsSilentAndKeepsTheGame) {
+  setUpMidMove();
+  EXPECT_FALSE(loadGameFile(game, folder.file("none.nvr")));
+  EXPECT_EQ(game.state, StateMoving1);
+  EXPECT_EQ(game.moveStep, 1);
+  EXPECT_TRUE(host::headless::messages().empty());
+}
+
+TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
+  setUpMidMove();
+  game.scores[1] = 4;
+  std::mt19937 rng(99);
+  std::uint8_t valid[GameFileSize];
+  encodeGameFile(gameFileRecordOf(game), valid);
+  for (int i = 0; i < 300; ++i) {
+    std::string content(valid, valid + sizeof valid);
+    // A few bytes changed, sometimes cut or lengthened.
+    for (int k = 0; k < 1 + static_cast<int>(rng() % 4); ++k)
+      content[rng() % content.size()] = static_cast<char>(rng());
+    if (rng() % 8 == 0) content.resize(rng() % 120);
+    writeWhole(path(), content);
+    GameFileRecord r;
+    bool playable = decodeGameFile(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                   content.size(), r);
+    bool loaded = loadGameFile(game, path());
+    ASSERT_EQ(loaded, playable);
+    if (!loaded) {
+      ASSERT_EQ(game.scores[1], 4);
+      continue;
+    }
+    // What was entered passes the checks again, and the next load starts
+    // from a known game.
+    ASSERT_TRUE(isPlayableRecord(gameFileRecordOf(game)));
+    setUpMidMove();
+    game.scores[1] = 4;
+  }
+}
+
+TEST_F(GameFileTest, WithoutAGameTheBoardNeedNotBeComplete) {
+  setUpMidMove();
+  GameFileRecord finished = gameFileRecordOf(game);
+  for (auto& p : finished.points)
+    if (p > 0) p = 0;
+  finished.borneOff[0] = 15;
+  finished.state = StateNoGame;
+  EXPECT_TRUE(isPlayableRecord(finished));
+
+  // What the program writes at exit when no game was ever set up.
+  initGame(game);
+  saveGameFile(game, nullptr, path());
+  game.scores[0] = 2;
+  EXPECT_TRUE(loadGameFile(game, path()));
+  EXPECT_EQ(game.state, StateNone);
+  EXPECT_EQ(game.scores[0], 0);
+
+  GameFileRecord tooMany = finished;
+  tooMany.points[6] = 1;
+  EXPECT_FALSE(isPlayableRecord(tooMany));
+}
+
+TEST_F(GameFileTest, LoadStopsTheRunningRobotTurnFirst) {
+  setUpMidMove();
+  game.matchLength = 3;
+  saveGameFile(game, nullptr, path());
+  game.matchLength = 11;
+  static std::atomic<int> seenLength{-1};
+  seenLength = -1;
+  {
+    GameLock lock(game);
+    launchWorker(game, [](Game& g) {
+      while (!g.robotStop) host::sleepMs(1);
+      GameLock inner(g);
+      seenLength = g.matchLength;
+    });
+  }
+  ASSERT_TRUE(loadGameFile(game, path()));
+  // The worker saw the stop request while the old game was still there.
+  EXPECT_EQ(seenLength, 11);
+  EXPECT_EQ(game.matchLength, 3);
+  EXPECT_EQ(game.robotStop, 0);
+}
+
+TEST_F(GameFileTest, SaveReplacesWholeFileOrReportsFailure) {
+  setUpMidMove();
+  writeWhole(path(), std::string(300, 'x'));
+  saveGameFile(game, nullptr, path());
+  EXPECT_EQ(readWhole(path()).size(), 96u);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.nvr"});
+
+  saveGameFile(game, nullptr, folder.file("missing/game.nvr"));
+  auto errors = errorMessages();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, u"Failed to save current position.");
+  EXPECT_EQ(errors[0].caption, u"Error");
+}
+
+TEST_F(GameFileTest, SaveAndLoadCommandsGoThroughTheFileDialogs) {
+  setUpMidMove();
+  host::headless::scriptFileDialogs({"", path(), path()});
+  saveGameCommand(game, nullptr);  // cancelled
+  EXPECT_TRUE(folder.names().empty());
+  saveGameCommand(game, nullptr);
+  EXPECT_EQ(readWhole(path()).size(), GameFileSize);
+  game.scores[0] = 5;
+  loadGameCommand(game, nullptr);
+  EXPECT_EQ(game.scores[0], 0);
+  EXPECT_EQ(game.state, StateMoving1);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The Expert level: its choice where looking a roll ahead overrules the
+// one-ply choice, its bear-offs by the exact table, its cube decisions on
+// its own estimates, and the plays its Hint lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/formats/position_id.h"
+#include "app/session/animation.h"
+#include "common/fixtures.h"
+#include "platform/headless/headless.h"
+#include "core/robot/bearoff.h"
+#include "core/robot/cube.h"
+#include "core/robot/fast_board.h"
+#include "core/robot/legal_plays.h"
+#include "core/robot/reports.h"
+#include "core/robot/robot.h"
+#include "core/rules/flow.h"
+#include "app/session/threads.h"
+#include "test_support.h"
+#include "training/match.h"
+
+namespace {
+
+// The moves of a play in the usual notation, in a fixed order, so that
+// the same play found through another order of its moves compares equal.
+std::string sortedMoves(const std::string& play) {
+  std::istringstream in(play);
+  std::vector<std::string> moves;
+  for (std::string m; in >> m;) moves.push_back(m);
+  std::sort(moves.begin(), moves.end());
+  std::string out;
+  for (const std::string& m : moves) out += (out.empty() ? "" : " ") + m;
+  return out;
+}
+
+struct ExpertTest : ::testing::Test {
+  std::unique_ptr<Game> g = std::make_unique<Game>();
+  void SetUp() override {
+    initGame(*g);
+    ASSERT_TRUE(loadWeights(g->evaluator, host::programFolder())) << host::programFolder();
+  }
+  // The play chosen at `level` for the player on roll in `id` with the
+  // dice a, b, in the usual notation.
+  std::string playAt(int level, const std::string& id, int a, int b) {
+    Position pos;
+    pos.side = 0;
+    EXPECT_TRUE(parsePositionId(id, pos)) << id;
+    setSideToMove(pos, 0);
+    resetPositionCaches(pos);
+    pos.dice[0] = a;
+    pos.dice[1] = b;
+    Position after;
+    std::string moves;
+    chooseRobotPlay(*g, pos, level, after, &moves);
+    return sortedMoves(moves);
+  }
+};
+
+// Positions from self-play with the shipped nets where the play they like
+// best at one ply (skill 9) is clearly worse a roll ahead, by 0.12 to 0.19
+// points: the Expert must play the other.
+TEST_F(ExpertTest, LooksARollAheadWhereOnePlyIsWrong) {
+  struct Case {
+    const char* id;
+    int a, b;
+    const char* onePly;
+    const char* expert;
+  };
+  const Case cases[] = {
+      {"ZuYxQAPvbYgCAA", 1, 3, "11/8 12/11", "11/8 2/1"},
+      {"2M6GASLg8+ABFA", 2, 5, "13/8 8/6", "6/1* 6/4*"},
+      {"NrsGLAA8zoMHAA", 5, 6, "13/8 8/2", "13/7 13/8"},
+      {"3PYMBgCz2wzAAA", 5, 5, "18/13 18/13 8/3 8/3", "13/8 13/8 18/13 18/13"},
+      {"bM7gigCM5+AAWA", 2, 2, "13/11* 6/4 6/4 bar/23", "11/9 13/11* 9/7* bar/23"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(playAt(9, c.id, c.a, c.b), c.onePly);
+    EXPECT_EQ(playAt(ExpertLevel, c.id, c.a, c.b), c.expert);
+    EXPECT_EQ(g->playFound, 1);
+    // The Hint's ranking starts with the play it chose.
+    ASSERT_GT(g->rankedCount, 1);
+    EXPECT_EQ(g->rankedPlays[0].by, RankedLookAhead);
+    EXPECT_EQ(g->rankedPlays[0].equity, g->bestEquity);
+    for (int k = 1; k < g->rankedCount; ++k) {
+      if (g->rankedPlays[k].by == RankedLookAhead) {
+        EXPECT_LE(g->rankedPlays[k].equity, g->bestEquity);
+      }
+    }
+  }
+}
+
+// Bear-offs where skill 9 (its fixed rules or its race net) gives up
+// winning chances: the Expert plays the table's best, the highest exact
+// winning chance and then the fewest expected rolls.
+TEST_F(ExpertTest, BearsOffByTheExactTable) {
+  struct Case {
+    const char* id;
+    int a, b;
+    const char* expert;
+  };
+  const Case cases[] = {
+      {"/PoOAAD38Q4AAA", 4, 2, "2/off 5/1"},
+      {"Pd8FAICvvwEAAA", 2, 6, "4/2 4/off"},  // the fixed rules would play 4/off 2/off
+      {"7+cJAAA/5wUAAA", 3, 3, "3/off 3/off 3/off 5/2"},
+      {"u+cLAAD8NwAAAA", 1, 5, "3/2 4/off"},
+      {"X90GAIBPPwMAAA", 3, 1, "1/off 6/3"},  // the rules: 3/off 1/off
+  };
+  std::vector<Position> results(MaxLegalPlays);
+  std::vector<FastBoard> boards(MaxLegalPlays);
+  std::unique_ptr<bool[]> best(new bool[MaxLegalPlays]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string expert = playAt(ExpertLevel, c.id, c.a, c.b);
+    EXPECT_EQ(expert, c.expert);
+    EXPECT_NE(playAt(9, c.id, c.a, c.b), c.expert);
+    // It is one of the table's best, and the Hint says the equities are
+    // exact.
+    Position pos;
+    pos.side = 0;
+    ASSERT_TRUE(parsePositionId(c.id, pos));
+    setSideToMove(pos, 0);
+    resetPositionCaches(pos);
+    pos.dice[0] = c.a;
+    pos.dice[1] = c.b;
+    const int n = legalResults(pos, results.data());
+    for (int i = 0; i < n; ++i) boardFromPosition(results[i], boards[i]);
+    exactBearoffBest(boards.data(), n, best.get());
+    Position after;
+    chooseRobotPlay(*g, pos, ExpertLevel, after, nullptr);
+    bool amongBest = false;
+    for (int i = 0; i < n; ++i)
+      amongBest = amongBest || (best[i] && std::equal(std::begin(after.points), std::end(after.points),
+                                                       std::begin(results[i].points)));
+    EXPECT_TRUE(amongBest);
+    EXPECT_EQ(g->rankedPlays[0].by, RankedExact);
+  }
+}
+
+// Doubled in a bear-off the taker cannot win (the doubler bears off its
+// last two checkers with any roll): nets that call every position even
+// would take, the Expert's estimate from the table passes.
+TEST(ExpertCube, TakesAndPassesOnTheTablesChances) {
+  auto g = robot_test::makeGame(9);
+  initCubeThresholds(*g);
+  robot_test::setFixedOutputs(g->evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
+  g->current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
+  ASSERT_TRUE(decideTake(*g)) << "skill 9 takes what its nets call even";
+  g->robotExpert = 1;
+  ASSERT_EQ(robotLevel(*g), ExpertLevel);
+  EXPECT_FALSE(decideTake(*g)) << "the Expert passes a sure loss";
+  double out[NetOutputs];
+  EXPECT_EQ(robotEstimate(*g, g->current, 0, out), 1.0);
+  // The Expert level needs skill 9.
+  g->options.robotSkill = 8;
+  EXPECT_EQ(robotLevel(*g), 8);
+}
+
+// Evaluate shows the Expert's estimates at the Expert level: in the same
+// bear-off the side to move wins for sure, whatever the nets say.
+TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
+  auto g = robot_test::makeGame(9);
+  robot_test::setFixedOutputs(g->evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
+  g->current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
+  auto winLine = [&] {
+    host::headless::reset();
+    evaluateReport(*g, host::mainWindow());
+    const std::string text = host::toUtf8(host::headless::messages().at(0).text);
+    return text.substr(text.find("Win:"), text.find('\n', text.find("Win:")) - text.find("Win:"));
+  };
+  EXPECT_EQ(winLine(), "Win:\t50.0%");
+  g->robotExpert = 1;
+  EXPECT_EQ(winLine(), "Win:\t100.0%");
+  EXPECT_EQ(g->options.robotSkill, 9);
+  EXPECT_EQ(g->evaluator.noise, 0);
+}
+
+// A hint while a human moves at the Expert level plays the Expert's
+// choice and lists its best plays, the one played first.
+TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
+  skipAnimations = true;
+  auto g = std::make_unique<Game>();
+  freshGame(*g, 99);
+  initCubeThresholds(*g);
+  ASSERT_TRUE(loadWeights(g->evaluator, host::programFolder()));
+  g->options.robotSkill = 9;
+  g->robotExpert = 1;
+  host::headless::reset();
+  {
+    GameLock lock(*g);
+    setStartPosition(g->current, false);
+    setSideToMove(g->current, 1);
+    g->current.dice[0] = 6 * g->current.sign;
+    g->current.dice[1] = 2 * g->current.sign;
+    g->openingRoll = 0;
+    g->state = StateReenter;
+    enterState(*g, StateMoving1);
+    hintReport(*g);
+  }
+  waitForWorkers(*g);
+  skipAnimations = false;
+  GameLock lock(*g);
+  EXPECT_EQ(g->state, StateMoving1);
+  const auto shown = host::headless::messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, u"Hint");
+  const std::string text = host::toUtf8(shown[0].text);
+  const std::string played = playText(g->turnStart, g->bestPlay);
+  EXPECT_EQ(text.rfind("Best plays a roll ahead:\n" + played + "\t", 0), 0u) << text;
+  EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 4) << "several plays listed";
+}
+
+}  // namespace
