@@ -15,7 +15,7 @@
 
 namespace {
 
-Game benchGame;
+Session benchGame;
 
 void setUpView(bool vertical) {
   clientRect = {0, 0, 480, 536};
@@ -28,8 +28,8 @@ void setUpView(bool vertical) {
 // with its count, the dice half used, the cube owned, a status text and
 // the caret.
 void setUpMiddleGame() {
-  Game& g = benchGame;
-  Position& p = g.current;
+  Session& g = benchGame;
+  Position& p = g.match.current;
   p = Position{};
   const int points[26] = {0, -2, 0, 0, 2, 2, 7, 0, 2, 0, 0, 0, -4, 1, 0,
                           0, 0, -3, 0, -3, -2, 0, -1, 0, 0, 1};
@@ -39,13 +39,13 @@ void setUpMiddleGame() {
   p.dice[0] = -5;
   p.dice[1] = -3;
   p.cube = -2;
-  g.turnStart = p;
-  g.state = StateMoving1;
-  g.moveStep = 1;
+  g.match.turnStart = p;
+  g.match.state = StateMoving1;
+  g.match.moveStep = 1;
   g.caret = 12;
   const char16_t status[] = u"Your move";
   std::memcpy(g.statusText, status, sizeof status);
-  g.options.cubeInUse = 1;
+  g.match.options.cubeInUse = 1;
 }
 
 void BM_PaintMiddleGame(benchmark::State& state) {

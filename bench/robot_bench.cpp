@@ -90,19 +90,19 @@ BENCHMARK(BM_Evaluate);
 // every position after a play, seen by the side to roll next. Empty when
 // the weight files cannot be read.
 struct SelfPlay {
-  std::unique_ptr<Game> game;
+  std::unique_ptr<Session> game;
   std::vector<Position> positions;
 };
 
 const SelfPlay& selfPlay() {
   static const SelfPlay sp = [] {
     SelfPlay s;
-    s.game = std::make_unique<Game>();
-    Game& g = *s.game;
-    initEvaluator(g.evaluator);
-    g.expertCandidates = ExpertCandidates;
-    g.expertMargin = ExpertMargin;
-    if (!loadWeights(g.evaluator, host::programFolder())) return s;
+    s.game = std::make_unique<Session>();
+    Session& g = *s.game;
+    initEvaluator(g.robot.evaluator);
+    g.robot.expertCandidates = ExpertCandidates;
+    g.robot.expertMargin = ExpertMargin;
+    if (!loadWeights(g.robot.evaluator, host::programFolder())) return s;
     std::mt19937 rng(2024);
     auto die = [&] { return 1 + static_cast<int>(rng() % 6); };
     while (s.positions.size() < 1200) {
@@ -131,7 +131,7 @@ void BM_EvaluateSelfPlay(benchmark::State& state) {
     state.SkipWithError("contact.wt and race.wt not found beside the program");
     return;
   }
-  Evaluator& ev = sp.game->evaluator;
+  Evaluator& ev = sp.game->robot.evaluator;
   ev.noise = 0;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -164,31 +164,31 @@ std::vector<Turn> turns(int count, unsigned seed, bool doublesOnly) {
   return out;
 }
 
-Game& benchGame() {
-  static std::unique_ptr<Game> g = [] {
-    auto game = std::make_unique<Game>();
-    initEvaluator(game->evaluator);
-    fillWeights(game->evaluator.contactNet, 1);
-    fillWeights(game->evaluator.raceNet, 2);
-    prepareNets(game->evaluator);
-    game->options.robotSkill = 9;
+Session& benchGame() {
+  static std::unique_ptr<Session> g = [] {
+    auto game = std::make_unique<Session>();
+    initEvaluator(game->robot.evaluator);
+    fillWeights(game->robot.evaluator.contactNet, 1);
+    fillWeights(game->robot.evaluator.raceNet, 2);
+    prepareNets(game->robot.evaluator);
+    game->match.options.robotSkill = 9;
     return game;
   }();
   return *g;
 }
 
-void decide(Game& g, const Turn& t) {
-  g.current = t.pos;
-  g.current.dice[0] = t.a * t.pos.sign;
-  g.current.dice[1] = t.b * t.pos.sign;
-  g.turnStart = g.current;
+void decide(Session& g, const Turn& t) {
+  g.match.current = t.pos;
+  g.match.current.dice[0] = t.a * t.pos.sign;
+  g.match.current.dice[1] = t.b * t.pos.sign;
+  g.match.turnStart = g.match.current;
   findRobotPlay(g);
 }
 
 // The skill-9 choice over 1,000 fixed positions and rolls; one iteration
 // decides them all, and "per_decision" is the average time of one.
 void BM_Skill9Decisions(benchmark::State& state) {
-  Game& g = benchGame();
+  Session& g = benchGame();
   const std::vector<Turn> set = turns(1000, 7, false);
   for (auto _ : state)
     for (const Turn& t : set) decide(g, t);
@@ -200,7 +200,7 @@ BENCHMARK(BM_Skill9Decisions)->Unit(benchmark::kMillisecond);
 
 // Times each decision of `set` on its own: the mean and the slowest, as
 // counters in milliseconds.
-void timeEachDecision(benchmark::State& state, Game& g, const std::vector<Turn>& set) {
+void timeEachDecision(benchmark::State& state, Session& g, const std::vector<Turn>& set) {
   double worst = 0.0, total = 0.0;
   for (auto _ : state) {
     for (const Turn& t : set) {
@@ -217,7 +217,7 @@ void timeEachDecision(benchmark::State& state, Game& g, const std::vector<Turn>&
 
 // The slowest of 300 skill-9 doubles, each timed on its own.
 void BM_Skill9WorstDouble(benchmark::State& state) {
-  Game& g = benchGame();
+  Session& g = benchGame();
   timeEachDecision(state, g, turns(300, 11, true));
 }
 BENCHMARK(BM_Skill9WorstDouble)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -253,7 +253,7 @@ void realDecisions(benchmark::State& state, int level) {
     state.SkipWithError("contact.wt and race.wt not found beside the program");
     return;
   }
-  Game& g = *sp.game;
+  Session& g = *sp.game;
   setRobotLevel(g, level);
   bearoffTable();  // built once per run, before the first decision that needs it
   const std::vector<Turn> set = realTurns(1000);

@@ -64,7 +64,7 @@ sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 [ "$WIDTH" = "${SIZE%x*}" ] || die "the window is $WIDTH wide, not ${SIZE%x*}"
 
-# Game > Play Out, the menu's last item.
+# Session > Play Out, the menu's last item.
 xdotool mousemove $((X + WIDTH * 3 / 8)) $((Y + HEIGHT - 16)) click 1
 sleep 0.6
 xdotool key Up Return

@@ -61,5 +61,5 @@ inline void writeInput(const std::string& path, const std::uint8_t* data, std::s
 inline void setUpHumanGame() {
   initGame(game);
   setDefaultOptions(game, viewOptions);
-  game.options.robot[0] = game.options.robot[1] = 0;
+  game.match.options.robot[0] = game.match.options.robot[1] = 0;
 }

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   setUpHumanGame();
   // A game in progress that a refused file must leave alone.
   startNewMatch(game, nullptr, 5);
-  game.scores[1] = 3;
-  Position before = game.current;
-  const int stateBefore = game.state;
+  game.match.scores[1] = 3;
+  Position before = game.match.current;
+  const int stateBefore = game.match.state;
 
   writeInput(path, data, size);
   GameFileRecord record;
@@ -42,15 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool loaded = loadGameFile(game, path);
   FUZZ_CHECK(loaded == playable);
   if (!loaded) {
-    FUZZ_CHECK(game.state == stateBefore);
-    FUZZ_CHECK(game.scores[1] == 3);
-    FUZZ_CHECK(std::memcmp(game.current.points, before.points, sizeof before.points) == 0);
-    FUZZ_CHECK(std::memcmp(game.current.dice, before.dice, sizeof before.dice) == 0);
+    FUZZ_CHECK(game.match.state == stateBefore);
+    FUZZ_CHECK(game.match.scores[1] == 3);
+    FUZZ_CHECK(std::memcmp(game.match.current.points, before.points, sizeof before.points) == 0);
+    FUZZ_CHECK(std::memcmp(game.match.current.dice, before.dice, sizeof before.dice) == 0);
     return 0;
   }
-  checkSoundPosition(game.current, game.state != StateNone && game.state != StateNoGame);
-  FUZZ_CHECK((game.state >= StateNone && game.state <= StateDoubled1) ||
-             game.state == StateNoGame);
-  FUZZ_CHECK(game.scores[0] == record.scores[0] && game.scores[1] == record.scores[1]);
+  checkSoundPosition(game.match.current, game.match.state != StateNone && game.match.state != StateNoGame);
+  FUZZ_CHECK((game.match.state >= StateNone && game.match.state <= StateDoubled1) ||
+             game.match.state == StateNoGame);
+  FUZZ_CHECK(game.match.scores[0] == record.scores[0] && game.match.scores[1] == record.scores[1]);
   return 0;
 }

@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeInput(host::nativePath(optionsPath()), data, size);
   loadOptions();
 
-  const GameOptions& o = game.options;
+  const GameOptions& o = game.match.options;
   FUZZ_CHECK(o.robotSkill >= 0 && o.robotSkill <= 9);
-  FUZZ_CHECK(game.evaluator.noise == noiseForSkill(o.robotSkill));
+  FUZZ_CHECK(game.robot.evaluator.noise == noiseForSkill(o.robotSkill));
   FUZZ_CHECK(viewOptions.colourScheme >= 1022 && viewOptions.colourScheme <= 1026);
-  FUZZ_CHECK(game.newMatchLength >= 0 && game.newMatchLength <= 99);
+  FUZZ_CHECK(game.match.newMatchLength >= 0 && game.match.newMatchLength <= 99);
   for (std::uint8_t flag : {viewOptions.clockwise, viewOptions.vertical, viewOptions.leftHanded,
                             viewOptions.diceSpots, viewOptions.overlap, viewOptions.showCaret,
                             o.robot[0], o.robot[1], o.savedRobot[0], o.savedRobot[1],

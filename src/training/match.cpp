@@ -79,27 +79,27 @@ double MatchResult::standardError() const {
   return std::sqrt(var > 0 ? var / games : 0.0);
 }
 
-void setRobotLevel(Game& g, int level) {
+void setRobotLevel(Session& g, int level) {
   const int skill = level >= ExpertLevel ? 9 : level;
-  g.options.robotSkill = static_cast<std::int16_t>(skill);
-  g.robotExpert = level == ExpertLevel ? 1 : 0;
-  EvaluationLock lock(g.evaluator.lock);
-  g.evaluator.noise = noiseForSkill(skill);
+  g.match.options.robotSkill = static_cast<std::int16_t>(skill);
+  g.robot.robotExpert = level == ExpertLevel ? 1 : 0;
+  EvaluationLock lock(g.robot.evaluator.lock);
+  g.robot.evaluator.noise = noiseForSkill(skill);
 }
 
-void chooseRobotPlay(Game& g, const Position& pos, int level, Position& after, std::string* moves) {
-  copyPositionForSide(g.current, pos);
-  copyPositionForSide(g.turnStart, pos);
+void chooseRobotPlay(Session& g, const Position& pos, int level, Position& after, std::string* moves) {
+  copyPositionForSide(g.match.current, pos);
+  copyPositionForSide(g.match.turnStart, pos);
   setRobotLevel(g, level);
   findRobotPlay(g);
   copyPositionForSide(after, pos);
-  if (g.playFound != 1) return;
-  if (moves) moves->append(" ").append(playText(after, g.bestPlay));
-  for (const SingleMove& m : g.bestPlay)
+  if (g.robot.playFound != 1) return;
+  if (moves) moves->append(" ").append(playText(after, g.robot.bestPlay));
+  for (const SingleMove& m : g.robot.bestPlay)
     if (m.die != 0) applyMove(after, m.from, m.die);
 }
 
-MatchResult playMatch(Game& g, const MatchPlayer& a, const MatchPlayer& b, int games) {
+MatchResult playMatch(Session& g, const MatchPlayer& a, const MatchPlayer& b, int games) {
   MatchResult r{0, 0.0, 0.0, 0};
   const MatchPlayer* players[2] = {&a, &b};  // A plays side 0
   for (int game = 0; game < games; ++game) {

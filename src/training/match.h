@@ -29,16 +29,16 @@ struct MatchResult {
 // Plays `games` games with the dice of the program's generator (reproducible
 // after host::resetRandom). The robot searches with `g`, whose weights the
 // caller has loaded.
-MatchResult playMatch(Game& g, const MatchPlayer& a, const MatchPlayer& b, int games);
+MatchResult playMatch(Session& g, const MatchPlayer& a, const MatchPlayer& b, int games);
 
 // Sets the robot of `g` to `level` (0..9 or ExpertLevel): its skill, the
 // Expert choice and the noise that goes with them.
-void setRobotLevel(Game& g, int level);
+void setRobotLevel(Session& g, int level);
 
 // The robot's play of `pos` (side to move and signed dice set) at `level`,
 // through the game's own search; `after` is the position after it. With
 // `moves`, the play is appended in the usual notation (" 8/5 6/5").
-void chooseRobotPlay(Game& g, const Position& pos, int level, Position& after, std::string* moves);
+void chooseRobotPlay(Session& g, const Position& pos, int level, Position& after, std::string* moves);
 
 // match A B N: one line with A's points per game and its standard error.
 // Returns 0, or 2 for players or a count it can't read.

@@ -58,30 +58,30 @@ inline Position startPosition(int side, int die1 = 0, int die2 = 0) {
 }
 
 // Sets a player's name, cut to the nine characters the record holds.
-inline void setName(Game& g, int side, const char16_t* name) {
+inline void setName(Session& g, int side, const char16_t* name) {
   std::size_t i = 0;
-  for (; name[i] && i < 9; ++i) g.options.name[side][i] = name[i];
-  g.options.name[side][i] = 0;
+  for (; name[i] && i < 9; ++i) g.match.options.name[side][i] = name[i];
+  g.match.options.name[side][i] = 0;
 }
 
 // A fresh game on a fresh headless host: two human players named "Nuvra"
 // (side 0) and "User" (side 1), the cube in use, the random numbers from
 // `seed`. The keypad device is chosen before the game is set up, as the
 // host reports it at start.
-inline void freshGame(Game& g, unsigned seed, bool keypadDevice = false) {
+inline void freshGame(Session& g, unsigned seed, bool keypadDevice = false) {
   host::headless::reset();
   if (keypadDevice) host::headless::setKeypadDevice(true);
   host::resetRandom(seed);
   initGame(g);
   setName(g, 0, u"Nuvra");
   setName(g, 1, u"User");
-  g.options.cubeInUse = 1;
+  g.match.options.cubeInUse = 1;
 }
 
 inline std::string utf8(const std::u16string& s) { return host::toUtf8(s); }
 
 inline std::string softKey() { return utf8(host::headless::leftSoftKeyLabel()); }
-inline std::string statusOf(const Game& g) { return utf8(std::u16string(g.statusText)); }
+inline std::string statusOf(const Session& g) { return utf8(std::u16string(g.statusText)); }
 
 // The text and caption of the last message box shown, or "" when none was.
 inline std::string lastMessage() {
@@ -94,9 +94,9 @@ inline std::string lastCaption() {
 }
 
 // Puts the side of `pos` on roll through the flow (no opening roll).
-inline void onRoll(Game& g, const Position& pos) {
-  g.current = pos;
-  g.openingRoll = 0;
-  g.state = StateNoGame;
+inline void onRoll(Session& g, const Position& pos) {
+  g.match.current = pos;
+  g.match.openingRoll = 0;
+  g.match.state = StateNoGame;
   enterState(g, pos.side == 0 ? StateOnRoll0 : StateOnRoll1);
 }

@@ -213,7 +213,7 @@ wait_exit "$SECOND" 8 || fail "a second copy kept running"
 [ "$(windows_named Nuvra | wc -l)" = 1 ] || fail "a second copy opened a window"
 pass "single instance"
 
-# Game > Pip Count shows its report.
+# Session > Pip Count shows its report.
 close_boxes
 open_menu 1
 xdotool key c  # Pip _Count

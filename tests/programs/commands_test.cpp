@@ -253,10 +253,10 @@ TEST(EngineCommands, BenchSignatureIsTheRecordedPlay) {
 }
 
 struct MatchFixture : ::testing::Test {
-  std::unique_ptr<Game> g = std::make_unique<Game>();
+  std::unique_ptr<Session> g = std::make_unique<Session>();
   void SetUp() override {
     initGame(*g);
-    ASSERT_TRUE(loadWeights(g->evaluator, host::programFolder())) << host::programFolder();
+    ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder())) << host::programFolder();
   }
 };
 

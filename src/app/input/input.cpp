@@ -16,8 +16,8 @@ namespace {
 
 // While the robot thinks or an animation runs, the worker or the window
 // timer owns the course of the game; human input must not interfere.
-bool inputBlocked(const Game& g) {
-  return g.state == StateThinking || g.state == StateAnimating;
+bool inputBlocked(const Session& g) {
+  return g.match.state == StateThinking || g.match.state == StateAnimating;
 }
 
 bool isActionKey(int key) {
@@ -42,11 +42,11 @@ bool isDoubleRoll(const Position& pos) { return pos.dice[0] == pos.dice[1]; }
 
 // The die the next checker plays: the first die at steps 0 and 2, the
 // second at 1 and 3 (the two are equal for a double).
-int dieInUse(const Game& g) {
-  return g.current.dice[(g.moveStep == 1 || g.moveStep == 3) ? 1 : 0];
+int dieInUse(const Session& g) {
+  return g.match.current.dice[(g.match.moveStep == 1 || g.match.moveStep == 3) ? 1 : 0];
 }
 
-void showNo(Game& g) {
+void showNo(Session& g) {
   setStatusText(g, u"No");
   host::requestRepaint();
 }
@@ -54,8 +54,8 @@ void showNo(Game& g) {
 // Moves the checker under the caret by the die in use; before the first
 // checker of the turn a checker that only the other die can move takes that
 // die instead.
-void moveChecker(Game& g, int key) {
-  Position& pos = g.current;
+void moveChecker(Session& g, int key) {
+  Position& pos = g.match.current;
   if (key == Key7 || key == Key9) swapDice(g);
 
   const bool fromBar = g.caret == 0;
@@ -67,7 +67,7 @@ void moveChecker(Game& g, int key) {
   if (!isLegalMove(pos, from, dieInUse(g))) {
     // A refused move from a point says "No"; a refused entry from the bar
     // passes in silence.
-    if (g.moveStep > 0) {
+    if (g.match.moveStep > 0) {
       if (!fromBar) showNo(g);
       return;
     }
@@ -93,13 +93,13 @@ void moveChecker(Game& g, int key) {
   }
   host::requestRepaint();
 
-  if (g.moveStep == 0) setLeftSoftKey(g, LabelUndo);
-  ++g.moveStep;
-  if (g.moveStep == (isDoubleRoll(pos) ? 4 : 2)) g.moveStep = MoveStepDone;
+  if (g.match.moveStep == 0) setLeftSoftKey(g, LabelUndo);
+  ++g.match.moveStep;
+  if (g.match.moveStep == (isDoubleRoll(pos) ? 4 : 2)) g.match.moveStep = MoveStepDone;
 }
 
-void action(Game& g, int key) {
-  switch (g.state) {
+void action(Session& g, int key) {
+  switch (g.match.state) {
     case StateRobotDone:
       // endTurn also knows this state: the robot's move (or a hint) is
       // acknowledged and the next turn begins, or the game ends.
@@ -107,11 +107,11 @@ void action(Game& g, int key) {
       break;
     case StateOnRoll0:
     case StateOnRoll1:
-      enterState(g, g.current.side == 0 ? StateMoving0 : StateMoving1);
+      enterState(g, g.match.current.side == 0 ? StateMoving0 : StateMoving1);
       break;
     case StateMoving0:
     case StateMoving1:
-      if (cannotMove(g, g.current))
+      if (cannotMove(g, g.match.current))
         endTurn(g);
       else
         moveChecker(g, key);
@@ -125,7 +125,7 @@ void action(Game& g, int key) {
   }
 }
 
-void moveCaret(Game& g, int key) {
+void moveCaret(Session& g, int key) {
   const int cw = viewOptions.clockwise ? 1 : 0;
   const int ccw = 1 - cw;
   const bool horizontal = !viewOptions.vertical;
@@ -177,15 +177,15 @@ bool isCaretKey(int key) {
 
 }  // namespace
 
-void swapDice(Game& g) {
+void swapDice(Session& g) {
   GameLock lock(g);
   setStatusText(g, u"");
-  if (g.moveStep != 0) return;
-  std::swap(g.current.dice[0], g.current.dice[1]);
+  if (g.match.moveStep != 0) return;
+  std::swap(g.match.current.dice[0], g.match.current.dice[1]);
   host::requestRepaint();
 }
 
-void onKey(Game& g, int key) {
+void onKey(Session& g, int key) {
   GameLock lock(g);
   if (inputBlocked(g)) return;
   const bool hadStatus = g.statusText[0] != 0;
@@ -198,10 +198,10 @@ void onKey(Game& g, int key) {
     host::requestRepaint();
 }
 
-void onTouch(Game& g, BoardTarget target) {
+void onTouch(Session& g, BoardTarget target) {
   GameLock lock(g);
   if (inputBlocked(g)) return;
-  const Position& pos = g.current;
+  const Position& pos = g.match.current;
   if (target.point >= 1 && target.point <= 24) {
     // Touching one's own checker acts on it, whatever the state: before the
     // roll it rolls, while moving it moves that checker.
@@ -213,12 +213,12 @@ void onTouch(Game& g, BoardTarget target) {
   }
   if (target.point != AnchorBar) return;
 
-  const int state = g.state;
+  const int state = g.match.state;
   if (target.zone == 1) {
     // The bar column: the cube lies there before the roll, a checker on the
     // bar after it.
     const bool onRoll = state == StateOnRoll0 || state == StateOnRoll1;
-    if (onRoll && !g.options.robot[pos.side]) {
+    if (onRoll && !g.match.options.robot[pos.side]) {
       offerDouble(g);
     } else if (ownCount(pos, pos.barIndex) > 0) {
       g.caret = pos.barIndex;
@@ -238,9 +238,9 @@ void onTouch(Game& g, BoardTarget target) {
       break;
     case StateMoving0:
     case StateMoving1:
-      if (g.moveStep == MoveStepDone || cannotMove(g, pos))
+      if (g.match.moveStep == MoveStepDone || cannotMove(g, pos))
         onKey(g, KeyEnter);
-      else if (g.moveStep == 0)
+      else if (g.match.moveStep == 0)
         swapDice(g);
       break;
     case StateRobotDone:
@@ -252,13 +252,13 @@ void onTouch(Game& g, BoardTarget target) {
   }
 }
 
-LeftKeyAction leftSoftKeyAction(const Game& g) {
-  if (g.options.robot[0] && g.options.robot[1]) return LeftKeyAction::Stop;
-  const int side = g.current.side;
-  const int state = g.state;
+LeftKeyAction leftSoftKeyAction(const Session& g) {
+  if (g.match.options.robot[0] && g.match.options.robot[1]) return LeftKeyAction::Stop;
+  const int side = g.match.current.side;
+  const int state = g.match.state;
   if (state == (side == 0 ? StateMoving0 : StateMoving1)) {
-    if (g.moveStep > 0) return LeftKeyAction::Undo;
-    if (g.current.dice[0] != g.current.dice[1]) return LeftKeyAction::Switch;
+    if (g.match.moveStep > 0) return LeftKeyAction::Undo;
+    if (g.match.current.dice[0] != g.match.current.dice[1]) return LeftKeyAction::Switch;
   } else if (state == (side == 0 ? StateOnRoll0 : StateOnRoll1)) {
     if (mayDouble(g)) return LeftKeyAction::Double;
   } else if (state == (side == 0 ? StateDoubled0 : StateDoubled1)) {
@@ -267,17 +267,17 @@ LeftKeyAction leftSoftKeyAction(const Game& g) {
   return LeftKeyAction::None;
 }
 
-void onLeftSoftKey(Game& g) {
+void onLeftSoftKey(Session& g) {
   GameLock lock(g);
-  if (g.options.robot[0] && g.options.robot[1]) {
+  if (g.match.options.robot[0] && g.match.options.robot[1]) {
     // Play Out: the key reads "Stop".
     restoreRobotFlags(g);
     return;
   }
-  const int side = g.current.side;
-  const int state = g.state;
+  const int side = g.match.current.side;
+  const int state = g.match.state;
   if (state == (side == 0 ? StateMoving0 : StateMoving1)) {
-    if (g.moveStep > 0)
+    if (g.match.moveStep > 0)
       undoMove(g);
     else
       swapDice(g);

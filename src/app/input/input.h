@@ -6,7 +6,7 @@
 
 #include "app/view/layout.h"
 
-struct Game;
+struct Session;
 
 // Virtual-key codes the board reacts to.
 constexpr int KeyEnter = 0x0D;
@@ -31,16 +31,16 @@ constexpr int CommandLeftSoftKey = 40001;
 // 1 acts and leaves the caret on the point, 7 and 9 play the second die
 // first; 4/6/8/2 and the direction keys move the caret. Ignored while the
 // robot thinks or an animation runs.
-void onKey(Game& game, int key);
+void onKey(Session& game, int key);
 // A touch, already turned into a board target by hitTest.
-void onTouch(Game& game, BoardTarget target);
+void onTouch(Session& game, BoardTarget target);
 // The left soft key: Stop, Double, Switch, Undo or Pass by state.
-void onLeftSoftKey(Game& game);
+void onLeftSoftKey(Session& game);
 
 // What the left soft key would do now: the same choice as onLeftSoftKey,
 // None where it would change nothing (no double allowed, equal dice). The
 // caller holds the game lock.
 enum class LeftKeyAction { None, Double, Switch, Undo, Pass, Stop };
-LeftKeyAction leftSoftKeyAction(const Game& game);
+LeftKeyAction leftSoftKeyAction(const Session& game);
 // Exchanges the two dice, before the first checker of the turn is moved.
-void swapDice(Game& game);
+void swapDice(Session& game);

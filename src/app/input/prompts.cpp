@@ -7,9 +7,9 @@
 #include "core/rules/text.h"
 #include "app/session/threads.h"
 
-void setLeftSoftKey(const Game& game, int stringId) {
+void setLeftSoftKey(const Session& game, int stringId) {
   // During Play Out the key reads "Stop" until Play Out ends.
-  if (game.options.robot[0] && game.options.robot[1] && stringId != LabelStop)
+  if (game.match.options.robot[0] && game.match.options.robot[1] && stringId != LabelStop)
     return;
   host::setLeftSoftKeyLabel(host::loadString(stringId));
 }
@@ -17,12 +17,12 @@ void setLeftSoftKey(const Game& game, int stringId) {
 namespace {
 
 // What to say about the moving player's next step.
-std::string movingLine(const Game& g, bool keypad, const char* act) {
-  if (g.moveStep == MoveStepDone)
+std::string movingLine(const Session& g, bool keypad, const char* act) {
+  if (g.match.moveStep == MoveStepDone)
     return formatText("%s to accept the move.\n\"Undo\" takes back the move.", act);
-  if (cannotMove(g, g.current)) return formatText("%s to continue.", act);
+  if (cannotMove(g, g.match.current)) return formatText("%s to continue.", act);
   if (keypad) {
-    if (g.moveStep == 0)
+    if (g.match.moveStep == 0)
       return "<4,6,8,2> select a piece.\n<5> moves that piece.\n"
              "Use <1> to move from the same point twice.\n"
              "<7,9> moves using the 2nd die first.\n"
@@ -32,7 +32,7 @@ std::string movingLine(const Game& g, bool keypad, const char* act) {
   }
   // A click on the dice does what Switch does: the die shown second is
   // used first.
-  if (g.moveStep == 0)
+  if (g.match.moveStep == 0)
     return "Click a piece to move it. Click the dice (or \"Switch\") to use the other "
            "die first.\n\"Hint\" shows a suggested move.";
   return "Click a piece to move it.\n\"Undo\" takes back the move.";
@@ -40,19 +40,19 @@ std::string movingLine(const Game& g, bool keypad, const char* act) {
 
 }  // namespace
 
-std::u16string helpText(const Game& g) {
+std::u16string helpText(const Session& g) {
   const bool keypad = host::isKeypadDevice();
   // The touch kind is played with the mouse on the desktop, where a click
   // on the dice (not anywhere) rolls, takes, accepts and goes on.
   const char* act = keypad ? "Press <5>" : "Click the dice";
-  const int side = g.current.side == 0 ? 0 : 1;
+  const int side = g.match.current.side == 0 ? 0 : 1;
   const std::string name = playerName(g, side);
   std::string text;
-  switch (g.state) {
+  switch (g.match.state) {
     case StateOnRoll0:
     case StateOnRoll1:
       text = formatText("%s is on roll.\n", name.c_str());
-      if (g.openingRoll)
+      if (g.match.openingRoll)
         text += formatText("%s to start the game.", act);
       else if (mayDouble(g))
         text += formatText(
@@ -70,7 +70,7 @@ std::u16string helpText(const Game& g) {
     case StateDoubled1: {
       // The doubler is named: the state says who doubled.
       const std::string doubler =
-          playerName(g, g.state == StateDoubled0 ? 0 : 1);
+          playerName(g, g.match.state == StateDoubled0 ? 0 : 1);
       text = formatText(
           "%s is doubling.\n%s to play on for double points.\n"
           "\"Pass\" concedes the game.\n\"Hint\" suggests whether to play on.",
@@ -94,7 +94,7 @@ std::u16string helpText(const Game& g) {
   return host::toWide(text);
 }
 
-void showHelp(Game& g) {
+void showHelp(Session& g) {
   GameLock lock(g);
   const std::u16string text = helpText(g);
   setWideText(g.messageText, text);

@@ -38,10 +38,10 @@ constexpr Words keypadWords = {
     "press 5 to take, or Pass",
 };
 
-bool isRobot(const Game& g, int side) { return g.options.robot[side] != 0; }
+bool isRobot(const Session& g, int side) { return g.match.options.robot[side] != 0; }
 
-int cubeValue(const Game& g) {
-  const int cube = g.current.cube;
+int cubeValue(const Session& g) {
+  const int cube = g.match.current.cube;
   return cube == 0 ? 1 : (cube < 0 ? -cube : cube);
 }
 
@@ -57,20 +57,20 @@ int sideOfState(int state) {
 }
 
 // "Your turn" when the other side is the robot, else the player's name.
-std::string turnOf(const Game& g, int side) {
+std::string turnOf(const Session& g, int side) {
   if (isRobot(g, 1 - side)) return "Your turn";
   return playerName(g, side) + "'s turn";
 }
 
-std::string thinking(const Game& g, int side) {
+std::string thinking(const Session& g, int side) {
   return playerName(g, side) + " is thinking\u2026";
 }
 
-std::string movingPrompt(const Game& g, const Words& w) {
-  const int side = g.current.side;
+std::string movingPrompt(const Session& g, const Words& w) {
+  const int side = g.match.current.side;
   if (isRobot(g, side)) return thinking(g, side);
-  std::string text = g.moveStep == MoveStepDone ? w.done
-                     : cannotMove(g, g.current) ? (g.moveStep == 0 ? w.cantMove : w.done)
+  std::string text = g.match.moveStep == MoveStepDone ? w.done
+                     : cannotMove(g, g.match.current) ? (g.match.moveStep == 0 ? w.cantMove : w.done)
                                                 : w.move;
   // Two players at one screen are told which of them is to move ("Ann:
   // click a checker…", "Ann can't move: …").
@@ -80,51 +80,51 @@ std::string movingPrompt(const Game& g, const Words& w) {
     return playerName(g, side) + (cant ? " " : ": ") + text;
   }
   // A double the robot took is news for the whole turn that follows it.
-  if (g.robotTook) return playerName(g, 1 - side) + " takes. " + text;
+  if (g.match.robotTook) return playerName(g, 1 - side) + " takes. " + text;
   return text;
 }
 
 // A cube in flight or the pause after "Can't move": what comes after it
 // tells which.
-std::string animatingPrompt(const Game& g) {
-  switch (g.afterAnimState) {
+std::string animatingPrompt(const Session& g) {
+  switch (g.match.afterAnimState) {
     case StateDoubled0:
     case StateDoubled1:
       // The cube flies to the offer spot; it is turned on the take.
-      return formatText("%s doubles to %d", playerName(g, sideOfState(g.afterAnimState)).c_str(),
+      return formatText("%s doubles to %d", playerName(g, sideOfState(g.match.afterAnimState)).c_str(),
                         2 * cubeValue(g));
     case StateMoving0:
     case StateMoving1:
       // The taker's cube flies to its side; the doubler moves next.
-      return playerName(g, 1 - sideOfState(g.afterAnimState)) + " takes";
+      return playerName(g, 1 - sideOfState(g.match.afterAnimState)) + " takes";
     case StateOnRoll0:
     case StateOnRoll1:
-      return playerName(g, 1 - sideOfState(g.afterAnimState)) + " can't move";
+      return playerName(g, 1 - sideOfState(g.match.afterAnimState)) + " can't move";
     default:
       return "";
   }
 }
 
-std::string prompt(const Game& g, bool keypad) {
+std::string prompt(const Session& g, bool keypad) {
   const Words& w = keypad ? keypadWords : mouseWords;
-  switch (g.state) {
+  switch (g.match.state) {
     case StateNone:
     case StateNoGame: {
       const std::string choose = keypad
                                      ? "choose New Game or New Match under Menu, File"
                                      : "choose New Game or New Match in the File menu";
       std::size_t n = 0;
-      while (n < std::size(g.resultText) && g.resultText[n]) ++n;
+      while (n < std::size(g.match.resultText) && g.match.resultText[n]) ++n;
       if (n == 0) return "No game: " + choose;
       // The game just ended: its result stays in view, and once its box is
       // closed without a new game, what to do next.
-      const std::string result = "Game over: " + host::toUtf8(std::u16string(g.resultText, n));
-      if (g.resultBoxOpen) return result;
+      const std::string result = "Game over: " + host::toUtf8(std::u16string(g.match.resultText, n));
+      if (g.match.resultBoxOpen) return result;
       return result + ". To play on, " + choose;
     }
     case StateOnRoll0:
     case StateOnRoll1: {
-      const int side = sideOfState(g.state);
+      const int side = sideOfState(g.match.state);
       if (isRobot(g, side)) return thinking(g, side);
       return turnOf(g, side) + ": " + w.roll;
     }
@@ -133,20 +133,20 @@ std::string prompt(const Game& g, bool keypad) {
       return movingPrompt(g, w);
     case StateDoubled0:
     case StateDoubled1: {
-      const int doubler = sideOfState(g.state);
+      const int doubler = sideOfState(g.match.state);
       std::string text =
           formatText("%s doubles to %d", playerName(g, doubler).c_str(), 2 * cubeValue(g));
       if (!isRobot(g, 1 - doubler)) text += std::string(": ") + w.take;
       return text;
     }
     case StateThinking: {
-      const int side = g.current.side;
+      const int side = g.match.current.side;
       // A human's turn worked out by the robot is a hint.
-      return g.hintPlaying && !isRobot(g, side) ? "Thinking about a hint\u2026"
+      return g.match.hintPlaying && !isRobot(g, side) ? "Thinking about a hint\u2026"
                                                 : thinking(g, side);
     }
     case StateRobotDone:
-      return thinking(g, g.current.side);
+      return thinking(g, g.match.current.side);
     case StateAnimating:
       return animatingPrompt(g);
     default:
@@ -154,25 +154,25 @@ std::string prompt(const Game& g, bool keypad) {
   }
 }
 
-std::string matchText(const Game& g, const char* money) {
-  if (g.matchLength <= 0) return money;
-  std::string text = formatText("%d-point match, %s %d : %s %d", g.matchLength,
-                                playerName(g, 1).c_str(), g.scores[1],
-                                playerName(g, 0).c_str(), g.scores[0]);
-  if (g.crawfordGame) text += ", Crawford game";
+std::string matchText(const Session& g, const char* money) {
+  if (g.match.matchLength <= 0) return money;
+  std::string text = formatText("%d-point match, %s %d : %s %d", g.match.matchLength,
+                                playerName(g, 1).c_str(), g.match.scores[1],
+                                playerName(g, 0).c_str(), g.match.scores[0]);
+  if (g.match.crawfordGame) text += ", Crawford game";
   return text;
 }
 
 }  // namespace
 
-StatusLine statusLine(const Game& g, bool keypad) {
+StatusLine statusLine(const Session& g, bool keypad) {
   StatusLine line;
   line.prompt = host::toWide(prompt(g, keypad));
-  if (g.state == StateNone) return line;
+  if (g.match.state == StateNone) return line;
   line.match = host::toWide(matchText(g, "Money game"));
   // Counted here rather than through the position's caches, which belong
   // to the thread that moves the checkers.
-  const Position& pos = g.current;
+  const Position& pos = g.match.current;
   int pips0 = 0, pips1 = 0;
   for (int i = 0; i <= 25; ++i) {
     if (pos.points[i] > 0) pips0 += i * pos.points[i];
@@ -183,8 +183,8 @@ StatusLine statusLine(const Game& g, bool keypad) {
   return line;
 }
 
-std::u16string windowTitle(const Game& g) {
+std::u16string windowTitle(const Session& g) {
   const std::u16string name = host::loadString(103);
-  if (g.state == StateNone) return name;
+  if (g.match.state == StateNone) return name;
   return name + u" \u2014 " + host::toWide(matchText(g, "money game"));
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-struct Game;
+struct Session;
 
 struct StatusLine {
   // What happens and what to do next, e.g. "Your turn: click the dice to
@@ -20,7 +20,7 @@ struct StatusLine {
 
 // The status line for `game` as it stands, in the mouse's words or, on the
 // keypad kind, the keys'. The caller holds the game lock.
-StatusLine statusLine(const Game& game, bool keypad);
+StatusLine statusLine(const Session& game, bool keypad);
 // The main window's title: "Nuvra — 5-point match, User 2 : Nuvra 3",
 // "Nuvra — money game", or "Nuvra" before the first game.
-std::u16string windowTitle(const Game& game);
+std::u16string windowTitle(const Session& game);

@@ -22,12 +22,12 @@ constexpr int FramePeriodMs = 40;
 // Progress added per frame, so that the way takes at most `mostFrames`
 // frames when that is above 0. When start and end coincide one step covers
 // the whole way, so no frame is shown.
-double stepFor(const Game& game, int mostFrames = 0) {
+double stepFor(const Session& game, int mostFrames = 0) {
   const double dx = game.animToX - game.animFromX;
   const double dy = game.animToY - game.animFromY;
   const double distance = std::sqrt(dx * dx + dy * dy);
   if (distance <= 0.0) return 2.0;
-  const double step = pixelsPerFrame(boardView.cell, game.options.fastAnimation != 0) / distance;
+  const double step = pixelsPerFrame(boardView.cell, game.match.options.fastAnimation != 0) / distance;
   return mostFrames > 0 ? std::max(step, 1.0 / mostFrames) : step;
 }
 
@@ -46,17 +46,17 @@ int framesPerMove(int moves, bool fast) {
   return std::max(frames, 1);
 }
 
-void animationPause(Game& game, int ms) {
+void animationPause(Session& game, int ms) {
   if (skipAnimations.load()) return;
-  for (int waited = 0; waited < ms && !game.robotStop.load(); waited += FramePeriodMs)
+  for (int waited = 0; waited < ms && !game.robot.robotStop.load(); waited += FramePeriodMs)
     host::sleepMs(std::min(FramePeriodMs, ms - waited));
 }
 
-void animateCheckerMove(Game& game, int from, int die, int mostFrames) {
+void animateCheckerMove(Session& game, int from, int die, int mostFrames) {
   {
     GameLock lock(game);
     if (from < 0 || from > 25) return;
-    const Position& pos = game.current;
+    const Position& pos = game.match.current;
     const int count = pos.points[from] * pos.sign;
     const int limit = (from == 0 || from == 25) ? 3 : 5;
     // With more checkers than the stack shows, the top visible checker stays
@@ -92,7 +92,7 @@ void animateCheckerMove(Game& game, int from, int die, int mostFrames) {
   }
 
   for (;;) {
-    if (game.robotStop.load()) break;
+    if (game.robot.robotStop.load()) break;
     {
       GameLock lock(game);
       if (!(game.animProgress < 1.001)) break;
@@ -115,7 +115,7 @@ void animateCheckerMove(Game& game, int from, int die, int mostFrames) {
   game.markerOn = 0;
 }
 
-void startCubeAnimation(Game& game) {
+void startCubeAnimation(Session& game) {
   GameLock lock(game);
   game.animStep = stepFor(game);
   game.animProgress = game.animStep;
@@ -126,7 +126,7 @@ void startCubeAnimation(Game& game) {
   host::startTimer(FramePeriodMs);
 }
 
-void onAnimationTimer(Game& game) {
+void onAnimationTimer(Session& game) {
   GameLock lock(game);
   host::stopTimer();
   if (game.animProgress > 1.0) {
@@ -138,7 +138,7 @@ void onAnimationTimer(Game& game) {
       // A command may have replaced the game while the cube flew or the
       // pause ran; the new game must not be thrown into the old one's next
       // state.
-      if (game.state == StateAnimating) enterState(game, game.afterAnimState);
+      if (game.match.state == StateAnimating) enterState(game, game.match.afterAnimState);
     } else {
       game.markerOn = 0;
     }
@@ -152,11 +152,11 @@ void onAnimationTimer(Game& game) {
   host::startTimer(FramePeriodMs);
 }
 
-void playCue(Game& game, const char* name) {
+void playCue(Session& game, const char* name) {
   if (name == nullptr) return;
   {
     GameLock lock(game);
-    if (!game.options.soundOn) return;
+    if (!game.match.options.soundOn) return;
   }
   // The player returns at once; a missing file is silent.
   host::playWave(host::programFolder() + name);

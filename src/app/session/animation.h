@@ -30,20 +30,20 @@ int framesPerMove(int moves, bool fast);
 // `mostFrames` frames when that is above 0. The position is not changed.
 // Call it without holding the game lock: each frame takes the lock only to
 // move the checker, and the sleeps run unlocked.
-void animateCheckerMove(Game& game, int from, int die, int mostFrames = 0);
+void animateCheckerMove(Session& game, int from, int die, int mostFrames = 0);
 // Worker thread: waits `ms` milliseconds (none when animations are
 // skipped), ending early when robotStop is raised.
-void animationPause(Game& game, int ms);
+void animationPause(Session& game, int ms);
 // Starts the cube's flight from (animFromX, animFromY) to (animToX, animToY);
 // the caller has set afterAnimState and enters state 9.
-void startCubeAnimation(Game& game);
+void startCubeAnimation(Session& game);
 // One tick of window timer 1 (window thread). A flight or pause that is over
 // enters afterAnimState; one whose game has meanwhile left state 9 (a new or
 // loaded game) just ends.
-void onAnimationTimer(Game& game);
+void onAnimationTimer(Session& game);
 // Plays "\piece.wav", "\dice.wav" or "\cube.wav" from the program folder
 // when the sound is on.
-void playCue(Game& game, const char* name);
+void playCue(Session& game, const char* name);
 
 constexpr const char* CuePiece = "\\piece.wav";
 constexpr const char* CueDice = "\\dice.wav";

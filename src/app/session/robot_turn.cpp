@@ -10,9 +10,9 @@
 #include "core/rules/position.h"
 #include "app/session/threads.h"
 
-void startRobotTurn(Game& game) { launchWorker(game, robotTurn); }
+void startRobotTurn(Session& game) { launchWorker(game, robotTurn); }
 
-void robotTurn(Game& game) {
+void robotTurn(Session& game) {
   // The search works on copies: the window's thread may paint `current`
   // meanwhile, and nobody changes the turn start while the state is 7.
   Position root, start;
@@ -20,9 +20,9 @@ void robotTurn(Game& game) {
   bool hint;
   {
     GameLock lock(game);
-    hint = game.hintPlaying != 0;
-    root = game.current;
-    start = game.turnStart;
+    hint = game.match.hintPlaying != 0;
+    root = game.match.current;
+    start = game.match.turnStart;
     level = robotLevel(game);
   }
   const auto began = std::chrono::steady_clock::now();
@@ -32,19 +32,19 @@ void robotTurn(Game& game) {
   {
     GameLock lock(game);
     // The dice stay in the order of the search that found the play.
-    game.current.dice[0] = root.dice[0];
-    game.current.dice[1] = root.dice[1];
-    if (game.playFound == 1) game.moveStep = 0;
+    game.match.current.dice[0] = root.dice[0];
+    game.match.current.dice[1] = root.dice[1];
+    if (game.robot.playFound == 1) game.match.moveStep = 0;
   }
-  if (game.playFound == 1) {
+  if (game.robot.playFound == 1) {
     bool fast, opening;
     int moves = 0;
     {
       GameLock lock(game);
-      fast = game.options.fastAnimation != 0;
-      opening = game.openingRoll != 0;
+      fast = game.match.options.fastAnimation != 0;
+      opening = game.match.openingRoll != 0;
     }
-    for (const SingleMove& m : game.bestPlay) moves += m.die != 0;
+    for (const SingleMove& m : game.robot.bestPlay) moves += m.die != 0;
     // A robot's roll stays in view a moment before its checkers move, so
     // that the player sees what it rolled; a hint plays the player's own.
     if (!hint) {
@@ -54,19 +54,19 @@ void robotTurn(Game& game) {
       animationPause(game, shown - static_cast<int>(spent.count()));
     }
     const int mostFrames = framesPerMove(moves, fast);
-    for (const SingleMove& m : game.bestPlay) {
+    for (const SingleMove& m : game.robot.bestPlay) {
       if (m.die == 0) continue;
-      if (game.robotStop) break;
+      if (game.robot.robotStop) break;
       {
         GameLock lock(game);
-        game.state = StateThinking;
+        game.match.state = StateThinking;
       }
       animateCheckerMove(game, m.from, m.die, mostFrames);
       GameLock lock(game);
-      applyMove(game.current, m.from, m.die);
-      ++game.moveStep;
+      applyMove(game.match.current, m.from, m.die);
+      ++game.match.moveStep;
       if (game.storeMatches) logMove(game, m.from, m.die);
-      if (game.options.soundOn) playCue(game, CuePiece);
+      if (game.match.options.soundOn) playCue(game, CuePiece);
       host::requestRepaint();
     }
     played = true;
@@ -74,13 +74,13 @@ void robotTurn(Game& game) {
 
   GameLock lock(game);
   if (played)
-    game.moveStep = MoveStepDone;
+    game.match.moveStep = MoveStepDone;
   else
     setStatusText(game, u"Can't move");
   // A hint at the Expert level also says why: its best few plays and what
   // each is worth. A robot's turn whose side Play Out's end has handed back
   // to a person meanwhile is no hint.
-  if (hint && played && level == ExpertLevel && !game.robotStop) showExpertHint(game, start);
+  if (hint && played && level == ExpertLevel && !game.robot.robotStop) showExpertHint(game, start);
   if (game.storeMatches && !hint) logTurnEnd(game);
   enterState(game, StateRobotDone);
 }

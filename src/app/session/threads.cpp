@@ -16,7 +16,7 @@ int activeWorkers = 0;
 thread_local std::unique_lock<std::mutex>* heldLock = nullptr;
 }  // namespace
 
-GameLock::GameLock(Game&) : owns_(heldLock == nullptr), relocked_(false) {
+GameLock::GameLock(Session&) : owns_(heldLock == nullptr), relocked_(false) {
   if (owns_) {
     heldLock = new std::unique_lock<std::mutex>(gameMutex);
   } else if (!heldLock->owns_lock()) {
@@ -40,7 +40,7 @@ GameLock::~GameLock() {
 bool holdsGameLock() { return heldLock != nullptr && heldLock->owns_lock(); }
 
 namespace {
-void finishWorker(Game& game) {
+void finishWorker(Session& game) {
   GameLock lock(game);
   (void)game;
   --activeWorkers;
@@ -48,7 +48,7 @@ void finishWorker(Game& game) {
 }
 }  // namespace
 
-void launchWorker(Game& game, void (*body)(Game&)) {
+void launchWorker(Session& game, void (*body)(Session&)) {
   GameLock lock(game);
   ++activeWorkers;
   host::startWorker([&game, body] {
@@ -78,13 +78,13 @@ void waitForNoWorkers() {
 }
 }  // namespace
 
-void stopRobotTurn(Game& game) {
-  game.robotStop = 1;
+void stopRobotTurn(Session& game) {
+  game.robot.robotStop = 1;
   waitForNoWorkers();
-  game.robotStop = 0;
+  game.robot.robotStop = 0;
 }
 
-void waitForWorkers(Game&) { waitForNoWorkers(); }
+void waitForWorkers(Session&) { waitForNoWorkers(); }
 
 host::Answer showMessage(host::Owner owner, const std::u16string& text,
                          const std::u16string& caption, host::Buttons buttons) {
@@ -104,7 +104,7 @@ int showChoice(host::Owner owner, const std::u16string& text, const std::u16stri
   return choice;
 }
 
-void haltGameActivity(Game& game) {
+void haltGameActivity(Session& game) {
   stopRobotTurn(game);
   // A cube animation or the pause after "Can't move" runs on the window
   // timer; its end would enter a state of the game being replaced.

@@ -28,7 +28,7 @@
 // lock takes it again for its scope.
 class GameLock {
  public:
-  explicit GameLock(Game& game);
+  explicit GameLock(Session& game);
   ~GameLock();
   GameLock(const GameLock&) = delete;
   GameLock& operator=(const GameLock&) = delete;
@@ -42,19 +42,19 @@ class GameLock {
 bool holdsGameLock();
 
 // Runs `body(game)` on a new worker thread.
-void launchWorker(Game& game, void (*body)(Game&));
+void launchWorker(Session& game, void (*body)(Session&));
 
 // Raises robotStop, waits until no worker runs, lowers robotStop. The
 // caller holds the game lock; it is released while waiting.
-void stopRobotTurn(Game& game);
+void stopRobotTurn(Session& game);
 
 // What a command that replaces or ends the game does first: stops a running
 // robot turn and any timer-driven animation or pause. The caller holds the
 // game lock.
-void haltGameActivity(Game& game);
+void haltGameActivity(Session& game);
 
 // Waits until no worker runs (tests and the engine), without stopping them.
-void waitForWorkers(Game& game);
+void waitForWorkers(Session& game);
 
 // A message box that releases the game lock while it is open, so that the
 // window can still paint when the worker asks.

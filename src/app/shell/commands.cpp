@@ -186,15 +186,15 @@ std::uint8_t* optLeftHanded() { return &viewOptions.leftHanded; }
 std::uint8_t* optDiceSpots() { return &viewOptions.diceSpots; }
 std::uint8_t* optOverlap() { return &viewOptions.overlap; }
 std::uint8_t* optShowCaret() { return &viewOptions.showCaret; }
-std::uint8_t* optSoundOn() { return &game.options.soundOn; }
+std::uint8_t* optSoundOn() { return &game.match.options.soundOn; }
 std::uint8_t* optStoreMatches() { return &game.storeMatches; }
-std::uint8_t* optFastAnimation() { return &game.options.fastAnimation; }
-std::uint8_t* optAutoRoll() { return &game.options.autoRoll; }
-std::uint8_t* optRobotResigns() { return &game.options.robotResigns; }
-std::uint8_t* optCubeInUse() { return &game.options.cubeInUse; }
-std::uint8_t* optCrawford() { return &game.options.crawfordRule; }
-std::uint8_t* optJacoby() { return &game.options.jacobyRule; }
-std::uint8_t* optNackgammon() { return &game.options.nackgammon; }
+std::uint8_t* optFastAnimation() { return &game.match.options.fastAnimation; }
+std::uint8_t* optAutoRoll() { return &game.match.options.autoRoll; }
+std::uint8_t* optRobotResigns() { return &game.match.options.robotResigns; }
+std::uint8_t* optCubeInUse() { return &game.match.options.cubeInUse; }
+std::uint8_t* optCrawford() { return &game.match.options.crawfordRule; }
+std::uint8_t* optJacoby() { return &game.match.options.jacobyRule; }
+std::uint8_t* optNackgammon() { return &game.match.options.nackgammon; }
 
 const OptionBox generalBoxes[] = {
     {1010, u"Clockwise", optClockwise},     {1011, u"Vertical", optVertical},
@@ -306,7 +306,7 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
   }
   if (command != CmdOk && command != CmdSave) return false;
 
-  GameOptions& o = game.options;
+  GameOptions& o = game.match.options;
   const bool wasHuman[2] = {o.robot[0] == 0, o.robot[1] == 0};
   const bool p1Robot = ticked(form, 1017), p2Robot = ticked(form, 1021);
   if (p1Robot && p2Robot) {
@@ -329,8 +329,8 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
   // The money won so far is that of the players as they were: two players
   // at this screen, or one with the robot on the other side, begin a tally
   // of their own.
-  if (game.matchLength <= 0 && (wasHuman[0] == (o.robot[0] != 0) || wasHuman[1] == (o.robot[1] != 0)))
-    game.scores[0] = game.scores[1] = 0;
+  if (game.match.matchLength <= 0 && (wasHuman[0] == (o.robot[0] != 0) || wasHuman[1] == (o.robot[1] != 0)))
+    game.match.scores[0] = game.match.scores[1] = 0;
 
   for (int side = 0; side < 2; ++side) {
     const std::u16string name = typedName(form, side);
@@ -344,11 +344,11 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
     o.robotSkill = static_cast<std::int16_t>(skill);
     // A robot may be searching with the old noise: the evaluator's lock
     // waits for that search, as the Evaluate report does.
-    EvaluationLock lock(game.evaluator.lock);
-    game.evaluator.noise = noiseForSkill(skill);
+    EvaluationLock lock(game.robot.evaluator.lock);
+    game.robot.evaluator.noise = noiseForSkill(skill);
   }
-  if (expert != (game.robotExpert != 0)) {
-    game.robotExpert = expert ? 1 : 0;
+  if (expert != (game.robot.robotExpert != 0)) {
+    game.robot.robotExpert = expert ? 1 : 0;
     host::updateDesktopSettings([expert](host::DesktopSettings& s) { s.robotExpert = expert; });
   }
   if (robotLevel(game) == ExpertLevel) prepareExpert(game);
@@ -358,12 +358,12 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
   // roll: a partial move is taken back and the robot plays from the start.
   // Only the states where the human holds the turn are re-entered; in a
   // pause or a robot turn the flow reads the new flags when it goes on.
-  const int side = game.current.side;
-  const int state = game.state;
+  const int side = game.match.current.side;
+  const int state = game.match.state;
   if (wasHuman[side] && o.robot[side] && state >= StateOnRoll0 && state <= StateDoubled1) {
     haltGameActivity(game);
     if (state == StateMoving0 || state == StateMoving1) undoMove(game);
-    game.state = StateReenter;
+    game.match.state = StateReenter;
     enterState(game, state);
   }
   return true;
@@ -378,8 +378,8 @@ bool newMatchDialog(host::Owner dialog, int command, Form& form) {
   if (command != CmdOk && command != CmdSave) return false;
   const int length = readNumber(fieldText(form, 1038), 2);
   if (length < 0 || length > 99) return true;
-  const int previous = game.newMatchLength;
-  game.newMatchLength = static_cast<std::int16_t>(length);
+  const int previous = game.match.newMatchLength;
+  game.match.newMatchLength = static_cast<std::int16_t>(length);
   haltGameActivity(game);
   startNewMatch(game, dialog, length);
   if (previous != length) saveOptions();
@@ -499,7 +499,7 @@ void runAbout(host::Owner owner) {
 }
 
 bool gameInProgress() {
-  return game.state != StateNone && game.state != StateNoGame;
+  return game.match.state != StateNone && game.match.state != StateNoGame;
 }
 
 // Asks before New Game, New Match or Load Game throw away a game in
@@ -514,10 +514,10 @@ bool mayAbandonGame(host::Owner owner, const char16_t* caption) {
 // The stakes a player may resign at the cube's value: a single game, a
 // gammon and a backgammon, or only the single game while the Jacoby rule
 // makes gammons count as one.
-std::vector<int> resignStakes(const Game& g) {
-  const int c = g.current.cube == 0 ? 1 : (g.current.cube < 0 ? -g.current.cube : g.current.cube);
-  const bool jacoby = g.matchLength == 0 && g.options.jacobyRule && g.options.cubeInUse &&
-                      g.current.cube == 0;
+std::vector<int> resignStakes(const Session& g) {
+  const int c = g.match.current.cube == 0 ? 1 : (g.match.current.cube < 0 ? -g.match.current.cube : g.match.current.cube);
+  const bool jacoby = g.match.matchLength == 0 && g.match.options.jacobyRule && g.match.options.cubeInUse &&
+                      g.match.current.cube == 0;
   std::vector<int> stakes = {c};
   if (!jacoby) stakes.insert(stakes.end(), {2 * c, 3 * c});
   return stakes;
@@ -526,11 +526,11 @@ std::vector<int> resignStakes(const Game& g) {
 void resignCommand(host::Owner owner) {
   // There is nothing to concede before the first game has begun.
   if (!gameInProgress()) return;
-  const int side = game.current.side;
+  const int side = game.match.current.side;
   const int winner = 1 - side;
   // The player resigns on their own turn; the robot's turn (or a hint being
   // worked out) is not broken off for it.
-  if (game.options.robot[side] || game.state < StateOnRoll0 || game.state > StateDoubled1) {
+  if (game.match.options.robot[side] || game.match.state < StateOnRoll0 || game.match.state > StateDoubled1) {
     showMessage(owner, u"You can resign when it is your turn.", u"Resign", host::Buttons::Ok);
     return;
   }
@@ -553,7 +553,7 @@ void resignCommand(host::Owner owner) {
   if (pick < 0 || pick >= static_cast<int>(stakes.size())) return;
   const int points = stakes[static_cast<std::size_t>(pick)];
   const std::string offer = std::string(kinds[pick].noun) + " (" + pointsText(points) + ")";
-  if (game.options.robot[winner]) {
+  if (game.match.options.robot[winner]) {
     if (!acceptResignation(game, points)) {
       showMessage(owner,
                   host::toWide(formatText("%s declines %s and plays on.",
@@ -577,7 +577,7 @@ void playOutCommand() {
   setLeftSoftKey(game, LabelStop);
   // A robot turn, a cube flight or a pause in progress just goes on: the
   // flow reads the new robot flags when it hands back.
-  if (game.state != StateThinking && game.state != StateAnimating) haltGameActivity(game);
+  if (game.match.state != StateThinking && game.match.state != StateAnimating) haltGameActivity(game);
   playOut(game);
 }
 
@@ -666,7 +666,7 @@ Form optionsForm(int dialogId) {
       addBoxes(form, ruleBoxes);
       break;
     case DialogPlayers: {
-      const GameOptions& o = game.options;
+      const GameOptions& o = game.match.options;
       form.keepBackKey = false;
       if (!host::isKeypadDevice()) {
         // Which side is which on the board, and which one is the player's.
@@ -695,7 +695,7 @@ Form optionsForm(int dialogId) {
     case DialogNewMatch:
       form.keepBackKey = false;
       form.softKeys = {{CmdSave, host::loadString(40023).substr(0, 16)}};
-      form.fields = {label(u"Match to:"), edit(1038, decimal(game.newMatchLength), 2, true)};
+      form.fields = {label(u"Match to:"), edit(1038, decimal(game.match.newMatchLength), 2, true)};
       break;
     default:
       break;

@@ -135,18 +135,18 @@ int onCreate(int clientWidth, int clientHeight) {
   loadOptions();
   // The Expert level lives in the desktop settings (a damaged file reads
   // as the defaults); it applies with skill 9.
-  game.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
+  game.robot.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
   if (robotLevel(game) == ExpertLevel) prepareExpert(game);
   pointNumbersShown = host::desktopSettings().pointNumbers;
   rebuildBoardView();
 
   game.movingX = game.movingY = 0;
-  if (!loadWeights(game.evaluator, host::programFolder()))
+  if (!loadWeights(game.robot.evaluator, host::programFolder()))
     showMessage(host::mainWindow(), u"Failed to load neural network weights",
                 u"File not found", host::Buttons::Ok);
-  game.doublePoint = 0.36f;
-  game.tooGoodPoint = 1.0f;
-  game.takePoint = 0.5f;
+  game.match.doublePoint = 0.36f;
+  game.robot.tooGoodPoint = 1.0f;
+  game.robot.takePoint = 0.5f;
   openMatchLog(game);
   host::seedRandom(host::tickCount());
   setUp = true;
@@ -163,7 +163,7 @@ void onDestroy() {
   // images they draw with go away. A session in which no game has begun
   // (the start-up dialog's New match cancelled) keeps the saved game as it
   // was.
-  if (game.state != StateNone) saveGameFile(game, host::mainWindow(), currentGamePath());
+  if (game.match.state != StateNone) saveGameFile(game, host::mainWindow(), currentGamePath());
   haltGameActivity(game);
   releaseBoardView();
   if (game.logFile != host::InvalidFile) {
@@ -180,7 +180,7 @@ bool saveBeforeQuit() {
   // Before the first game is set up there is nothing to keep, and a game
   // caught between two states (a finished game whose "Game over" is still
   // showing) is left to the save at exit rather than stored unplayable.
-  if (game.state == StateNone || !isPlayableRecord(gameFileRecordOf(game))) return true;
+  if (game.match.state == StateNone || !isPlayableRecord(gameFileRecordOf(game))) return true;
   return writeGameFile(game, currentGamePath());
 }
 

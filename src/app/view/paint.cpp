@@ -22,7 +22,7 @@ namespace {
 
 BoardImages& images() { return boardView.images; }
 
-void caretPath(const Game& game, int x, int y);
+void caretPath(const Session& game, int x, int y);
 void drawSpotOfRadius(int x, int y, Brush brush, int r);
 
 void setColour(cairo_t* cr, Colour c) {
@@ -142,9 +142,9 @@ Colour markColour(DieStyle style) {
 // The checkers of every point and bar. While the robot slides a checker
 // off a stack that shows it, the slot it left is drawn empty, so that the
 // point looks as it will once the move is made.
-void drawCheckers(const Game& game) {
+void drawCheckers(const Session& game) {
   BoardImages& im = images();
-  const Position& pos = game.current;
+  const Position& pos = game.match.current;
   for (int i = 0; i <= 25; ++i) {
     const int n = pos.points[i];
     if (n == 0) continue;
@@ -192,11 +192,11 @@ void drawPointNumbers(cairo_surface_t* target, int side) {
 
 namespace {
 
-void drawFlyingChecker(const Game& game) {
+void drawFlyingChecker(const Session& game) {
   if (game.movingY <= 0) return;
   BoardImages& im = images();
   const int c2 = 2 * boardView.cell;
-  cairo_surface_t* texture = game.current.side == 0 ? im.p2Texture : im.p1Texture;
+  cairo_surface_t* texture = game.match.current.side == 0 ? im.p2Texture : im.p1Texture;
   copyPixels(im.checkerWork, 0, 0, im.checkerMask, 0, 0, c2, c2);
   andPixels(im.checkerWork, 0, 0, texture, 0, 0, c2, c2);
   copyTransparent(im.frameImage, game.movingX, game.movingY, im.checkerWork, 0, 0, c2, c2);
@@ -221,34 +221,34 @@ void drawRoll(int side, const std::int32_t dice[2], DieStyle styleA, DieStyle st
   drawDie(b.x, b.y, dice[1] * sign, styleB);
 }
 
-void drawDice(const Game& game) {
-  const Position& pos = game.current;
+void drawDice(const Session& game) {
+  const Position& pos = game.match.current;
   if (pos.dice[0] == 0) {
     // Until the player on roll rolls, the robot's last roll stays in view,
     // as used dice.
-    const bool onRoll = game.state == StateOnRoll0 || game.state == StateOnRoll1;
-    if (onRoll && game.robotDice[0] != 0)
-      drawRoll(game.robotDice[0] > 0 ? 0 : 1, game.robotDice, DieStyle::Used, DieStyle::Used);
+    const bool onRoll = game.match.state == StateOnRoll0 || game.match.state == StateOnRoll1;
+    if (onRoll && game.match.robotDice[0] != 0)
+      drawRoll(game.match.robotDice[0] > 0 ? 0 : 1, game.match.robotDice, DieStyle::Used, DieStyle::Used);
     return;
   }
   if (isClosedOut(pos)) return;
   const DieStyle mover = pos.side == 0 ? DieStyle::Side0 : DieStyle::Side1;
-  const DieStyle styleA = game.moveStep > 0 ? DieStyle::Used : mover;
-  const DieStyle styleB = game.moveStep == MoveStepDone ? DieStyle::Used : mover;
+  const DieStyle styleA = game.match.moveStep > 0 ? DieStyle::Used : mover;
+  const DieStyle styleB = game.match.moveStep == MoveStepDone ? DieStyle::Used : mover;
   drawRoll(pos.side, pos.dice, styleA, styleB);
 }
 
-bool cubeShown(const Game& game) {
-  if (!game.options.cubeInUse || game.crawfordGame) return false;
-  const int last = game.matchLength - 1;
-  return !(game.matchLength > 0 && game.scores[0] == last && game.scores[1] == last);
+bool cubeShown(const Session& game) {
+  if (!game.match.options.cubeInUse || game.match.crawfordGame) return false;
+  const int last = game.match.matchLength - 1;
+  return !(game.match.matchLength > 0 && game.match.scores[0] == last && game.match.scores[1] == last);
 }
 
-void drawCube(const Game& game) {
+void drawCube(const Session& game) {
   if (!cubeShown(game)) return;
   BoardImages& im = images();
   const int c = boardView.cell;
-  const int cube = game.current.cube;
+  const int cube = game.match.current.cube;
   int value = 1;
   Anchor at = boardAnchor(AnchorBar, SlotCentre);
   if (cube > 0) {
@@ -258,10 +258,10 @@ void drawCube(const Game& game) {
     value = -cube;
     at = boardAnchor(AnchorBar, SlotCubeP1);
   }
-  if (game.state == StateDoubled0) {
+  if (game.match.state == StateDoubled0) {
     at = boardAnchor(OfferLeft, SlotCentre);
     value *= 2;
-  } else if (game.state == StateDoubled1) {
+  } else if (game.match.state == StateDoubled1) {
     at = boardAnchor(OfferRight, SlotCentre);
     value *= 2;
   }
@@ -284,10 +284,10 @@ void drawCube(const Game& game) {
   drawLabel(label, LabelAll, squareAround(at.x, at.y, c));
 }
 
-void drawGameCaret(Game& game) {
-  if (game.state != StateMoving0 && game.state != StateMoving1) return;
-  if (game.moveStep == MoveStepDone || !viewOptions.showCaret) return;
-  const Position& pos = game.current;
+void drawGameCaret(Session& game) {
+  if (game.match.state != StateMoving0 && game.match.state != StateMoving1) return;
+  if (game.match.moveStep == MoveStepDone || !viewOptions.showCaret) return;
+  const Position& pos = game.match.current;
   if (game.caret != 0)
     game.caret = nearestMovable(game, game.caret);
   else if (ownCount(pos, pos.barIndex) <= 0)
@@ -319,7 +319,7 @@ void drawGameCaret(Game& game) {
   im.textColour = ink;
 }
 
-void drawStatus(const Game& game) {
+void drawStatus(const Session& game) {
   int length = 0;
   while (length < 32 && game.statusText[length]) ++length;
   if (length <= 1) return;
@@ -328,7 +328,7 @@ void drawStatus(const Game& game) {
   im.textColour = im.statusTextColour;
   const int c = boardView.cell, L = boardView.boardLength, S = boardView.boardBreadth;
   const int mL = boardView.lengthMargin, mS = boardView.breadthMargin;
-  const bool side0 = game.current.side == 0;
+  const bool side0 = game.match.current.side == 0;
   if (!verticalBoard()) {
     const Box box = side0 ? Box{L - mL - 12 * c, mS + 10 * c, L - mL, S - mS - 10 * c}
                           : Box{mL, mS + 10 * c, mL + 12 * c, S - mS - 10 * c};
@@ -348,8 +348,8 @@ void drawStatus(const Game& game) {
 }
 
 // The caret's triangle as the current path of the frame's drawing surface.
-void caretPath(const Game& game, int x, int y) {
-  const Position& pos = game.current;
+void caretPath(const Session& game, int x, int y) {
+  const Position& pos = game.match.current;
   const int side = pos.side;
   const int caret = game.caret;
   int dir;
@@ -406,14 +406,14 @@ void caretPath(const Game& game, int x, int y) {
 
 int usedDieInset() { return std::max(2, boardView.cell / 3); }
 
-int pointNumberingSide(const Game& game) {
+int pointNumberingSide(const Session& game) {
   // During Play Out both sides are robots; who plays the board otherwise
   // is in the saved flags.
-  const GameOptions& o = game.options;
+  const GameOptions& o = game.match.options;
   const bool playOut = o.robot[0] && o.robot[1];
   const bool robot0 = playOut ? o.savedRobot[0] : o.robot[0];
   const bool robot1 = playOut ? o.savedRobot[1] : o.robot[1];
-  const int onRoll = game.current.side == 0 ? 0 : 1;
+  const int onRoll = game.match.current.side == 0 ? 0 : 1;
   const bool robotOnRoll = onRoll == 0 ? robot0 : robot1;
   const bool robotWaiting = onRoll == 0 ? robot1 : robot0;
   if (!robotOnRoll) return onRoll;
@@ -564,9 +564,9 @@ void drawLabel(const char* text, int length, Box box) {
   showText(left, top);
 }
 
-void drawCaret(const Game& game, int x, int y) {
+void drawCaret(const Session& game, int x, int y) {
   BoardImages& im = images();
-  const int side = game.current.side;
+  const int side = game.match.current.side;
   const Brush brush = side == 0 ? im.p2MarkBrush : im.p1MarkBrush;
   const Pen pen = side == 0 ? im.p2MarkPen : im.p1MarkPen;
   cairo_t* cr = im.frameContext;
@@ -599,7 +599,7 @@ void selectBoardFont() {
   pango_font_description_free(font);
 }
 
-void paintBoard(Game& game, cairo_t* target) {
+void paintBoard(Session& game, cairo_t* target) {
   GameLock lock(game);
   BoardImages& im = images();
   if (!im.frameImage || !im.boardImage) return;

@@ -4,7 +4,7 @@
 
 #include "app/view/images.h"
 
-struct Game;
+struct Session;
 struct Position;
 
 // The look of a die: the mover's colours, or the used colours.
@@ -25,7 +25,7 @@ void paintBoard(cairo_t* target);
 // Composes the frame image from `game` (taking its lock) and copies it to
 // `target` when that is not null. Moves `game.caret` to the nearest
 // movable checker while a side is moving, like every paint.
-void paintBoard(Game& game, cairo_t* target);
+void paintBoard(Session& game, cairo_t* target);
 
 // The checker in `slot` of `point` for `side`; `count` is that side's
 // number of checkers there and `limit` the stack limit (5, or 3 on a bar).
@@ -42,7 +42,7 @@ void drawSpot(int x, int y, Brush brush);
 void drawLabel(const char* text, int length, Box box);
 // The caret triangle centred at (x, y), pointing the way `game`'s mover
 // travels at its caret point.
-void drawCaret(const Game& game, int x, int y);
+void drawCaret(const Session& game, int x, int y);
 // Makes the board font for the current orientation and selects it into
 // the frame image's drawing surface.
 void selectBoardFont();
@@ -53,6 +53,6 @@ void drawPointNumbers(cairo_surface_t* target, int side);
 // The side whose own numbering the point numbers follow: the side on roll
 // when a person plays it, else the person waiting for the robot, and P1
 // (side 1) when robots play both sides.
-int pointNumberingSide(const Game& game);
+int pointNumberingSide(const Session& game);
 // True when the side to move is on the bar against six closed entry points.
 bool isClosedOut(const Position& pos);

@@ -14,24 +14,24 @@
 
 std::string currentGamePath() { return host::dataFolder() + "\\current.nv"; }
 
-StoredSituation storedSituation(const Game& game) {
-  switch (game.state) {
+StoredSituation storedSituation(const Session& game) {
+  switch (game.match.state) {
     case StateMoving0:
     case StateMoving1:
       // A half-played move is not kept: the turn starts again.
-      return {&game.turnStart, game.state};
+      return {&game.match.turnStart, game.match.state};
     case StateThinking:
       // The robot's search leaves turnStart alone while it may be changing
       // current; on loading the robot thinks afresh.
-      return {&game.turnStart, game.turnStart.side == 0 ? StateMoving0 : StateMoving1};
+      return {&game.match.turnStart, game.match.turnStart.side == 0 ? StateMoving0 : StateMoving1};
     case StateAnimating:
-      return {&game.current, game.afterAnimState};
+      return {&game.match.current, game.match.afterAnimState};
     default:
-      return {&game.current, game.state};
+      return {&game.match.current, game.match.state};
   }
 }
 
-GameFileRecord gameFileRecordOf(const Game& game) {
+GameFileRecord gameFileRecordOf(const Session& game) {
   StoredSituation s = storedSituation(game);
   const Position& pos = *s.position;
   GameFileRecord r{};
@@ -42,15 +42,15 @@ GameFileRecord gameFileRecordOf(const Game& game) {
   r.side = pos.side;
   r.dice[0] = pos.dice[0];
   r.dice[1] = pos.dice[1];
-  r.openingRoll = game.openingRoll;
-  r.doublePoint = game.doublePoint;
+  r.openingRoll = game.match.openingRoll;
+  r.doublePoint = game.match.doublePoint;
   r.state = s.state;
-  r.scores[0] = game.scores[0];
-  r.scores[1] = game.scores[1];
-  r.crawfordGame = game.crawfordGame;
-  r.matchLength = game.matchLength;
-  r.logGameNumber = game.logGameNumber;
-  r.logMoveNumber = game.logMoveNumber;
+  r.scores[0] = game.match.scores[0];
+  r.scores[1] = game.match.scores[1];
+  r.crawfordGame = game.match.crawfordGame;
+  r.matchLength = game.match.matchLength;
+  r.logGameNumber = game.match.logGameNumber;
+  r.logMoveNumber = game.match.logMoveNumber;
   return r;
 }
 
@@ -193,7 +193,7 @@ bool decodeGameFile(const std::uint8_t* data, std::size_t size, GameFileRecord& 
   return isPlayableRecord(r);
 }
 
-bool writeGameFile(Game& game, const std::string& path) {
+bool writeGameFile(Session& game, const std::string& path) {
   std::uint8_t data[GameFileSize];
   {
     GameLock lock(game);
@@ -204,7 +204,7 @@ bool writeGameFile(Game& game, const std::string& path) {
   return host::replaceFileAtomically(path, data, sizeof data);
 }
 
-bool saveGameFile(Game& game, host::Owner owner, const std::string& path) {
+bool saveGameFile(Session& game, host::Owner owner, const std::string& path) {
   if (writeGameFile(game, path)) return true;
   showMessage(owner, u"Failed to save current position.", u"Error", host::Buttons::Ok);
   return false;
@@ -229,24 +229,24 @@ ReadResult readGameFile(const std::string& path, GameFileRecord& r) {
 // What every load does before the stored state is entered: the starting
 // position, the first double point, the opening roll, no marker; the game
 // is then in the re-entry state.
-void resetForLoading(Game& game) {
+void resetForLoading(Session& game) {
   // A running robot turn, cube flight or pause of the old game must not go
   // on in the new one.
   haltGameActivity(game);
-  setStartPosition(game.current, game.options.nackgammon != 0);
-  copyPositionForSide(game.turnStart, game.current);
-  game.doublePoint = 0.36f;
-  game.openingRoll = 1;
+  setStartPosition(game.match.current, game.match.options.nackgammon != 0);
+  copyPositionForSide(game.match.turnStart, game.match.current);
+  game.match.doublePoint = 0.36f;
+  game.match.openingRoll = 1;
   game.markerOn = 0;
-  game.moveStep = 0;
+  game.match.moveStep = 0;
   forgetTurnMoves(game);
-  game.state = StateReenter;
+  game.match.state = StateReenter;
 }
 
-void enterRecord(Game& game, const GameFileRecord& r) {
+void enterRecord(Session& game, const GameFileRecord& r) {
   GameLock lock(game);
   resetForLoading(game);
-  Position& pos = game.current;
+  Position& pos = game.match.current;
   std::memcpy(pos.points, r.points, sizeof pos.points);
   pos.borneOff[0] = r.borneOff[0];
   pos.borneOff[1] = r.borneOff[1];
@@ -254,16 +254,16 @@ void enterRecord(Game& game, const GameFileRecord& r) {
   setSideToMove(pos, r.side);
   pos.dice[0] = r.dice[0];
   pos.dice[1] = r.dice[1];
-  copyPositionForSide(game.turnStart, pos);
+  copyPositionForSide(game.match.turnStart, pos);
 
-  game.openingRoll = r.openingRoll;
-  game.doublePoint = r.doublePoint;
-  game.scores[0] = r.scores[0];
-  game.scores[1] = r.scores[1];
-  game.crawfordGame = r.crawfordGame;
-  game.matchLength = r.matchLength;
-  game.logGameNumber = r.logGameNumber;
-  game.logMoveNumber = r.logMoveNumber;
+  game.match.openingRoll = r.openingRoll;
+  game.match.doublePoint = r.doublePoint;
+  game.match.scores[0] = r.scores[0];
+  game.match.scores[1] = r.scores[1];
+  game.match.crawfordGame = r.crawfordGame;
+  game.match.matchLength = r.matchLength;
+  game.match.logGameNumber = r.logGameNumber;
+  game.match.logMoveNumber = r.logMoveNumber;
 
   // 10 tells the flow that a state is entered again: a moving state keeps
   // the dice it has and logs no roll.
@@ -297,7 +297,7 @@ bool keepDamagedGameFile(const std::string& path, std::string& keptAs) {
   return true;
 }
 
-bool loadGameFile(Game& game, const std::string& path) {
+bool loadGameFile(Session& game, const std::string& path) {
   // Read and check everything before the game in progress is touched, so
   // that a wrong or damaged file costs nothing.
   GameFileRecord r;
@@ -317,7 +317,7 @@ bool loadGameFile(Game& game, const std::string& path) {
   return true;
 }
 
-ResumeResult resumeGameFile(Game& game, const std::string& path, std::string& keptAs) {
+ResumeResult resumeGameFile(Session& game, const std::string& path, std::string& keptAs) {
   keptAs.clear();
   GameFileRecord r;
   switch (readGameFile(path, r)) {
@@ -345,13 +345,13 @@ namespace {
 constexpr const char* GameFilter = "Nuvra games (*.nvr)|*.nvr";
 }  // namespace
 
-void saveGameCommand(Game& game, host::Owner owner) {
+void saveGameCommand(Session& game, host::Owner owner) {
   std::string path;
   if (host::saveFileDialog(owner, GameFilter, path) && !path.empty())
     saveGameFile(game, owner, path);
 }
 
-void loadGameCommand(Game& game, host::Owner owner) {
+void loadGameCommand(Session& game, host::Owner owner) {
   std::string path;
   if (host::openFileDialog(owner, GameFilter, path) && !path.empty()) loadGameFile(game, path);
 }

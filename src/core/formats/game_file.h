@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-struct Game;
+struct Session;
 struct Position;
 
 constexpr std::size_t GameFileSize = 96;
@@ -41,9 +41,9 @@ struct StoredSituation {
   const Position* position;
   int state;
 };
-StoredSituation storedSituation(const Game& game);
+StoredSituation storedSituation(const Session& game);
 
-GameFileRecord gameFileRecordOf(const Game& game);
+GameFileRecord gameFileRecordOf(const Session& game);
 void encodeGameFile(const GameFileRecord& record, std::uint8_t out[GameFileSize]);
 // False unless `size` is exactly one record and the record passes
 // isPlayableRecord.
@@ -58,14 +58,14 @@ bool isPlayableRecord(const GameFileRecord& record);
 
 // Writes the game to `path`; false, with an existing file left as it was,
 // when that fails. Says nothing.
-bool writeGameFile(Game& game, const std::string& path);
+bool writeGameFile(Session& game, const std::string& path);
 // Writes the game to `path`; a failure is reported in a message box owned
 // by `owner`, leaves an existing file as it was and gives false.
-bool saveGameFile(Game& game, host::Owner owner, const std::string& path);
+bool saveGameFile(Session& game, host::Owner owner, const std::string& path);
 // Replaces the game in progress by the one in `path` and enters its state.
 // False, with the game left as it was, when the file can't be opened
 // (silently) or is not a valid game file (with a message).
-bool loadGameFile(Game& game, const std::string& path);
+bool loadGameFile(Session& game, const std::string& path);
 
 // What became of the current-game file at start-up.
 enum class ResumeResult {
@@ -77,7 +77,7 @@ enum class ResumeResult {
 // The start-up dialog's Resume: like loadGameFile, without a message. A
 // damaged file is renamed to `path` + ".damaged" (or a free name after it,
 // given in `keptAs`; empty when it could not be renamed).
-ResumeResult resumeGameFile(Game& game, const std::string& path, std::string& keptAs);
+ResumeResult resumeGameFile(Session& game, const std::string& path, std::string& keptAs);
 // A new game chosen at start-up over a damaged current-game file: the file
 // is put aside as Resume would, so that the exit's save does not replace
 // it. True when it was damaged (`keptAs` as for resumeGameFile).
@@ -85,5 +85,5 @@ bool keepDamagedGameFile(const std::string& path, std::string& keptAs);
 
 // The Save Game and Load Game commands: the file dialog (owned by `owner`,
 // filter "Nuvra games (*.nvr)"), then saveGameFile or loadGameFile.
-void saveGameCommand(Game& game, host::Owner owner);
-void loadGameCommand(Game& game, host::Owner owner);
+void saveGameCommand(Session& game, host::Owner owner);
+void loadGameCommand(Session& game, host::Owner owner);

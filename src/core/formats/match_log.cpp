@@ -17,13 +17,13 @@ constexpr int MovesWidth = 27;
 
 std::string logPath() { return host::dataFolder() + "\\Nuvra.mat"; }
 
-void writeText(Game& game, const char* text, std::size_t n) {
+void writeText(Session& game, const char* text, std::size_t n) {
   if (game.logFile == host::InvalidFile) return;
   if (host::writeBytes(game.logFile, text, n) != static_cast<long>(n)) game.logWriteFailed = 1;
 }
 
 // Formats one piece of the log and writes it with one write.
-__attribute__((format(printf, 2, 3))) void writeFormatted(Game& game, const char* format, ...) {
+__attribute__((format(printf, 2, 3))) void writeFormatted(Session& game, const char* format, ...) {
   char text[128];
   va_list args;
   va_start(args, format);
@@ -83,17 +83,17 @@ bool keepLog(const std::string& from) {
 
 }  // namespace
 
-void openMatchLog(Game& game) {
+void openMatchLog(Session& game) {
   GameLock lock(game);
-  game.logGameNumber = 0;
-  game.logMoveNumber = 0;
+  game.match.logGameNumber = 0;
+  game.match.logMoveNumber = 0;
   game.logMoveText[0] = 0;
   game.logWriteFailed = 0;
   game.logFile = host::InvalidFile;
   reopenMatchLog(game);
 }
 
-void reopenMatchLog(Game& game) {
+void reopenMatchLog(Session& game) {
   GameLock lock(game);
   // Nothing is opened, created or said while matches are not stored.
   if (!game.storeMatches || game.logFile != host::InvalidFile) return;
@@ -107,12 +107,12 @@ void reopenMatchLog(Game& game) {
   host::seekToEnd(game.logFile);
 }
 
-void startMatchLog(Game& game) {
+void startMatchLog(Session& game) {
   GameLock lock(game);
-  game.scores[0] = game.scores[1] = 0;
-  game.crawfordGame = 0;
+  game.match.scores[0] = game.match.scores[1] = 0;
+  game.match.crawfordGame = 0;
   if (!game.storeMatches) return;
-  game.logGameNumber = 0;
+  game.match.logGameNumber = 0;
   std::string path = logPath();
   if (game.logFile != host::InvalidFile) {
     host::flushFile(game.logFile);
@@ -130,39 +130,39 @@ void startMatchLog(Game& game) {
     errorBox(u"Failed to create match file.");
     return;
   }
-  writeFormatted(game, " %d point match\n", game.matchLength);
+  writeFormatted(game, " %d point match\n", game.match.matchLength);
 }
 
-void logGameStart(Game& game) {
+void logGameStart(Session& game) {
   GameLock lock(game);
-  ++game.logGameNumber;
-  game.logMoveNumber = 1;
-  writeFormatted(game, "\n Game %d \n", game.logGameNumber);
-  const std::string names[2] = {alignedName(game.options.name[0]),
-                                alignedName(game.options.name[1])};
+  ++game.match.logGameNumber;
+  game.match.logMoveNumber = 1;
+  writeFormatted(game, "\n Game %d \n", game.match.logGameNumber);
+  const std::string names[2] = {alignedName(game.match.options.name[0]),
+                                alignedName(game.match.options.name[1])};
   writeFormatted(game, " %s : %d                       %s : %d \n", names[0].c_str(),
-                 game.scores[0], names[1].c_str(), game.scores[1]);
+                 game.match.scores[0], names[1].c_str(), game.match.scores[1]);
 }
 
-void logRoll(Game& game) {
+void logRoll(Session& game) {
   GameLock lock(game);
-  const Position& pos = game.current;
-  int n = game.logMoveNumber;
+  const Position& pos = game.match.current;
+  int n = game.match.logMoveNumber;
   if (pos.dice[0] > 0) {
     // The number takes a leading space from 10 on: the column stays 36 wide.
     writeFormatted(game, " %2d) ", n);
-  } else if (game.openingRoll) {
+  } else if (game.match.openingRoll) {
     // Side 1 plays the first move: side 0's column stays empty.
     writeFormatted(game, "  1)%32s", "");
   }
   writeFormatted(game, "%d%d: ", std::abs(pos.dice[0]), std::abs(pos.dice[1]));
 }
 
-void logMove(Game& game, int from, int die) {
+void logMove(Session& game, int from, int die) {
   GameLock lock(game);
   int fromPoint;
   int toPoint;
-  if (game.current.side == 0) {
+  if (game.match.current.side == 0) {
     fromPoint = from;
     toPoint = from - die;
   } else {
@@ -175,7 +175,7 @@ void logMove(Game& game, int from, int die) {
                 toPoint);
 }
 
-void logTurnEnd(Game& game) {
+void logTurnEnd(Session& game) {
   GameLock lock(game);
   char text[MovesWidth];
   std::memset(text, ' ', sizeof text);
@@ -183,42 +183,42 @@ void logTurnEnd(Game& game) {
   std::memcpy(text, game.logMoveText, n);
   writeText(game, text, MovesWidth);
   game.logMoveText[0] = 0;
-  if (game.current.side == 1) {
+  if (game.match.current.side == 1) {
     writeText(game, "\n", 1);
-    ++game.logMoveNumber;
+    ++game.match.logMoveNumber;
   }
 }
 
-void logDouble(Game& game) {
+void logDouble(Session& game) {
   GameLock lock(game);
-  int v = game.current.cube == 0 ? 2 : 2 * std::abs(game.current.cube);
-  int n = game.logMoveNumber;
-  if (game.current.side == 0)
+  int v = game.match.current.cube == 0 ? 2 : 2 * std::abs(game.match.current.cube);
+  int n = game.match.logMoveNumber;
+  if (game.match.current.side == 0)
     writeFormatted(game, " %2d)  Doubles => %d%18s", n, v, "");
   else
     writeFormatted(game, " Doubles => %d\n", v);
-  ++game.logMoveNumber;
+  ++game.match.logMoveNumber;
 }
 
-void logTake(Game& game) {
+void logTake(Session& game) {
   GameLock lock(game);
-  int n = game.logMoveNumber;
-  if (game.current.side == 0)
+  int n = game.match.logMoveNumber;
+  if (game.match.current.side == 0)
     writeFormatted(game, " Takes\n");
   else
     writeFormatted(game, " %2d)  Takes%25s", n, "");
 }
 
-void logDrop(Game& game) {
+void logDrop(Session& game) {
   GameLock lock(game);
-  int n = game.logMoveNumber;
-  if (game.current.side == 0)
+  int n = game.match.logMoveNumber;
+  if (game.match.current.side == 0)
     writeFormatted(game, " Drops");
   else
     writeFormatted(game, " %2d)  Drops\n", n);
 }
 
-void logGameEnd(Game& game, int winner, int points) {
+void logGameEnd(Session& game, int winner, int points) {
   GameLock lock(game);
   char pointsText[32];
   if (points <= 1)
@@ -231,7 +231,7 @@ void logGameEnd(Game& game, int winner, int points) {
     writeFormatted(game, "%*sWins %s", ColumnWidth, "", pointsText);
 }
 
-void forgetTurnMoves(Game& game) {
+void forgetTurnMoves(Session& game) {
   GameLock lock(game);
   game.logMoveText[0] = 0;
 }

@@ -42,17 +42,17 @@ auto& flagAt(G& g, V& v, std::size_t offset) {
     case 3: return v.diceSpots;
     case 4: return v.overlap;
     case 5: return v.showCaret;
-    case 6: return g.options.robot[0];
-    case 7: return g.options.robot[1];
-    case 44: return g.options.fastAnimation;
-    case 45: return g.options.autoRoll;
-    case 46: return g.options.robotResigns;
-    case 47: return g.options.cubeInUse;
-    case 48: return g.options.crawfordRule;
-    case 49: return g.options.jacobyRule;
-    case 50: return g.options.nackgammon;
+    case 6: return g.match.options.robot[0];
+    case 7: return g.match.options.robot[1];
+    case 44: return g.match.options.fastAnimation;
+    case 45: return g.match.options.autoRoll;
+    case 46: return g.match.options.robotResigns;
+    case 47: return g.match.options.cubeInUse;
+    case 48: return g.match.options.crawfordRule;
+    case 49: return g.match.options.jacobyRule;
+    case 50: return g.match.options.nackgammon;
     case 53: return g.storeMatches;
-    default: return g.options.soundOn;  // 54
+    default: return g.match.options.soundOn;  // 54
   }
 }
 
@@ -69,18 +69,18 @@ bool isColourScheme(int n) { return n >= 1022 && n <= 1026; }
 
 std::string optionsPath() { return host::dataFolder() + "\\Nuvra.set"; }
 
-void setDefaultOptions(Game& game, ViewOptions& view) {
+void setDefaultOptions(Session& game, ViewOptions& view) {
   for (const FlagField& f : flagFields) flagAt(game, view, f.offset) = f.defaultValue;
   for (int side = 0; side < 2; ++side) {
-    setName(game.options.name[side], defaultNames[side]);
-    game.options.savedRobot[side] = game.options.robot[side];
+    setName(game.match.options.name[side], defaultNames[side]);
+    game.match.options.savedRobot[side] = game.match.options.robot[side];
   }
-  game.options.robotSkill = DefaultSkill;
+  game.match.options.robotSkill = DefaultSkill;
   view.colourScheme = DefaultScheme;
-  game.newMatchLength = DefaultMatchLength;
+  game.match.newMatchLength = DefaultMatchLength;
 }
 
-void encodeOptions(const Game& game, const ViewOptions& view,
+void encodeOptions(const Session& game, const ViewOptions& view,
                    std::uint8_t out[OptionsRecordSize]) {
   std::memset(out, 0, OptionsRecordSize);
   for (const FlagField& f : flagFields) out[f.offset] = flagAt(game, view, f.offset);
@@ -88,14 +88,14 @@ void encodeOptions(const Game& game, const ViewOptions& view,
     // Units after a terminating zero are written as they stand in memory;
     // the reader stops at the zero.
     for (int i = 0; i < NameUnits; ++i)
-      bytes::put16(out + NameOffset[side] + 2 * i, game.options.name[side][i]);
+      bytes::put16(out + NameOffset[side] + 2 * i, game.match.options.name[side][i]);
   }
-  bytes::put16(out + 40, game.options.robotSkill);
+  bytes::put16(out + 40, game.match.options.robotSkill);
   bytes::put16(out + 42, view.colourScheme);
-  bytes::put16(out + 51, game.newMatchLength);
+  bytes::put16(out + 51, game.match.newMatchLength);
 }
 
-void decodeOptions(const std::uint8_t* data, std::size_t size, Game& game,
+void decodeOptions(const std::uint8_t* data, std::size_t size, Session& game,
                    ViewOptions& view) {
   auto has = [size](std::size_t offset, std::size_t n) {
     return offset + n <= size;
@@ -107,11 +107,11 @@ void decodeOptions(const std::uint8_t* data, std::size_t size, Game& game,
   }
   // The saved robot flags are those that were just read.
   for (int side = 0; side < 2; ++side)
-    if (has(6 + side, 1)) game.options.savedRobot[side] = game.options.robot[side];
+    if (has(6 + side, 1)) game.match.options.savedRobot[side] = game.match.options.robot[side];
   for (int side = 0; side < 2; ++side) {
     if (!has(NameOffset[side], 2 * NameUnits)) continue;
-    char16_t* name = game.options.name[side];
-    std::memset(name, 0, sizeof game.options.name[side]);
+    char16_t* name = game.match.options.name[side];
+    std::memset(name, 0, sizeof game.match.options.name[side]);
     for (int i = 0; i < NameUnits; ++i) {
       auto unit = static_cast<char16_t>(bytes::get16(data + NameOffset[side] + 2 * i));
       if (unit == 0) break;
@@ -120,7 +120,7 @@ void decodeOptions(const std::uint8_t* data, std::size_t size, Game& game,
   }
   if (has(40, 2)) {
     int skill = bytes::get16(data + 40);
-    game.options.robotSkill =
+    game.match.options.robotSkill =
         static_cast<std::int16_t>(skill >= 0 && skill <= 9 ? skill : DefaultSkill);
   }
   if (has(42, 2)) {
@@ -130,7 +130,7 @@ void decodeOptions(const std::uint8_t* data, std::size_t size, Game& game,
   }
   if (has(51, 2)) {
     int length = bytes::get16(data + 51);
-    game.newMatchLength =
+    game.match.newMatchLength =
         static_cast<std::int16_t>(length >= 0 && length <= 99 ? length : DefaultMatchLength);
   }
 }
@@ -140,7 +140,7 @@ void loadOptions() {
   host::File f = host::openForRead(optionsPath());
   if (f == host::InvalidFile) {
     setDefaultOptions(game, viewOptions);
-    game.evaluator.noise = noiseForSkill(game.options.robotSkill);
+    game.robot.evaluator.noise = noiseForSkill(game.match.options.robotSkill);
     applyColourScheme(viewOptions.colourScheme);
     saveOptions();
     return;
@@ -151,7 +151,7 @@ void loadOptions() {
   long n = host::readBytes(f, data, sizeof data);
   host::closeFile(f);
   decodeOptions(data, n > 0 ? static_cast<std::size_t>(n) : 0, game, viewOptions);
-  game.evaluator.noise = noiseForSkill(game.options.robotSkill);
+  game.robot.evaluator.noise = noiseForSkill(game.match.options.robotSkill);
   applyColourScheme(viewOptions.colourScheme);
 }
 
@@ -167,5 +167,5 @@ void saveOptions() {
     return;
   }
   for (int side = 0; side < 2; ++side)
-    game.options.savedRobot[side] = game.options.robot[side];
+    game.match.options.savedRobot[side] = game.match.options.robot[side];
 }

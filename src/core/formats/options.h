@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct Game;
+struct Session;
 struct ViewOptions;
 
 constexpr std::size_t OptionsRecordSize = 55;
@@ -22,12 +22,12 @@ void loadOptions();
 void saveOptions();
 
 // The record of the options in force.
-void encodeOptions(const Game& game, const ViewOptions& view,
+void encodeOptions(const Session& game, const ViewOptions& view,
                    std::uint8_t out[OptionsRecordSize]);
 // Takes the fields that `size` bytes hold; a field the data does not hold
 // whole keeps its value, and a value out of range is replaced by its default.
 // The saved robot flags follow the robot flags that were read.
-void decodeOptions(const std::uint8_t* data, std::size_t size, Game& game,
+void decodeOptions(const std::uint8_t* data, std::size_t size, Session& game,
                    ViewOptions& view);
 // The defaults of a first start.
-void setDefaultOptions(Game& game, ViewOptions& view);
+void setDefaultOptions(Session& game, ViewOptions& view);

@@ -33,12 +33,12 @@ struct Writer {
 
 }  // namespace
 
-std::size_t buildPositionExport(const Game& game, std::uint8_t out[ExportMaxSize]) {
+std::size_t buildPositionExport(const Session& game, std::uint8_t out[ExportMaxSize]) {
   StoredSituation s = storedSituation(game);
   const Position& pos = *s.position;
-  const GameOptions& o = game.options;
-  int face0 = std::abs(game.current.dice[0]);
-  int face1 = std::abs(game.current.dice[1]);
+  const GameOptions& o = game.match.options;
+  int face0 = std::abs(game.match.current.dice[0]);
+  int face1 = std::abs(game.match.current.dice[1]);
   bool moving = s.state == StateMoving0 || s.state == StateMoving1;
   bool onRoll = s.state == StateOnRoll0 || s.state == StateOnRoll1;
   bool doubleRolled = moving && face0 != 0 && face0 == face1;
@@ -56,19 +56,19 @@ std::size_t buildPositionExport(const Game& game, std::uint8_t out[ExportMaxSize
   w.i16(doubleRolled ? 4 : 1);
   w.i16(doubleRolled ? 0 : 1);
   w.i16(0);
-  w.i16(game.matchLength > 0 ? 1 : 3);
+  w.i16(game.match.matchLength > 0 ? 1 : 3);
   w.i16(o.robot[0] ? 2 : 1);
   w.i16(o.robotSkill);
-  w.i16(game.matchLength);
-  w.i16(game.scores[0]);
-  w.i16(game.scores[1]);
+  w.i16(game.match.matchLength);
+  w.i16(game.match.scores[0]);
+  w.i16(game.match.scores[1]);
   w.name(o.name[0]);
   w.name(o.name[1]);
   w.i16(face0 < face1 ? 1 : 0);
   int crawford = 1;
-  if (game.crawfordGame)
+  if (game.match.crawfordGame)
     crawford = 2;
-  else if (game.scores[0] + 1 == game.matchLength || game.scores[1] + 1 == game.matchLength)
+  else if (game.match.scores[0] + 1 == game.match.matchLength || game.match.scores[1] + 1 == game.match.matchLength)
     crawford = 3;
   w.i16(crawford);
   w.i16(0);
@@ -77,12 +77,12 @@ std::size_t buildPositionExport(const Game& game, std::uint8_t out[ExportMaxSize
   w.i16(face1);
   for (int i = 0; i < 26; ++i) {
     w.i16(20 - pos.points[i]);
-    w.i16(20 - game.turnStart.points[i]);
+    w.i16(20 - game.match.turnStart.points[i]);
   }
   return w.size;
 }
 
-void exportPosition(Game& game, host::Owner owner) {
+void exportPosition(Session& game, host::Owner owner) {
   std::string path;
   if (!host::saveFileDialog(owner, "Position (*.pos)|*.pos", path, "Export Position") || path.empty()) return;
   std::uint8_t data[ExportMaxSize];

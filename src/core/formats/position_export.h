@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-struct Game;
+struct Session;
 
 // The fixed part of the record; the two names come on top (at most 9 bytes
 // each).
@@ -15,7 +15,7 @@ constexpr std::size_t ExportFixedSize = 153;
 constexpr std::size_t ExportMaxSize = ExportFixedSize + 18;
 
 // Builds the record for the game as it is now into `out`; returns its size.
-std::size_t buildPositionExport(const Game& game, std::uint8_t out[ExportMaxSize]);
+std::size_t buildPositionExport(const Session& game, std::uint8_t out[ExportMaxSize]);
 
 // Asks for a file name (owned by `owner`) and writes the record there.
-void exportPosition(Game& game, host::Owner owner);
+void exportPosition(Session& game, host::Owner owner);

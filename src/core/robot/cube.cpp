@@ -14,16 +14,16 @@ int cubeValue(const Position& pos) { return pos.cube == 0 ? 1 : std::abs(pos.cub
 
 // The robot's estimate of the current position for `side`, at its level,
 // under the evaluator's lock, which the caller holds.
-double estimateCurrent(Game& game, int side, double out[NetOutputs]) {
-  return robotEstimate(game, game.current, side, out);
+double estimateCurrent(Session& game, int side, double out[NetOutputs]) {
+  return robotEstimate(game, game.match.current, side, out);
 }
 
 }  // namespace
 
-void initCubeThresholds(Game& game) {
-  game.doublePoint = 0.36f;
-  game.tooGoodPoint = 1.0f;
-  game.takePoint = 0.5f;
+void initCubeThresholds(Session& game) {
+  game.match.doublePoint = 0.36f;
+  game.robot.tooGoodPoint = 1.0f;
+  game.robot.takePoint = 0.5f;
 }
 
 double matchEquity(int need, int oppNeed) {
@@ -38,24 +38,24 @@ double matchEquity(int need, int oppNeed) {
   return need < oppNeed ? leader : 100.0 - leader;
 }
 
-bool decideDouble(Game& game) {
-  const int doubler = game.current.side;
+bool decideDouble(Session& game) {
+  const int doubler = game.match.current.side;
   const int opp = 1 - doubler;
-  const int c = cubeValue(game.current);
-  EvaluationLock lock(game.evaluator.lock);
-  if (game.matchLength < 2) {
+  const int c = cubeValue(game.match.current);
+  EvaluationLock lock(game.robot.evaluator.lock);
+  if (game.match.matchLength < 2) {
     double out[NetOutputs];
     const double e = estimateCurrent(game, doubler, out);
-    return e > static_cast<double>(game.doublePoint) &&
-           (e < static_cast<double>(game.tooGoodPoint) ||
-            (game.options.jacobyRule && game.current.cube == 0));
+    return e > static_cast<double>(game.match.doublePoint) &&
+           (e < static_cast<double>(game.robot.tooGoodPoint) ||
+            (game.match.options.jacobyRule && game.match.current.cube == 0));
   }
-  game.alreadyForMatch = 0;
-  const int my = game.matchLength - game.scores[doubler];
-  const int theirs = game.matchLength - game.scores[opp];
+  game.robot.alreadyForMatch = 0;
+  const int my = game.match.matchLength - game.match.scores[doubler];
+  const int theirs = game.match.matchLength - game.match.scores[opp];
   if (theirs - c <= 0) {
     // The opponent wins the match with this game anyway.
-    game.alreadyForMatch = 1;
+    game.robot.alreadyForMatch = 1;
     return true;
   }
   const double ws = matchEquity(my - c, theirs);
@@ -65,34 +65,34 @@ bool decideDouble(Game& game) {
   double out[NetOutputs];
   estimateCurrent(game, doubler, out);
   const double w = out[Win], winG = out[WinGammon], loseG = out[LoseGammon];
-  game.noDoubleEquity = ((1.0 - w) - loseG) * ls + (w - winG) * ws + loseG * lg + winG * wg;
+  game.robot.noDoubleEquity = ((1.0 - w) - loseG) * ls + (w - winG) * ws + loseG * lg + winG * wg;
   decideTake(game);
-  game.doubleEquity = 100.0 - game.responseEquity;
-  return game.doubleEquity > game.noDoubleEquity;
+  game.robot.doubleEquity = 100.0 - game.robot.responseEquity;
+  return game.robot.doubleEquity > game.robot.noDoubleEquity;
 }
 
-bool decideTake(Game& game) {
-  const int doubler = game.current.side;
+bool decideTake(Session& game) {
+  const int doubler = game.match.current.side;
   const int taker = 1 - doubler;
-  const int c = cubeValue(game.current);
-  const int length = game.matchLength;
-  EvaluationLock lock(game.evaluator.lock);
+  const int c = cubeValue(game.match.current);
+  const int length = game.match.matchLength;
+  EvaluationLock lock(game.robot.evaluator.lock);
   if (length < 2) {
     double out[NetOutputs];
     const double e = estimateCurrent(game, doubler, out);
-    if (e < static_cast<double>(game.takePoint)) {
-      game.doublePoint = 0.42f;
+    if (e < static_cast<double>(game.robot.takePoint)) {
+      game.match.doublePoint = 0.42f;
       return true;
     }
     return false;
   }
-  const int t = length - game.scores[taker];
-  const int d = length - game.scores[doubler];
+  const int t = length - game.match.scores[taker];
+  const int d = length - game.match.scores[doubler];
   if (t == 1 && d % 2 != 0) return true;
-  game.passEquity = matchEquity(t, d - c);
+  game.robot.passEquity = matchEquity(t, d - c);
   // When the doubler would win the match with a single game at the doubled
   // cube, the taker's wins are counted at the redoubled value.
-  const double f = game.scores[doubler] + 2 * c >= length ? 1.0 : 0.5;
+  const double f = game.match.scores[doubler] + 2 * c >= length ? 1.0 : 0.5;
   const double x1 = (1.0 - f) * matchEquity(t - 2 * c, d) + f * matchEquity(t - 4 * c, d);
   const double x2 = (1.0 - f) * matchEquity(t - 4 * c, d) + f * matchEquity(t - 8 * c, d);
   const double x3 = matchEquity(t, d - 2 * c);
@@ -100,12 +100,12 @@ bool decideTake(Game& game) {
   double out[NetOutputs];
   estimateCurrent(game, doubler, out);
   const double w = out[Win], winG = out[WinGammon], loseG = out[LoseGammon];
-  game.takeEquity = ((1.0 - w) - loseG) * x1 + (w - winG) * x3 + loseG * x2 + winG * x4;
-  if (game.takeEquity > game.passEquity) {
-    game.responseEquity = game.takeEquity;
+  game.robot.takeEquity = ((1.0 - w) - loseG) * x1 + (w - winG) * x3 + loseG * x2 + winG * x4;
+  if (game.robot.takeEquity > game.robot.passEquity) {
+    game.robot.responseEquity = game.robot.takeEquity;
     return true;
   }
-  game.responseEquity = game.passEquity;
+  game.robot.responseEquity = game.robot.passEquity;
   return false;
 }
 

@@ -42,8 +42,8 @@ FastBoard boardFor(const Position& pos, int side) {
   return b;
 }
 
-void rank(Game& game, int i, const LegalPlay& play, double equity, RankedBy by) {
-  RankedPlay& r = game.rankedPlays[i];
+void rank(Session& game, int i, const LegalPlay& play, double equity, RankedBy by) {
+  RankedPlay& r = game.robot.rankedPlays[i];
   std::memcpy(r.moves, play.moves, sizeof r.moves);
   r.equity = equity;
   r.by = by;
@@ -52,7 +52,7 @@ void rank(Game& game, int i, const LegalPlay& play, double equity, RankedBy by) 
 // Both sides bearing off: the highest exact winning chance, and among
 // equal chances the fewest expected rolls; the first of equals in search
 // order. Returns the play's index.
-int exactBearOff(Game& game, ExpertRoom& r, int n) {
+int exactBearOff(Session& game, ExpertRoom& r, int n) {
   const BearoffTable& t = bearoffTable();
   exactBearoffBest(r.boards, n, r.best);
   for (int i = 0; i < n; ++i) {
@@ -68,21 +68,21 @@ int exactBearOff(Game& game, ExpertRoom& r, int n) {
   });
   // No gammon is left to play for once both sides are home and bearing
   // off, so the equity is the winning chance's.
-  game.rankedCount = std::min(n, MaxRankedPlays);
-  for (int k = 0; k < game.rankedCount; ++k)
+  game.robot.rankedCount = std::min(n, MaxRankedPlays);
+  for (int k = 0; k < game.robot.rankedCount; ++k)
     rank(game, k, r.plays[r.order[k]], 2.0 * r.win[r.order[k]] - 1.0, RankedExact);
   return r.order[0];
 }
 
 }  // namespace
 
-int robotLevel(const Game& game) {
-  const int skill = game.options.robotSkill;
-  return skill >= 9 && game.robotExpert ? ExpertLevel : skill;
+int robotLevel(const Session& game) {
+  const int skill = game.match.options.robotSkill;
+  return skill >= 9 && game.robot.robotExpert ? ExpertLevel : skill;
 }
 
-double robotEstimate(Game& game, const Position& pos, int side, double out[NetOutputs]) {
-  Evaluator& ev = game.evaluator;
+double robotEstimate(Session& game, const Position& pos, int side, double out[NetOutputs]) {
+  Evaluator& ev = game.robot.evaluator;
   syncPreparedNets(ev);
   if (robotLevel(game) != ExpertLevel) {
     const double e = evaluate(ev, pos, side);
@@ -93,32 +93,32 @@ double robotEstimate(Game& game, const Position& pos, int side, double out[NetOu
   return equityOf(out);
 }
 
-void prepareExpert(Game& game) {
+void prepareExpert(Session& game) {
   static std::atomic<bool> started{false};
   if (started.exchange(true)) return;
-  launchWorker(game, [](Game&) { bearoffTable(); });
+  launchWorker(game, [](Session&) { bearoffTable(); });
 }
 
-void expertPlay(Game& game, Position& root) {
-  game.rankedCount = 0;
+void expertPlay(Session& game, Position& root) {
+  game.robot.rankedCount = 0;
   ExpertRoom& r = room();
   const int n = legalPlays(root, r.results, r.plays);
   if (n == 0) return;
   const int mover = root.side;
   for (int i = 0; i < n; ++i) r.boards[i] = boardFor(r.results[i], mover);
 
-  Evaluator& ev = game.evaluator;
+  Evaluator& ev = game.robot.evaluator;
   EvaluationLock lock(ev.lock);
   syncPreparedNets(ev);
   int pick = 0;
   double equity = 0.0;
   if (isBearoffRace(boardFor(root, mover))) {
     pick = exactBearOff(game, r, n);
-    equity = game.rankedPlays[0].equity;
+    equity = game.robot.rankedPlays[0].equity;
   } else {
-    const LookAheadChoice c = lookAhead(ev, r.boards, n, true, r.scratch, game.expertCandidates,
-                                        game.expertMargin, &game.robotStop);
-    if (game.robotStop) return;
+    const LookAheadChoice c = lookAhead(ev, r.boards, n, true, r.scratch, game.robot.expertCandidates,
+                                        game.robot.expertMargin, &game.robot.robotStop);
+    if (game.robot.robotStop) return;
     pick = c.twoPly;
     // The plays looked at, best a roll ahead first; then, if there is room,
     // the next best at one ply.
@@ -130,11 +130,11 @@ void expertPlay(Game& game, Position& root) {
       rank(game, count++, r.plays[c.index[looked[k]]], c.value[looked[k]], RankedLookAhead);
     for (int k = c.looked; k < c.ranked && count < MaxRankedPlays; ++k)
       rank(game, count++, r.plays[c.index[k]], c.oneValue[k], RankedOnePly);
-    game.rankedCount = count;
-    equity = count > 0 ? game.rankedPlays[0].equity : 0.0;
+    game.robot.rankedCount = count;
+    equity = count > 0 ? game.robot.rankedPlays[0].equity : 0.0;
   }
-  std::memcpy(game.bestPlay, r.plays[pick].moves, sizeof game.bestPlay);
-  game.bestEquity = equity;
-  game.playFound = 1;
+  std::memcpy(game.robot.bestPlay, r.plays[pick].moves, sizeof game.robot.bestPlay);
+  game.robot.bestEquity = equity;
+  game.robot.playFound = 1;
   if (r.plays[pick].swapped) std::swap(root.dice[0], root.dice[1]);
 }

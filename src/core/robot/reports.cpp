@@ -12,68 +12,68 @@
 
 namespace {
 
-double freshEquity(Game& game, int side) {
-  EvaluationLock lock(game.evaluator.lock);
+double freshEquity(Session& game, int side) {
+  EvaluationLock lock(game.robot.evaluator.lock);
   double out[NetOutputs];
-  return robotEstimate(game, game.current, side, out);
+  return robotEstimate(game, game.match.current, side, out);
 }
 
-void showHint(Game& game, const std::string& text) {
+void showHint(Session& game, const std::string& text) {
   showGameMessage(game, host::mainWindow(), text, u"Hint");
 }
 
-void hintOnRoll(Game& game) {
-  const int side = game.current.side;
+void hintOnRoll(Session& game) {
+  const int side = game.match.current.side;
   const bool advice = decideDouble(game);
   if (!mayDouble(game)) {
     showHint(game, "Roll the dice.\n\n");
     return;
   }
   std::string text = advice ? "Double.\n\n" : "No double.\n\n";
-  if (game.matchLength == 0) {
+  if (game.match.matchLength == 0) {
     text += formatText("Cubeless equity: %.2f", truncHundredths(freshEquity(game, side)));
-    text += formatText("\nDouble point: %.2f", static_cast<double>(game.doublePoint));
-    if (game.options.jacobyRule && game.current.cube == 0)
+    text += formatText("\nDouble point: %.2f", static_cast<double>(game.match.doublePoint));
+    if (game.match.options.jacobyRule && game.match.current.cube == 0)
       text += "\nToo good: n/a (Jacoby)";
     else
-      text += formatText("\nToo good: %.2f", static_cast<double>(game.tooGoodPoint));
-  } else if (game.alreadyForMatch) {
+      text += formatText("\nToo good: %.2f", static_cast<double>(game.robot.tooGoodPoint));
+  } else if (game.robot.alreadyForMatch) {
     text += formatText("%s is already playing for the match.",
                        playerName(game, 1 - side).c_str());
   } else {
-    text += formatText("Match equities\nNo double: %.1f%%", truncTenths(game.noDoubleEquity));
-    text += formatText("\nDouble pass: %.1f%%", truncTenths(100.0 - game.passEquity));
-    text += formatText("\nDouble take: %.1f%%", truncTenths(100.0 - game.takeEquity));
+    text += formatText("Match equities\nNo double: %.1f%%", truncTenths(game.robot.noDoubleEquity));
+    text += formatText("\nDouble pass: %.1f%%", truncTenths(100.0 - game.robot.passEquity));
+    text += formatText("\nDouble take: %.1f%%", truncTenths(100.0 - game.robot.takeEquity));
   }
   showHint(game, text);
 }
 
-void hintDoubled(Game& game) {
-  const int doubler = game.current.side;
+void hintDoubled(Session& game) {
+  const int doubler = game.match.current.side;
   decideDouble(game);
   // Which match figures this request computed: the no-double chance is not
   // worked out when the taker already plays for the match, nor are the
   // take and pass chances when the taker takes at once (one point needed
   // against an odd number). Figures left from an earlier request would
   // belong to another position, so those lines read n/a.
-  const bool noDoubleFresh = game.matchLength >= 2 && !game.alreadyForMatch;
-  const int takerNeed = game.matchLength - game.scores[1 - doubler];
-  const int doublerNeed = game.matchLength - game.scores[doubler];
+  const bool noDoubleFresh = game.match.matchLength >= 2 && !game.robot.alreadyForMatch;
+  const int takerNeed = game.match.matchLength - game.match.scores[1 - doubler];
+  const int doublerNeed = game.match.matchLength - game.match.scores[doubler];
   const bool answerFresh = !(takerNeed == 1 && doublerNeed % 2 != 0);
   const bool advice = decideTake(game);
   std::string text = advice ? "Take.\n\n" : "Pass.\n\n";
-  if (game.matchLength == 0) {
+  if (game.match.matchLength == 0) {
     text += formatText("Cubeless equity: %.2f", truncHundredths(-freshEquity(game, doubler)));
-    text += formatText("\nTake point: %.2f", static_cast<double>(game.takePoint * -1.0f));
+    text += formatText("\nTake point: %.2f", static_cast<double>(game.robot.takePoint * -1.0f));
   } else {
-    if (noDoubleFresh && game.noDoubleEquity > 0.0)
+    if (noDoubleFresh && game.robot.noDoubleEquity > 0.0)
       text += formatText("Match equities\nNo double: %.1f%%",
-                         truncTenths(100.0 - game.noDoubleEquity));
+                         truncTenths(100.0 - game.robot.noDoubleEquity));
     else
       text += "Match equities\nNo double: n/a";
     if (answerFresh)
-      text += formatText("\nPass: %.1f%%\nTake: %.1f%%", truncTenths(game.passEquity),
-                         truncTenths(game.takeEquity));
+      text += formatText("\nPass: %.1f%%\nTake: %.1f%%", truncTenths(game.robot.passEquity),
+                         truncTenths(game.robot.takeEquity));
     else
       text += "\nPass: n/a\nTake: n/a";
   }
@@ -84,10 +84,10 @@ void hintDoubled(Game& game) {
 // Expert weighs often differ by less than a hundredth.
 double truncThousandths(double x) { return std::trunc(x * 1000.0) * 0.001; }
 
-void hintMove(Game& game) {
+void hintMove(Session& game) {
   undoMove(game);
-  game.state = StateThinking;
-  game.hintPlaying = 1;
+  game.match.state = StateThinking;
+  game.match.hintPlaying = 1;
   setStatusText(game, u"Thinking");
   host::requestRepaint();
   startRobotTurn(game);
@@ -95,8 +95,8 @@ void hintMove(Game& game) {
 
 }  // namespace
 
-void hintReport(Game& game) {
-  switch (game.state) {
+void hintReport(Session& game) {
+  switch (game.match.state) {
     case StateOnRoll0:
     case StateOnRoll1:
       hintOnRoll(game);
@@ -137,16 +137,16 @@ std::string playText(const Position& before, const SingleMove moves[4]) {
   return text;
 }
 
-void showExpertHint(Game& game, const Position& before) {
-  if (game.rankedCount <= 0) return;
+void showExpertHint(Session& game, const Position& before) {
+  if (game.robot.rankedCount <= 0) return;
   // The mover's equities; the plays looked at a roll ahead first, then
   // the next best as the nets see them at one ply.
   static const char* const headings[] = {"Next at one ply:", "Best plays a roll ahead:",
                                          "Best plays (exact bear-off):"};
   std::string text;
   int by = -1;
-  for (int k = 0; k < game.rankedCount; ++k) {
-    const RankedPlay& r = game.rankedPlays[k];
+  for (int k = 0; k < game.robot.rankedCount; ++k) {
+    const RankedPlay& r = game.robot.rankedPlays[k];
     if (r.by != by) {
       by = r.by;
       if (!text.empty()) text += '\n';
@@ -160,9 +160,9 @@ void showExpertHint(Game& game, const Position& before) {
   showGameMessage(game, host::mainWindow(), text, u"Hint");
 }
 
-void evaluateReport(Game& game, host::Owner owner) {
-  Evaluator& ev = game.evaluator;
-  const int side = game.current.side;
+void evaluateReport(Session& game, host::Owner owner) {
+  Evaluator& ev = game.robot.evaluator;
+  const int side = game.match.current.side;
   double out[NetOutputs];
   {
     // Holding the evaluator's lock makes this wait for a search in
@@ -171,17 +171,17 @@ void evaluateReport(Game& game, host::Owner owner) {
     // Skill 9's judgement, or the Expert's when the robot plays at that
     // level (skill 9 too, so no noise either way).
     const bool expert = robotLevel(game) == ExpertLevel;
-    const std::int16_t kept = game.options.robotSkill;
-    game.options.robotSkill = 9;
+    const std::int16_t kept = game.match.options.robotSkill;
+    game.match.options.robotSkill = 9;
     ev.noise = 0;
     if (expert) {
-      robotEstimate(game, game.current, side, out);
+      robotEstimate(game, game.match.current, side, out);
     } else {
       syncPreparedNets(ev);
-      evaluate(ev, game.current, side);
+      evaluate(ev, game.match.current, side);
       for (int o = 0; o < NetOutputs; ++o) out[o] = ev.outputs[o];
     }
-    game.options.robotSkill = kept;
+    game.match.options.robotSkill = kept;
     ev.noise = noiseForSkill(kept);
   }
   // On the desktop a tab separates each estimate from its name, and the

@@ -6,42 +6,42 @@
 #include "core/robot/robot.h"
 #include "core/rules/game_end.h"
 
-bool decideResign(Game& game) {
-  const int side = game.current.side;
+bool decideResign(Session& game) {
+  const int side = game.match.current.side;
   const int opp = 1 - side;
-  const int c = game.current.cube == 0 ? 1 : std::abs(game.current.cube);
-  EvaluationLock lock(game.evaluator.lock);
+  const int c = game.match.current.cube == 0 ? 1 : std::abs(game.match.current.cube);
+  EvaluationLock lock(game.robot.evaluator.lock);
   double out[NetOutputs];
-  robotEstimate(game, game.current, side, out);
+  robotEstimate(game, game.match.current, side, out);
   // The points conceded now, with a gammon or backgammon that can no
   // longer happen dropped (judged by the evaluator, as for a player).
   const int conceded = pointsWon(game, opp, false, true);
   const double limitLow = static_cast<double>(0.002f);
   const double limitHigh = static_cast<double>(0.998f);
   if (!(out[Win] < limitLow)) return false;
-  if (game.matchLength > 0 && game.scores[opp] + c >= game.matchLength) return true;
+  if (game.match.matchLength > 0 && game.match.scores[opp] + c >= game.match.matchLength) return true;
   if (conceded == c) return true;
   return conceded == 2 * c && out[LoseGammon] > limitHigh;
 }
 
-bool acceptResignation(Game& game, int points) {
-  const int resigner = game.current.side;
+bool acceptResignation(Session& game, int points) {
+  const int resigner = game.match.current.side;
   const int robot = 1 - resigner;
-  const int c = game.current.cube == 0 ? 1 : std::abs(game.current.cube);
+  const int c = game.match.current.cube == 0 ? 1 : std::abs(game.match.current.cube);
   double theirs[NetOutputs], out[NetOutputs];
   {
-    EvaluationLock lock(game.evaluator.lock);
-    robotEstimate(game, game.current, resigner, theirs);
+    EvaluationLock lock(game.robot.evaluator.lock);
+    robotEstimate(game, game.match.current, resigner, theirs);
   }
   turnRound(theirs, out);
-  if (game.matchLength <= 0) {
+  if (game.match.matchLength <= 0) {
     const bool jacoby =
-        game.options.jacobyRule && game.options.cubeInUse && game.current.cube == 0;
+        game.match.options.jacobyRule && game.match.options.cubeInUse && game.match.current.cube == 0;
     const double equity = jacoby ? 2.0 * out[Win] - 1.0 : equityOf(out);
     return points >= c * equity;
   }
-  const int need = game.matchLength - game.scores[robot];
-  const int oppNeed = game.matchLength - game.scores[resigner];
+  const int need = game.match.matchLength - game.match.scores[robot];
+  const int oppNeed = game.match.matchLength - game.match.scores[resigner];
   const double winS = out[Win] - out[WinGammon], winG = out[WinGammon] - out[WinBackgammon];
   const double loseS = (1.0 - out[Win]) - out[LoseGammon];
   const double loseG = out[LoseGammon] - out[LoseBackgammon];

@@ -12,15 +12,15 @@
 namespace {
 
 struct Search {
-  Game& game;
+  Session& game;
   Evaluator& ev;
   const Position& turnStart;
 };
 
 constexpr SingleMove NoMove = {0, 0};
 
-void clearPath(Game& game) {
-  for (SingleMove& m : game.searchPath) m = NoMove;
+void clearPath(Session& game) {
+  for (SingleMove& m : game.robot.searchPath) m = NoMove;
 }
 
 // Evaluates every complete play the walk reaches and keeps the best; a stop
@@ -28,27 +28,27 @@ void clearPath(Game& game) {
 struct BestPlay {
   Search& s;
   bool stopped() {
-    if (!s.game.robotStop) return false;
-    s.game.playFound = 0;
+    if (!s.game.robot.robotStop) return false;
+    s.game.robot.playFound = 0;
     return true;
   }
   void leaf(int depth, const Position& pos) {
-    Game& game = s.game;
-    const int mover = game.searchDice[0] > 0 ? 0 : 1;
+    Session& game = s.game;
+    const int mover = game.robot.searchDice[0] > 0 ? 0 : 1;
     // The other side is about to roll; its equity negated is the mover's.
     const double e = -evaluate(s.ev, pos, 1 - mover);
-    if (game.playFound == 1 && !(e > game.bestEquity)) return;
-    game.bestEquity = e;
-    for (int k = 0; k < 4; ++k) game.bestPlay[k] = k < depth ? game.searchPath[k] : NoMove;
-    game.playFound = 1;
+    if (game.robot.playFound == 1 && !(e > game.robot.bestEquity)) return;
+    game.robot.bestEquity = e;
+    for (int k = 0; k < 4; ++k) game.robot.bestPlay[k] = k < depth ? game.robot.searchPath[k] : NoMove;
+    game.robot.playFound = 1;
   }
 };
 
 void search(Search& s, int depth, Position& pos) {
-  Game& game = s.game;
+  Session& game = s.game;
   BestPlay best{s};
-  walkPlays(best, s.turnStart, game.searchDice, game.searchLimit, depth, pos,
-            game.depthPositions, game.searchPath);
+  walkPlays(best, s.turnStart, game.robot.searchDice, game.robot.searchLimit, depth, pos,
+            game.robot.depthPositions, game.robot.searchPath);
 }
 
 // Board index of the mover's own point k (k points from its home edge).
@@ -95,18 +95,18 @@ namespace {
 
 // Simple bearing-off rolls in a race are played by rule: true when a rule
 // applied and bestPlay holds its play.
-bool bearOffByRule(Game& game, Position& root) {
+bool bearOffByRule(Session& game, Position& root) {
   SingleMove play[4];
-  if (!ruleBearOff(root, game.searchDice[0], game.searchDice[1], play)) return false;
-  std::memcpy(game.bestPlay, play, sizeof play);
-  game.playFound = 1;
+  if (!ruleBearOff(root, game.robot.searchDice[0], game.robot.searchDice[1], play)) return false;
+  std::memcpy(game.robot.bestPlay, play, sizeof play);
+  game.robot.playFound = 1;
   return true;
 }
 
 void fullDoublesSearch(Search& s, Position& root, int die) {
-  Game& game = s.game;
-  game.searchDice[2] = game.searchDice[3] = die;
-  game.searchLimit = 4;
+  Session& game = s.game;
+  game.robot.searchDice[2] = game.robot.searchDice[3] = die;
+  game.robot.searchLimit = 4;
   clearPath(game);
   search(s, 0, root);
 }
@@ -114,34 +114,34 @@ void fullDoublesSearch(Search& s, Position& root, int die) {
 // Skills 0..6: the best two-move start, then its best finish, against the
 // plays that move one checker three times and then once more.
 void restrictedDoublesSearch(Search& s, Position& root, int die) {
-  Game& game = s.game;
-  game.searchDice[2] = game.searchDice[3] = 0;
-  game.searchLimit = 2;
+  Session& game = s.game;
+  game.robot.searchDice[2] = game.robot.searchDice[3] = 0;
+  game.robot.searchLimit = 2;
   search(s, 0, root);
-  if (game.playFound != 1) return;
+  if (game.robot.playFound != 1) return;
 
-  Position& prefix = game.prefixPosition;
+  Position& prefix = game.robot.prefixPosition;
   copyPositionForSide(prefix, root);
-  for (const SingleMove& m : game.bestPlay)
+  for (const SingleMove& m : game.robot.bestPlay)
     if (m.die != 0) applyMove(prefix, m.from, m.die);
-  game.searchDice[2] = game.searchDice[3] = die;
-  game.playFound = 0;
-  game.searchPath[0] = game.bestPlay[0];
-  game.searchPath[1] = game.bestPlay[1];
-  game.searchLimit = 4;
+  game.robot.searchDice[2] = game.robot.searchDice[3] = die;
+  game.robot.playFound = 0;
+  game.robot.searchPath[0] = game.robot.bestPlay[0];
+  game.robot.searchPath[1] = game.robot.bestPlay[1];
+  game.robot.searchLimit = 4;
   search(s, 2, prefix);
 
   for (int i = 1; i <= 24; ++i) {
     if (!isLegalMove(root, i, die)) continue;
     clearPath(game);
-    game.searchPath[0] = {i, die};
+    game.robot.searchPath[0] = {i, die};
     copyPositionForSide(prefix, root);
     applyMove(prefix, i, die);
     if (!isLegalMove(prefix, i - die, die)) continue;
-    game.searchPath[1] = {i - die, die};
+    game.robot.searchPath[1] = {i - die, die};
     applyMove(prefix, i - die, die);
     if (!isLegalMove(prefix, i - 2 * die, die)) continue;
-    game.searchPath[2] = {i - 2 * die, die};
+    game.robot.searchPath[2] = {i - 2 * die, die};
     applyMove(prefix, i - 2 * die, die);
     search(s, 3, prefix);
   }
@@ -149,20 +149,20 @@ void restrictedDoublesSearch(Search& s, Position& root, int die) {
 
 }  // namespace
 
-void searchPlays(Game& game, int depth, Position& pos) {
-  Search s{game, game.evaluator, game.turnStart};
-  EvaluationLock lock(game.evaluator.lock);
+void searchPlays(Session& game, int depth, Position& pos) {
+  Search s{game, game.robot.evaluator, game.match.turnStart};
+  EvaluationLock lock(game.robot.evaluator.lock);
   search(s, depth, pos);
 }
 
-void choosePlay(Game& game, Position& root, const Position& turnStart, int level) {
-  game.bestEquity = -10.0;
-  game.playFound = 0;
+void choosePlay(Session& game, Position& root, const Position& turnStart, int level) {
+  game.robot.bestEquity = -10.0;
+  game.robot.playFound = 0;
   clearPath(game);
-  for (SingleMove& m : game.bestPlay) m = NoMove;
-  game.searchDice[0] = root.dice[0];
-  game.searchDice[1] = root.dice[1];
-  game.searchDice[2] = game.searchDice[3] = 0;
+  for (SingleMove& m : game.robot.bestPlay) m = NoMove;
+  game.robot.searchDice[0] = root.dice[0];
+  game.robot.searchDice[1] = root.dice[1];
+  game.robot.searchDice[2] = game.robot.searchDice[3] = 0;
   if (root.dice[0] == 0 || root.dice[1] == 0) return;  // no roll, no play
   if (level == ExpertLevel) {
     expertPlay(game, root);
@@ -170,7 +170,7 @@ void choosePlay(Game& game, Position& root, const Position& turnStart, int level
   }
   if (bearOffByRule(game, root)) return;
 
-  Evaluator& ev = game.evaluator;
+  Evaluator& ev = game.robot.evaluator;
   EvaluationLock lock(ev.lock);
   syncPreparedNets(ev);
   Search s{game, ev, turnStart};
@@ -183,35 +183,35 @@ void choosePlay(Game& game, Position& root, const Position& turnStart, int level
       // The best start may leave no way to use as many dice as the roll
       // allows; the full search then finds the play, so a roll that can
       // be played is never passed.
-      if (game.playFound != 1 && !game.robotStop) {
-        game.bestEquity = -10.0;
+      if (game.robot.playFound != 1 && !game.robot.robotStop) {
+        game.robot.bestEquity = -10.0;
         fullDoublesSearch(s, root, a);
       }
     }
     return;
   }
 
-  game.searchDice[2] = game.searchDice[3] = 0;
-  game.searchLimit = 2;
+  game.robot.searchDice[2] = game.robot.searchDice[3] = 0;
+  game.robot.searchLimit = 2;
   search(s, 0, root);
-  const double first = game.bestEquity;
+  const double first = game.robot.bestEquity;
   // The other order of the dice wins only with a strictly higher equity.
-  game.searchDice[0] = root.dice[1];
-  game.searchDice[1] = root.dice[0];
-  root.dice[0] = game.searchDice[0];
-  root.dice[1] = game.searchDice[1];
-  game.searchLimit = 2;
+  game.robot.searchDice[0] = root.dice[1];
+  game.robot.searchDice[1] = root.dice[0];
+  root.dice[0] = game.robot.searchDice[0];
+  root.dice[1] = game.robot.searchDice[1];
+  game.robot.searchLimit = 2;
   clearPath(game);
   search(s, 0, root);
-  if (!(game.bestEquity > first)) {
-    root.dice[0] = game.searchDice[1];
-    root.dice[1] = game.searchDice[0];
+  if (!(game.robot.bestEquity > first)) {
+    root.dice[0] = game.robot.searchDice[1];
+    root.dice[1] = game.robot.searchDice[0];
   }
 }
 
-void findRobotPlay(Game& game) {
+void findRobotPlay(Session& game) {
   // The engine's caller passes the same position as current and turn
   // start; a copy keeps the search from reading what it may swap.
-  const Position start = game.turnStart;
-  choosePlay(game, game.current, start, robotLevel(game));
+  const Position start = game.match.turnStart;
+  choosePlay(game, game.match.current, start, robotLevel(game));
 }

@@ -13,49 +13,47 @@
 #include "core/rules/text.h"
 #include "app/session/threads.h"
 
-Game game;
-
 namespace {
 
 constexpr float InitialDoublePoint = 0.36f;
 constexpr float DoublePointAfterTake = 0.42f;
 
-bool isRobot(const Game& g, int side) { return g.options.robot[side] != 0; }
+bool isRobot(const Session& g, int side) { return g.match.options.robot[side] != 0; }
 
 void clearDice(Position& pos) { pos.dice[0] = pos.dice[1] = 0; }
 
 // Cube flight from one boardAnchor place to another; the flow enters
 // state 9 and then `after` when it lands.
-void animateCube(Game& g, Anchor from, Anchor to, int after) {
+void animateCube(Session& g, Anchor from, Anchor to, int after) {
   g.animFromX = from.x;
   g.animFromY = from.y;
   g.animToX = to.x;
   g.animToY = to.y;
-  g.afterAnimState = after;
+  g.match.afterAnimState = after;
   startCubeAnimation(g);
 }
 
 // The robot's roll stays on the board after its turn, until the other
 // side rolls.
-void keepRobotDice(Game& g) {
-  g.robotDice[0] = g.current.dice[0];
-  g.robotDice[1] = g.current.dice[1];
+void keepRobotDice(Session& g) {
+  g.match.robotDice[0] = g.match.current.dice[0];
+  g.match.robotDice[1] = g.match.current.dice[1];
 }
 
-void enterTurnStart(Game& g, int& newState) {
+void enterTurnStart(Session& g, int& newState) {
   const int side = newState == StateOnRoll0 ? 0 : 1;
   const int moving = side == 0 ? StateMoving0 : StateMoving1;
-  setSideToMove(g.current, side);
-  clearDice(g.current);
+  setSideToMove(g.match.current, side);
+  clearDice(g.match.current);
   const bool may = mayDouble(g);
-  if ((!may && g.options.autoRoll) || g.openingRoll) {
+  if ((!may && g.match.options.autoRoll) || g.match.openingRoll) {
     newState = moving;
   } else if (isRobot(g, side)) {
     if (!may || !decideDouble(g)) {
       newState = moving;
     } else {
       if (g.storeMatches) logDouble(g);
-      int fromSlot = g.current.cube == 0 ? SlotCentre
+      int fromSlot = g.match.current.cube == 0 ? SlotCentre
                                          : (side == 0 ? SlotCubeP2 : SlotCubeP1);
       animateCube(g, boardAnchor(AnchorBar, fromSlot),
                   boardAnchor(side == 0 ? OfferLeft : OfferRight, SlotCentre),
@@ -65,44 +63,44 @@ void enterTurnStart(Game& g, int& newState) {
   }
 }
 
-void enterMoving(Game& g, int newState, int oldState) {
-  Position& pos = g.current;
+void enterMoving(Session& g, int newState, int oldState) {
+  Position& pos = g.match.current;
   const int side = newState == StateMoving0 ? 0 : 1;
   setSideToMove(pos, side);
-  if (isRobot(g, side) && g.options.robotResigns && decideResign(g)) {
+  if (isRobot(g, side) && g.match.options.robotResigns && decideResign(g)) {
     resign(g, host::mainWindow());
     return;
   }
   host::seedRandom(host::tickCount());
   // The robot's last roll gives way to this one.
-  g.robotDice[0] = g.robotDice[1] = 0;
+  g.match.robotDice[0] = g.match.robotDice[1] = 0;
   const bool keptDice = oldState == StateReenter && pos.dice[0] != 0;
   if (!keptDice) {
     do {
       pos.dice[0] = rollDie(g) * pos.sign;
       pos.dice[1] = rollDie(g) * pos.sign;
-    } while (g.openingRoll && pos.dice[0] == pos.dice[1]);
+    } while (g.match.openingRoll && pos.dice[0] == pos.dice[1]);
     if (g.storeMatches) logRoll(g);
   }
-  if (g.options.soundOn && (!keptDice || newState == StateMoving0))
+  if (g.match.options.soundOn && (!keptDice || newState == StateMoving0))
     playCue(g, CueDice);
-  g.moveStep = 0;
-  copyPositionForSide(g.turnStart, pos);
+  g.match.moveStep = 0;
+  copyPositionForSide(g.match.turnStart, pos);
   if (cannotMove(g, pos)) {
     setStatusText(g, u"Can't move");
     if (isRobot(g, side)) {
       keepRobotDice(g);
       if (g.storeMatches) logTurnEnd(g);
-      g.afterAnimState = side == 1 ? StateOnRoll0 : StateOnRoll1;
-      g.state = StateAnimating;
+      g.match.afterAnimState = side == 1 ? StateOnRoll0 : StateOnRoll1;
+      g.match.state = StateAnimating;
       host::requestRepaint();
       g.animProgress = 1.1;
       g.animActive = 1;
       host::startTimer(1000);
     }
   } else if (isRobot(g, side)) {
-    g.hintPlaying = 0;
-    g.state = StateThinking;
+    g.match.hintPlaying = 0;
+    g.match.state = StateThinking;
     setStatusText(g, u"Thinking");
     host::requestRepaint();
     startRobotTurn(g);
@@ -113,15 +111,15 @@ void enterMoving(Game& g, int newState, int oldState) {
   host::requestRepaint();
 }
 
-void enterDoubled(Game& g, int newState) {
-  Position& pos = g.current;
+void enterDoubled(Session& g, int newState) {
+  Position& pos = g.match.current;
   const int doubler = newState == StateDoubled0 ? 0 : 1;
   const int taker = 1 - doubler;
   if (pos.side != doubler) {
     setSideToMove(pos, doubler);
     clearDice(pos);
   }
-  if (g.options.soundOn) playCue(g, CueCube);
+  if (g.match.options.soundOn) playCue(g, CueCube);
   if (!isRobot(g, taker)) {
     setLeftSoftKey(g, LabelPass);
     host::requestRepaint();
@@ -129,7 +127,7 @@ void enterDoubled(Game& g, int newState) {
   }
   if (decideTake(g)) {
     if (g.storeMatches) logTake(g);
-    g.robotTook = 1;
+    g.match.robotTook = 1;
     animateCube(g, boardAnchor(doubler == 0 ? OfferLeft : OfferRight, SlotCentre),
                 boardAnchor(AnchorBar, taker == 1 ? SlotCubeP1 : SlotCubeP2),
                 doubler == 0 ? StateMoving0 : StateMoving1);
@@ -141,18 +139,18 @@ void enterDoubled(Game& g, int newState) {
   }
 }
 
-void enterRobotDone(Game& g) {
-  const int side = g.current.side;
-  const bool hint = g.hintPlaying && !isRobot(g, side);
-  g.hintPlaying = 0;
+void enterRobotDone(Session& g) {
+  const int side = g.match.current.side;
+  const bool hint = g.match.hintPlaying && !isRobot(g, side);
+  g.match.hintPlaying = 0;
   if (hint) {
     // The worker played a hint for a human, who may accept or undo it.
     setLeftSoftKey(g, LabelUndo);
-    g.state = side == 0 ? StateMoving0 : StateMoving1;
+    g.match.state = side == 0 ? StateMoving0 : StateMoving1;
   } else {
-    g.openingRoll = 0;
+    g.match.openingRoll = 0;
     keepRobotDice(g);
-    if (g.current.borneOff[side] >= 15) {
+    if (g.match.current.borneOff[side] >= 15) {
       gameOver(g, host::mainWindow(), side, false, false);
     } else {
       enterState(g, side == 0 ? StateOnRoll1 : StateOnRoll0);
@@ -163,52 +161,51 @@ void enterRobotDone(Game& g) {
 
 }  // namespace
 
-void setStatusText(Game& g, const char16_t* text) {
+void setStatusText(Session& g, const char16_t* text) {
   setWideText(g.statusText, std::u16string(text));
 }
 
-void takeCube(Game& g) {
-  g.current.cube = -2 * (g.current.cube != 0 ? g.current.cube : g.current.sign);
+void takeCube(Session& g) {
+  g.match.current.cube = -2 * (g.match.current.cube != 0 ? g.match.current.cube : g.match.current.sign);
 }
 
-void initGame(Game& g) {
-  std::memset(&g.current, 0, sizeof g.current);
-  std::memset(&g.turnStart, 0, sizeof g.turnStart);
-  resetPositionCaches(g.current);
-  resetPositionCaches(g.turnStart);
-  resetPositionCaches(g.prefixPosition);
-  for (Position& p : g.depthPositions) resetPositionCaches(p);
-  setSideToMove(g.current, 1);
-  setSideToMove(g.turnStart, 1);
-  g.state = StateNone;
-  g.afterAnimState = 0;
-  g.moveStep = 0;
+void initGame(Session& g) {
+  std::memset(&g.match.current, 0, sizeof g.match.current);
+  std::memset(&g.match.turnStart, 0, sizeof g.match.turnStart);
+  resetPositionCaches(g.match.current);
+  resetPositionCaches(g.match.turnStart);
+  resetPositionCaches(g.robot.prefixPosition);
+  for (Position& p : g.robot.depthPositions) resetPositionCaches(p);
+  setSideToMove(g.match.current, 1);
+  setSideToMove(g.match.turnStart, 1);
+  g.match.state = StateNone;
+  g.match.afterAnimState = 0;
+  g.match.moveStep = 0;
   g.caret = 0;
-  g.openingRoll = 0;
+  g.match.openingRoll = 0;
   std::memset(g.statusText, 0, sizeof g.statusText);
-  std::memset(g.pathBuffer, 0, sizeof g.pathBuffer);
   std::memset(g.messageText, 0, sizeof g.messageText);
-  std::memset(&g.options, 0, sizeof g.options);
-  g.matchLength = g.newMatchLength = 0;
-  g.scores[0] = g.scores[1] = 0;
-  g.crawfordGame = 0;
-  g.doublePoint = InitialDoublePoint;
-  g.tooGoodPoint = g.takePoint = 0.0f;
-  g.responseEquity = g.doubleEquity = g.noDoubleEquity = 0.0;
-  g.alreadyForMatch = 0;
-  g.takeEquity = g.passEquity = 0.0;
+  std::memset(&g.match.options, 0, sizeof g.match.options);
+  g.match.matchLength = g.match.newMatchLength = 0;
+  g.match.scores[0] = g.match.scores[1] = 0;
+  g.match.crawfordGame = 0;
+  g.match.doublePoint = InitialDoublePoint;
+  g.robot.tooGoodPoint = g.robot.takePoint = 0.0f;
+  g.robot.responseEquity = g.robot.doubleEquity = g.robot.noDoubleEquity = 0.0;
+  g.robot.alreadyForMatch = 0;
+  g.robot.takeEquity = g.robot.passEquity = 0.0;
   g.markerOn = g.markerPoint = g.markerSlot = 0;
-  g.robotStop = 0;
-  std::memset(g.searchPath, 0, sizeof g.searchPath);
-  std::memset(g.searchDice, 0, sizeof g.searchDice);
-  std::memset(g.bestPlay, 0, sizeof g.bestPlay);
-  g.searchLimit = g.playFound = 0;
-  g.bestEquity = 0.0;
-  g.robotExpert = 0;
-  g.expertCandidates = ExpertCandidates;
-  g.expertMargin = ExpertMargin;
-  std::memset(g.rankedPlays, 0, sizeof g.rankedPlays);
-  g.rankedCount = 0;
+  g.robot.robotStop = 0;
+  std::memset(g.robot.searchPath, 0, sizeof g.robot.searchPath);
+  std::memset(g.robot.searchDice, 0, sizeof g.robot.searchDice);
+  std::memset(g.robot.bestPlay, 0, sizeof g.robot.bestPlay);
+  g.robot.searchLimit = g.robot.playFound = 0;
+  g.robot.bestEquity = 0.0;
+  g.robot.robotExpert = 0;
+  g.robot.expertCandidates = ExpertCandidates;
+  g.robot.expertMargin = ExpertMargin;
+  std::memset(g.robot.rankedPlays, 0, sizeof g.robot.rankedPlays);
+  g.robot.rankedCount = 0;
   g.movingX = g.movingY = 0;
   g.animFromX = g.animFromY = g.animToX = g.animToY = 0;
   g.animStep = g.animProgress = 0.0;
@@ -216,14 +213,14 @@ void initGame(Game& g) {
   g.storeMatches = 0;
   g.logFile = host::InvalidFile;
   g.logWriteFailed = 0;
-  g.logGameNumber = g.logMoveNumber = 0;
+  g.match.logGameNumber = g.match.logMoveNumber = 0;
   std::memset(g.logMoveText, 0, sizeof g.logMoveText);
-  std::memset(g.resultText, 0, sizeof g.resultText);
-  g.resultBoxOpen = 0;
-  g.robotDice[0] = g.robotDice[1] = 0;
-  g.robotTook = 0;
-  g.hintPlaying = 0;
-  Evaluator& ev = g.evaluator;
+  std::memset(g.match.resultText, 0, sizeof g.match.resultText);
+  g.match.resultBoxOpen = 0;
+  g.match.robotDice[0] = g.match.robotDice[1] = 0;
+  g.match.robotTook = 0;
+  g.match.hintPlaying = 0;
+  Evaluator& ev = g.robot.evaluator;
   std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
   std::memset(&ev.raceNet, 0, sizeof ev.raceNet);
   std::memset(ev.hiddenSum, 0, sizeof ev.hiddenSum);
@@ -234,48 +231,48 @@ void initGame(Game& g) {
   initEvaluator(ev);
 }
 
-int rollDie(Game&) { return host::nextRandom() % 6 + 1; }
+int rollDie(Session&) { return host::nextRandom() % 6 + 1; }
 
-bool mayDouble(const Game& g) {
-  if (g.crawfordGame) return false;
-  if (g.matchLength == 1) return false;
-  if (!g.options.cubeInUse) return false;
-  const Position& pos = g.current;
+bool mayDouble(const Session& g) {
+  if (g.match.crawfordGame) return false;
+  if (g.match.matchLength == 1) return false;
+  if (!g.match.options.cubeInUse) return false;
+  const Position& pos = g.match.current;
   if (pos.cube != 0 && pos.cube * pos.sign <= 0) return false;
-  if (g.matchLength > 0) {
+  if (g.match.matchLength > 0) {
     int value = pos.cube == 0 ? 1 : (pos.cube < 0 ? -pos.cube : pos.cube);
-    if (g.scores[pos.side] + value >= g.matchLength) return false;
+    if (g.match.scores[pos.side] + value >= g.match.matchLength) return false;
   }
   return true;
 }
 
-void enterState(Game& g, int newState) {
-  if (g.robotStop) {
-    g.state = StateNoGame;
+void enterState(Session& g, int newState) {
+  if (g.robot.robotStop) {
+    g.match.state = StateNoGame;
     return;
   }
   setStatusText(g, u"");
   setLeftSoftKey(g, LabelBlank);
   // A game goes on or begins: the last one's result is history.
-  if (newState != StateNoGame) g.resultText[0] = 0;
-  const int oldState = g.state;
+  if (newState != StateNoGame) g.match.resultText[0] = 0;
+  const int oldState = g.match.state;
   if (oldState == StateMoving0 || oldState == StateMoving1 ||
       oldState == StateRobotDone) {
     g.markerOn = 0;
-    g.openingRoll = 0;
+    g.match.openingRoll = 0;
   }
-  if (oldState == StateThinking) g.moveStep = MoveStepDone;
+  if (oldState == StateThinking) g.match.moveStep = MoveStepDone;
   // A loaded game or a change of players starts afresh from what the
   // position holds.
   if (oldState == StateReenter) {
-    g.robotTook = 0;
-    g.robotDice[0] = g.robotDice[1] = 0;
+    g.match.robotTook = 0;
+    g.match.robotDice[0] = g.match.robotDice[1] = 0;
   }
   if (newState == StateOnRoll0 || newState == StateOnRoll1) {
-    g.robotTook = 0;
+    g.match.robotTook = 0;
     enterTurnStart(g, newState);
   }
-  g.state = newState;
+  g.match.state = newState;
 
   switch (newState) {
     case StateOnRoll0:
@@ -300,92 +297,92 @@ void enterState(Game& g, int newState) {
   }
 }
 
-void offerDouble(Game& g) {
+void offerDouble(Session& g) {
   if (!mayDouble(g)) return;
   if (g.storeMatches) logDouble(g);
-  if (g.state == StateOnRoll0)
+  if (g.match.state == StateOnRoll0)
     enterState(g, StateDoubled0);
-  else if (g.state == StateOnRoll1)
+  else if (g.match.state == StateOnRoll1)
     enterState(g, StateDoubled1);
 }
 
-void acceptDouble(Game& g) {
+void acceptDouble(Session& g) {
   if (g.storeMatches) logTake(g);
   takeCube(g);
-  g.doublePoint = DoublePointAfterTake;
-  enterState(g, g.current.side == 0 ? StateMoving0 : StateMoving1);
+  g.match.doublePoint = DoublePointAfterTake;
+  enterState(g, g.match.current.side == 0 ? StateMoving0 : StateMoving1);
 }
 
-void endTurn(Game& g) {
-  const int side = g.current.side;
-  if (g.state == StateRobotDone) {
-    g.openingRoll = 0;
-    if (g.current.borneOff[side] >= 15)
+void endTurn(Session& g) {
+  const int side = g.match.current.side;
+  if (g.match.state == StateRobotDone) {
+    g.match.openingRoll = 0;
+    if (g.match.current.borneOff[side] >= 15)
       gameOver(g, host::mainWindow(), side, false, false);
     else
       enterState(g, side == 1 ? StateOnRoll0 : StateOnRoll1);
     return;
   }
   if (g.storeMatches) logTurnEnd(g);
-  if (g.current.borneOff[0] >= 15) {
+  if (g.match.current.borneOff[0] >= 15) {
     gameOver(g, host::mainWindow(), 0, false, false);
-  } else if (g.current.borneOff[1] >= 15) {
+  } else if (g.match.current.borneOff[1] >= 15) {
     gameOver(g, host::mainWindow(), 1, false, false);
   } else {
-    enterState(g, g.state == StateMoving0 ? StateOnRoll1 : StateOnRoll0);
+    enterState(g, g.match.state == StateMoving0 ? StateOnRoll1 : StateOnRoll0);
   }
 }
 
-void undoMove(Game& g) {
+void undoMove(Session& g) {
   setStatusText(g, u"");
   forgetTurnMoves(g);
-  copyPositionForSide(g.current, g.turnStart);
-  g.moveStep = 0;
+  copyPositionForSide(g.match.current, g.match.turnStart);
+  g.match.moveStep = 0;
   g.markerOn = 0;
-  setLeftSoftKey(g, g.current.dice[0] != g.current.dice[1] ? LabelSwitch
+  setLeftSoftKey(g, g.match.current.dice[0] != g.match.current.dice[1] ? LabelSwitch
                                                            : LabelBlank);
   placeCaret(g);
   host::requestRepaint();
 }
 
-void playOut(Game& g) {
+void playOut(Session& g) {
   // Both sides robots already (a second Play Out) must not overwrite the
   // user's choice.
-  if (!(g.options.robot[0] && g.options.robot[1])) {
-    g.options.savedRobot[0] = g.options.robot[0];
-    g.options.savedRobot[1] = g.options.robot[1];
+  if (!(g.match.options.robot[0] && g.match.options.robot[1])) {
+    g.match.options.savedRobot[0] = g.match.options.robot[0];
+    g.match.options.savedRobot[1] = g.match.options.robot[1];
   }
-  g.options.robot[0] = g.options.robot[1] = 1;
+  g.match.options.robot[0] = g.match.options.robot[1] = 1;
   // A running robot turn or animation simply goes on; the flags are read
   // when it hands back.
-  if (g.state == StateThinking || g.state == StateAnimating) return;
-  if (g.state == StateMoving0 || g.state == StateMoving1) undoMove(g);
-  const int remembered = g.state;
-  g.state = StateReenter;
+  if (g.match.state == StateThinking || g.match.state == StateAnimating) return;
+  if (g.match.state == StateMoving0 || g.match.state == StateMoving1) undoMove(g);
+  const int remembered = g.match.state;
+  g.match.state = StateReenter;
   enterState(g, remembered);
 }
 
-void restoreRobotFlags(Game& g) {
-  if (g.options.robot[0] && g.options.robot[1]) {
-    g.options.robot[0] = g.options.savedRobot[0];
-    g.options.robot[1] = g.options.savedRobot[1];
+void restoreRobotFlags(Session& g) {
+  if (g.match.options.robot[0] && g.match.options.robot[1]) {
+    g.match.options.robot[0] = g.match.options.savedRobot[0];
+    g.match.options.robot[1] = g.match.options.savedRobot[1];
   }
 }
 
-void startNewGame(Game& g) {
+void startNewGame(Session& g) {
   if (g.storeMatches) logGameStart(g);
-  setStartPosition(g.current, g.options.nackgammon != 0);
+  setStartPosition(g.match.current, g.match.options.nackgammon != 0);
   g.markerOn = 0;
-  g.robotDice[0] = g.robotDice[1] = 0;
-  g.doublePoint = InitialDoublePoint;
+  g.match.robotDice[0] = g.match.robotDice[1] = 0;
+  g.match.doublePoint = InitialDoublePoint;
   restoreRobotFlags(g);
-  g.openingRoll = 1;
-  g.state = StateNoGame;
+  g.match.openingRoll = 1;
+  g.match.state = StateNoGame;
   enterState(g, host::nextRandom() % 2 == 1 ? StateOnRoll0 : StateOnRoll1);
 }
 
-void startNewMatch(Game& g, host::Owner, int length) {
-  g.matchLength = static_cast<std::int16_t>(length);
+void startNewMatch(Session& g, host::Owner, int length) {
+  g.match.matchLength = static_cast<std::int16_t>(length);
   startMatchLog(g);
   startNewGame(g);
 }

@@ -14,9 +14,9 @@ int cubeValue(const Position& pos) {
   return pos.cube == 0 ? 1 : (pos.cube < 0 ? -pos.cube : pos.cube);
 }
 
-std::string scoreLine(const Game& g) {
-  return formatText("%s: %d  %s: %d", playerName(g, 1).c_str(), g.scores[1],
-                    playerName(g, 0).c_str(), g.scores[0]);
+std::string scoreLine(const Session& g) {
+  return formatText("%s: %d  %s: %d", playerName(g, 1).c_str(), g.match.scores[1],
+                    playerName(g, 0).c_str(), g.match.scores[0]);
 }
 
 // A resigning side concedes a gammon or backgammon only when it is still a
@@ -25,8 +25,8 @@ constexpr double ResignDangerThreshold = static_cast<double>(0.002f);
 
 }  // namespace
 
-int pointsWon(const Game& g, int winner, bool byPass, bool judgeResign) {
-  const Position& pos = g.current;
+int pointsWon(const Session& g, int winner, bool byPass, bool judgeResign) {
+  const Position& pos = g.match.current;
   const int value = cubeValue(pos);
   int kind = 1;
   if (!byPass) {
@@ -41,14 +41,14 @@ int pointsWon(const Game& g, int winner, bool byPass, bool judgeResign) {
     }
   }
   int points = value * kind;
-  if (g.matchLength == 0 && g.options.jacobyRule && g.options.cubeInUse &&
+  if (g.match.matchLength == 0 && g.match.options.jacobyRule && g.match.options.cubeInUse &&
       value == 1)
     points = 1;
   if (!judgeResign || points <= 1) return points;
 
-  EvaluationLock lock(g.evaluator.lock);
-  evaluate(g.evaluator, pos, pos.side);
-  const double* out = g.evaluator.outputs;
+  EvaluationLock lock(g.robot.evaluator.lock);
+  evaluate(g.robot.evaluator, pos, pos.side);
+  const double* out = g.robot.evaluator.outputs;
   if (kind == 2 && out[LoseGammon] < ResignDangerThreshold) return value;
   if (kind == 3) {
     return out[LoseBackgammon] < ResignDangerThreshold ? 2 * value : 3 * value;
@@ -56,7 +56,7 @@ int pointsWon(const Game& g, int winner, bool byPass, bool judgeResign) {
   return points;
 }
 
-void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
+void gameOver(Session& g, host::Owner owner, int winner, bool byPass,
               bool resigned, int conceded) {
   const int loser = 1 - winner;
   // Why the game ended when it was not the last checker borne off.
@@ -67,7 +67,7 @@ void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
   std::string result = formatText("%s wins ", playerName(g, winner).c_str());
   result += points <= 1 ? std::string("1 point") : formatText("%d points", points);
   if (g.storeMatches) logGameEnd(g, winner, points);
-  g.scores[winner] = static_cast<std::int16_t>(g.scores[winner] + points);
+  g.match.scores[winner] = static_cast<std::int16_t>(g.match.scores[winner] + points);
 
   // The scores stay as this game left them until the player has read them:
   // the next game's Crawford flag and a won match's fresh start wait for
@@ -75,33 +75,33 @@ void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
   bool matchWon = false;
   int nextCrawford = 0;
   std::string tail;
-  if (g.matchLength > 0) {
-    const int length = g.matchLength;
-    if (g.scores[winner] >= length) {
-      g.scores[winner] = static_cast<std::int16_t>(length);
+  if (g.match.matchLength > 0) {
+    const int length = g.match.matchLength;
+    if (g.match.scores[winner] >= length) {
+      g.match.scores[winner] = static_cast<std::int16_t>(length);
       matchWon = true;
       result += " and the match";
       tail = ".\n" + scoreLine(g);
     } else {
-      nextCrawford = !g.crawfordGame && g.scores[winner] == length - 1 &&
-                     g.scores[loser] != length - 1 && g.options.crawfordRule;
+      nextCrawford = !g.match.crawfordGame && g.match.scores[winner] == length - 1 &&
+                     g.match.scores[loser] != length - 1 && g.match.options.crawfordRule;
       tail = ".\n" + scoreLine(g) + formatText("\nMatch to %d points.", length);
     }
   } else {
     tail = ".\n" + scoreLine(g) + "\nMoney game.";
   }
-  if (g.options.cubeInUse && nextCrawford) tail += "\nCrawford Game.\nNo doubling for 1 game.";
+  if (g.match.options.cubeInUse && nextCrawford) tail += "\nCrawford Game.\nNo doubling for 1 game.";
   // Play Out (both sides robots) ends with its game, and says so.
-  if (g.options.robot[0] && g.options.robot[1]) tail += "\nPlay Out is over.";
+  if (g.match.options.robot[0] && g.match.options.robot[1]) tail += "\nPlay Out is over.";
   const std::string text = (why.empty() ? "" : why + "\n") + result + tail;
 
   // The board, the title and the status line behind the box show the game
   // as it ended: an offered cube lies with its owner again at the value the
   // points were counted from, and Play Out ends with its game.
   restoreRobotFlags(g);
-  g.state = StateNoGame;
-  setWideText(g.resultText, host::toWide((why.empty() ? "" : why + " ") + result));
-  g.resultBoxOpen = 1;
+  g.match.state = StateNoGame;
+  setWideText(g.match.resultText, host::toWide((why.empty() ? "" : why + " ") + result));
+  g.match.resultBoxOpen = 1;
   setLeftSoftKey(g, LabelBlank);
   host::requestRepaint();
 
@@ -112,15 +112,15 @@ void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
   int choice = 0;
   if (matchWon)
     choice = showChoice(owner, wide, u"Game over", {u"New Match", u"New Game", u"Close"});
-  else if (g.matchLength == 0)
+  else if (g.match.matchLength == 0)
     choice = showChoice(owner, wide, u"Game over", {u"Next Game", u"Close"});
   else
     showMessage(owner, wide, u"Game over", host::Buttons::Ok);
-  g.resultBoxOpen = 0;
-  g.crawfordGame = static_cast<std::uint8_t>(nextCrawford);
+  g.match.resultBoxOpen = 0;
+  g.match.crawfordGame = static_cast<std::uint8_t>(nextCrawford);
 
   if (matchWon && choice == 0)
-    startNewMatch(g, owner, g.matchLength);
+    startNewMatch(g, owner, g.match.matchLength);
   else if (matchWon && choice == 1)
     startNewMatch(g, owner, 0);
   else if (!matchWon && choice == 0)
@@ -128,43 +128,43 @@ void gameOver(Game& g, host::Owner owner, int winner, bool byPass,
   host::requestRepaint();
 }
 
-void passDouble(Game& g) {
+void passDouble(Session& g) {
   if (g.storeMatches) logDrop(g);
-  gameOver(g, host::mainWindow(), g.current.side, true, false);
+  gameOver(g, host::mainWindow(), g.match.current.side, true, false);
 }
 
-void resign(Game& g, host::Owner owner, int conceded) {
-  gameOver(g, owner, 1 - g.current.side, false, true, conceded);
+void resign(Session& g, host::Owner owner, int conceded) {
+  gameOver(g, owner, 1 - g.match.current.side, false, true, conceded);
 }
 
-void showScores(const Game& g, host::Owner owner) {
+void showScores(const Session& g, host::Owner owner) {
   std::string text = scoreLine(g);
-  if (g.matchLength > 0) {
-    text += formatText("\nMatch to %d points.", g.matchLength);
-    if (g.options.cubeInUse) {
+  if (g.match.matchLength > 0) {
+    text += formatText("\nMatch to %d points.", g.match.matchLength);
+    if (g.match.options.cubeInUse) {
       text += "\nDoubling cube in use.";
-      if (g.options.crawfordRule) {
+      if (g.match.options.crawfordRule) {
         text += "\nCrawford Rule in use.";
-        if (g.crawfordGame) text += "\nCrawford game.\nNo doubling for 1 game";
+        if (g.match.crawfordGame) text += "\nCrawford game.\nNo doubling for 1 game";
       } else {
         text += "\nNo Crawford Rule.";
       }
     }
   } else {
     text += "\nMoney game.";
-    if (g.options.cubeInUse)
-      text += g.options.jacobyRule ? "\nJacoby Rule in use." : "\nNo Jacoby Rule.";
+    if (g.match.options.cubeInUse)
+      text += g.match.options.jacobyRule ? "\nJacoby Rule in use." : "\nNo Jacoby Rule.";
   }
   // The report changes nothing but the message text.
-  showGameMessage(const_cast<Game&>(g), owner, text, u"Scores");
+  showGameMessage(const_cast<Session&>(g), owner, text, u"Scores");
 }
 
-void showPipCount(Game& g, host::Owner owner) {
-  float t = computePips(g.current);
+void showPipCount(Session& g, host::Owner owner) {
+  float t = computePips(g.match.current);
   t = static_cast<float>(static_cast<int>(t * 10.0f)) * 0.1f;
   std::string text =
-      formatText("%s: %d  %s: %d", playerName(g, 1).c_str(), -g.current.pipsSide1,
-                 playerName(g, 0).c_str(), g.current.pipsSide0);
+      formatText("%s: %d  %s: %d", playerName(g, 1).c_str(), -g.match.current.pipsSide1,
+                 playerName(g, 0).c_str(), g.match.current.pipsSide0);
   if (t > 0)
     text += formatText("\n%s trails by %.1f%%.", playerName(g, 0).c_str(), t);
   else if (t < 0)

@@ -4,14 +4,14 @@
 
 #include "platform/platform.h"
 
-struct Game;
+struct Session;
 
-int pointsWon(const Game& game, int winner, bool byPass, bool judgeResign);
+int pointsWon(const Session& game, int winner, bool byPass, bool judgeResign);
 // `conceded`, when above 0, is the number of points a resignation offered
 // and the winner accepted; otherwise the points are counted from the board.
-void gameOver(Game& game, host::Owner owner, int winner, bool byPass,
+void gameOver(Session& game, host::Owner owner, int winner, bool byPass,
               bool resigned, int conceded = 0);
-void passDouble(Game& game);
-void resign(Game& game, host::Owner owner, int conceded = 0);
-void showScores(const Game& game, host::Owner owner);
-void showPipCount(Game& game, host::Owner owner);
+void passDouble(Session& game);
+void resign(Session& game, host::Owner owner, int conceded = 0);
+void showScores(const Session& game, host::Owner owner);
+void showPipCount(Session& game, host::Owner owner);

@@ -215,21 +215,21 @@ bool cannotMoveAt(const Position& turnStart, const Position& pos, int moveStep) 
   return maxDiceUsable(turnStart, dice, 4) <= moveStep;
 }
 
-bool cannotMove(const Game& game, const Position& pos) {
-  return cannotMoveAt(game.turnStart, pos, game.moveStep);
+bool cannotMove(const Session& game, const Position& pos) {
+  return cannotMoveAt(game.match.turnStart, pos, game.match.moveStep);
 }
 
-bool isMovable(const Game& game, int point) {
+bool isMovable(const Session& game, int point) {
   if (point < 0 || point > 25) return false;
-  const Position& pos = game.current;
-  int die = game.moveStep > 0 ? pos.dice[1] : pos.dice[0];
+  const Position& pos = game.match.current;
+  int die = game.match.moveStep > 0 ? pos.dice[1] : pos.dice[0];
   if (isLegalMove(pos, point, die)) return true;
-  if (game.moveStep == 0) return isLegalMove(pos, point, pos.dice[1]);
+  if (game.match.moveStep == 0) return isLegalMove(pos, point, pos.dice[1]);
   return false;
 }
 
-int nextMovableInRow(Game& game, int from, int dir) {
-  const Position& pos = game.current;
+int nextMovableInRow(Session& game, int from, int dir) {
+  const Position& pos = game.match.current;
   if (ownCount(pos, pos.barIndex) > 0) {
     game.caret = 0;
     return 0;
@@ -247,14 +247,14 @@ int nextMovableInRow(Game& game, int from, int dir) {
   return NoPoint;
 }
 
-int nearestMovable(const Game& game, int point) {
-  const Position& pos = game.current;
+int nearestMovable(const Session& game, int point) {
+  const Position& pos = game.match.current;
   if (ownCount(pos, pos.barIndex) > 0) return 0;
   if (point < 0 || point > 25) point = pos.side == 1 ? 1 : 24;
   if (ownCount(pos, point) > 0 && isMovable(game, point)) return point;
   // The row walk only moves the caret when the mover is on the bar, which
   // was handled above, so a scratch copy of the game is not needed.
-  Game& g = const_cast<Game&>(game);
+  Session& g = const_cast<Session&>(game);
   int a = nextMovableInRow(g, point, 1);
   int b = nextMovableInRow(g, point, 0);
   if (a == NoPoint) {
@@ -271,8 +271,8 @@ int nearestMovable(const Game& game, int point) {
   return (point >= 7 && point <= 18) ? b : a;
 }
 
-void placeCaret(Game& game) {
-  const Position& pos = game.current;
+void placeCaret(Session& game) {
+  const Position& pos = game.match.current;
   if (ownCount(pos, pos.barIndex) > 0) {
     game.caret = 0;
     return;

@@ -27,7 +27,7 @@ struct Position {
   std::int32_t offIndex;
 };
 
-struct Game;
+struct Session;
 
 void setStartPosition(Position& pos, bool nackgammon);
 // Makes `side` the side to move and sets its derived members.
@@ -45,12 +45,12 @@ bool hasContact(Position& pos);
 // `turnStart` the position just after the roll; a search passes its own
 // step so that it needs no shared game state.
 bool cannotMoveAt(const Position& turnStart, const Position& pos, int moveStep);
-bool cannotMove(const Game& game, const Position& pos);
+bool cannotMove(const Session& game, const Position& pos);
 
-bool isMovable(const Game& game, int point);
-int nextMovableInRow(Game& game, int from, int dir);
-int nearestMovable(const Game& game, int point);
-void placeCaret(Game& game);
+bool isMovable(const Session& game, int point);
+int nextMovableInRow(Session& game, int from, int dir);
+int nearestMovable(const Session& game, int point);
+void placeCaret(Session& game);
 
 // Number of the mover's checkers on index i (negative for the opponent's).
 inline int ownCount(const Position& pos, int i) { return pos.sign * pos.points[i]; }

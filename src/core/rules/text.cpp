@@ -20,8 +20,8 @@ std::string formatText(const char* format, ...) {
   return out;
 }
 
-std::string playerName(const Game& game, int side) {
-  const char16_t* name = game.options.name[side];
+std::string playerName(const Session& game, int side) {
+  const char16_t* name = game.match.options.name[side];
   std::size_t n = 0;
   while (n < 10 && name[n]) ++n;
   return host::toUtf8(std::u16string(name, n));
@@ -34,7 +34,7 @@ void setWideText(char16_t* buffer, std::size_t size, const std::u16string& text)
   buffer[n] = 0;
 }
 
-void showGameMessage(Game& game, void* owner, const std::string& text,
+void showGameMessage(Session& game, void* owner, const std::string& text,
                      const char16_t* caption) {
   std::u16string wide = host::toWide(text);
   setWideText(game.messageText, wide);

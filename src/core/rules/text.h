@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <string>
 
-struct Game;
+struct Session;
 
 // printf-style formatting into 8-bit (UTF-8) text.
 std::string formatText(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 // A player's name (by side) as UTF-8.
-std::string playerName(const Game& game, int side);
+std::string playerName(const Session& game, int side);
 // Copies `text` into a fixed wide buffer of `size` units, cut to fit.
 void setWideText(char16_t* buffer, std::size_t size, const std::u16string& text);
 template <std::size_t N>
@@ -19,5 +19,5 @@ void setWideText(char16_t (&buffer)[N], const std::u16string& text) {
 }
 // Puts `text` into the game's message text and shows it in a box that only
 // shows something (its button is Close on the desktop).
-void showGameMessage(Game& game, void* owner, const std::string& text,
+void showGameMessage(Session& game, void* owner, const std::string& text,
                      const char16_t* caption);

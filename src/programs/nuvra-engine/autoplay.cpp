@@ -251,8 +251,8 @@ class Run {
 
 // The game must be sound whenever a thread other than its owner can see it.
 void Run::checkGame(const char* where) {
-  const Position& p = game.current;
-  const std::string at = std::string(" (") + where + ", state " + std::to_string(game.state) + ")";
+  const Position& p = game.match.current;
+  const std::string at = std::string(" (") + where + ", state " + std::to_string(game.match.state) + ")";
   int count[2] = {p.borneOff[0], p.borneOff[1]};
   for (int i = 0; i < 26; ++i) {
     int n = p.points[i];
@@ -272,15 +272,15 @@ void Run::checkGame(const char* where) {
   if (c != 0 && (c < 2 || (c & (c - 1)) != 0)) fail("cube " + std::to_string(p.cube) + at);
   // While the "Game over" box is up the old game's cube still stands; a
   // robot thinking is inside a game.
-  if (game.state == StateThinking && game.crawfordGame && p.cube != 0)
+  if (game.match.state == StateThinking && game.match.crawfordGame && p.cube != 0)
     fail("the cube was turned in the Crawford game" + at);
   if (!s_.cube && p.cube != 0) fail("the cube was turned without the cube in use" + at);
-  const int st = game.state;
+  const int st = game.match.state;
   if (!((st >= StateOnRoll0 && st <= StateAnimating) || st == StateReenter || st == StateNoGame))
     fail("unknown state" + at);
   for (int side = 0; side < 2; ++side) {
-    int sc = game.scores[side];
-    if (sc < 0 || (game.matchLength > 0 && sc > game.matchLength))
+    int sc = game.match.scores[side];
+    if (sc < 0 || (game.match.matchLength > 0 && sc > game.match.matchLength))
       fail("score " + std::to_string(sc) + " of side " + std::to_string(side) + at);
   }
 }
@@ -362,13 +362,13 @@ void Run::readMessages() {
 // Makes the side about to act the only robot, with its own skill, and
 // enters the state again as a change of players does.
 void Run::handOver(int actingSide) {
-  GameOptions& o = game.options;
+  GameOptions& o = game.match.options;
   o.robot[actingSide] = o.savedRobot[actingSide] = 1;
   o.robot[1 - actingSide] = o.savedRobot[1 - actingSide] = 0;
   o.robotSkill = static_cast<std::int16_t>(s_.skill[actingSide]);
-  game.evaluator.noise = noiseForSkill(s_.skill[actingSide]);
-  const int remembered = game.state;
-  game.state = StateReenter;
+  game.robot.evaluator.noise = noiseForSkill(s_.skill[actingSide]);
+  const int remembered = game.match.state;
+  game.match.state = StateReenter;
   enterState(game, remembered);
 }
 
@@ -407,7 +407,7 @@ int Run::play() {
     GameLock lock(game);
     initGame(game);
     setDefaultOptions(game, viewOptions);
-    GameOptions& o = game.options;
+    GameOptions& o = game.match.options;
     std::memset(o.name, 0, sizeof o.name);
     std::memcpy(o.name[0], u"P2", 4);
     std::memcpy(o.name[1], u"P1", 4);
@@ -420,18 +420,18 @@ int Run::play() {
     o.robotResigns = s_.resigns;
     o.soundOn = 0;
     o.robotSkill = static_cast<std::int16_t>(s_.skill[0]);
-    game.evaluator.noise = noiseForSkill(s_.skill[0]);
+    game.robot.evaluator.noise = noiseForSkill(s_.skill[0]);
     game.storeMatches = s_.log;
-    game.newMatchLength = static_cast<std::int16_t>(s_.matches > 0 ? s_.length : 0);
-    game.doublePoint = 0.36f;
-    game.tooGoodPoint = 1.0f;
-    game.takePoint = 0.5f;
+    game.match.newMatchLength = static_cast<std::int16_t>(s_.matches > 0 ? s_.length : 0);
+    game.match.doublePoint = 0.36f;
+    game.robot.tooGoodPoint = 1.0f;
+    game.robot.takePoint = 0.5f;
     // Like the game at start-up, play goes on with empty networks when the
     // weight files can't be read; the result line says so.
-    weightsMissing_ = !loadWeights(game.evaluator, host::programFolder());
+    weightsMissing_ = !loadWeights(game.robot.evaluator, host::programFolder());
     saveOptions();
     openMatchLog(game);
-    startNewMatch(game, nullptr, game.newMatchLength);
+    startNewMatch(game, nullptr, game.match.newMatchLength);
   }
 
   // Watchdog: the game must change at least every so often.
@@ -444,12 +444,12 @@ int Run::play() {
     {
       GameLock lock(game);
       checkGame("during play");
-      const int st = game.state;
-      const GameOptions& o = game.options;
-      std::uint64_t signature = static_cast<std::uint64_t>(st) * 1000003u + game.moveStep * 131u +
+      const int st = game.match.state;
+      const GameOptions& o = game.match.options;
+      std::uint64_t signature = static_cast<std::uint64_t>(st) * 1000003u + game.match.moveStep * 131u +
                                 static_cast<std::uint64_t>(games_) * 7919u +
-                                static_cast<std::uint64_t>(game.current.points[6] + 20) * 17u +
-                                static_cast<std::uint64_t>(game.current.borneOff[0] * 64 + game.current.borneOff[1]);
+                                static_cast<std::uint64_t>(game.match.current.points[6] + 20) * 17u +
+                                static_cast<std::uint64_t>(game.match.current.borneOff[0] * 64 + game.match.current.borneOff[1]);
       const auto now = std::chrono::steady_clock::now();
       if (signature != lastSignature) {
         lastSignature = signature;
@@ -467,7 +467,7 @@ int Run::play() {
         if (!o.robot[acting]) {
           if (!perSideSkill() && !o.robot[1 - acting]) {
             // Play Out handed back at the first roll of a new game.
-            if (!game.openingRoll || (st != StateMoving0 && st != StateMoving1))
+            if (!game.match.openingRoll || (st != StateMoving0 && st != StateMoving1))
               fail("a human turn in the middle of a game, state " + std::to_string(st));
             boundary = true;
           } else if (perSideSkill()) {
@@ -518,7 +518,7 @@ int Run::play() {
     if (host::headless::timerRunning()) fail("the timer still runs at the end");
   }
   waitForWorkers(game);
-  if (game.robotStop) fail("the stop request is still raised at the end");
+  if (game.robot.robotStop) fail("the stop request is still raised at the end");
 
   if (!s_.save.empty()) {
     const std::string path = savePath(s_);
@@ -559,7 +559,7 @@ int Run::play() {
                   games_, matchWins_[0], matchWins_[1], points_[0], points_[1], seconds);
   else
     std::snprintf(line, sizeof line, "games %d scores P2 %d P1 %d seconds %.1f", games_,
-                  game.scores[0], game.scores[1], seconds);
+                  game.match.scores[0], game.match.scores[1], seconds);
   out_ << line << (weightsMissing_ ? " (no weights)" : "") << std::endl;
   return ExitOk;
 }

@@ -45,12 +45,12 @@ void readyGame() {
 bool prepareRobot(std::ostream& out) {
   static std::string weightsFrom;  // the folder the networks were read from
   readyGame();
-  game.robotStop = 0;
-  game.expertCandidates = expertCandidates;
-  game.expertMargin = expertMargin;
+  game.robot.robotStop = 0;
+  game.robot.expertCandidates = expertCandidates;
+  game.robot.expertMargin = expertMargin;
   const std::string folder = host::programFolder();
   if (folder == weightsFrom) return true;
-  if (!loadWeights(game.evaluator, folder)) {
+  if (!loadWeights(game.robot.evaluator, folder)) {
     weightsFrom.clear();
     out << "error: cannot read the network weights in " << folder << std::endl;
     return false;
@@ -125,7 +125,7 @@ int cmdEval(const EngineArgs& args, std::ostream& out) {
   Position pos;
   if (!readPosition(args[1], pos, out)) return ExitBadInput;
   if (!prepareRobot(out)) return ExitFailed;
-  Evaluator& ev = game.evaluator;
+  Evaluator& ev = game.robot.evaluator;
   EvaluationLock lock(ev.lock);
   int noise = ev.noise;
   ev.noise = 0;
@@ -215,10 +215,10 @@ std::vector<Position> benchPositions() {
 // look-ahead settings whatever `set` chose, so the value depends on the
 // search and the weights alone: any change of it is a change of play.
 std::uint64_t playSignature(const std::vector<Position>& positions) {
-  const int candidates = game.expertCandidates;
-  const double margin = game.expertMargin;
-  game.expertCandidates = ExpertCandidates;
-  game.expertMargin = ExpertMargin;
+  const int candidates = game.robot.expertCandidates;
+  const double margin = game.robot.expertMargin;
+  game.robot.expertCandidates = ExpertCandidates;
+  game.robot.expertMargin = ExpertMargin;
   std::uint64_t h = 14695981039346656037ull;
   auto mix = [&h](const std::string& text) {
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
@@ -230,8 +230,8 @@ std::uint64_t playSignature(const std::vector<Position>& positions) {
       chooseRobotPlay(game, p, level, after, nullptr);
       mix(positionIdOf(after));
     }
-  game.expertCandidates = candidates;
-  game.expertMargin = margin;
+  game.robot.expertCandidates = candidates;
+  game.robot.expertMargin = margin;
   return h;
 }
 
@@ -244,7 +244,7 @@ int cmdBench(const EngineArgs& args, std::ostream& out) {
   const std::uint64_t signature = playSignature(positions);
   using Clock = std::chrono::steady_clock;
   auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
-  Evaluator& ev = game.evaluator;
+  Evaluator& ev = game.robot.evaluator;
   ev.noise = 0;
   long long evals = 0;
   double sink = 0.0;
@@ -351,7 +351,7 @@ int cmdBearoff(const EngineArgs& args, std::ostream& out) {
     for (int i = 0; i < n; ++i) bestWinChance = std::max(bestWinChance, exactWinAfterPlay(boards[static_cast<size_t>(i)]));
     if (n > 0) winGivenUp += bestWinChance - exactWinAfterPlay(chosen);
     double excess = expectedOf(chosen) - best;
-    bool byRule = game.bestEquity == -10.0;  // the rules choose without evaluating
+    bool byRule = game.robot.bestEquity == -10.0;  // the rules choose without evaluating
     if (byRule) ++ruleCount;
     if (byRule && excess <= 1e-6) ++ruleOptimal;
     if (excess <= 1e-6) {

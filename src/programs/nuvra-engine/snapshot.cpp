@@ -212,26 +212,26 @@ bool makePosition(const Request& r, Position& pos) {
 }
 
 // The game the snapshot draws: only what the painter reads.
-Game snapshotGame;
+Session snapshotGame;
 
 void setUpGame(const Request& r, const Position& pos) {
-  Game& g = snapshotGame;
-  g.current = pos;
-  g.turnStart = pos;
+  Session& g = snapshotGame;
+  g.match.current = pos;
+  g.match.turnStart = pos;
   const bool rolled = r.dice[0] != 0;
-  g.state = r.state >= 0 ? r.state
+  g.match.state = r.state >= 0 ? r.state
             : rolled     ? (r.side == 0 ? StateMoving0 : StateMoving1)
                          : (r.side == 0 ? StateOnRoll0 : StateOnRoll1);
-  g.moveStep = r.moveStep;
+  g.match.moveStep = r.moveStep;
   g.caret = r.caret;
   const std::u16string status = host::toWide(r.status);
   std::memset(g.statusText, 0, sizeof g.statusText);
   for (std::size_t i = 0; i < status.size() && i < 31; ++i) g.statusText[i] = status[i];
-  g.options.cubeInUse = r.cubeInUse ? 1 : 0;
-  g.matchLength = static_cast<std::int16_t>(r.matchLength);
-  g.scores[0] = static_cast<std::int16_t>(r.scores[0]);
-  g.scores[1] = static_cast<std::int16_t>(r.scores[1]);
-  g.crawfordGame = r.crawford ? 1 : 0;
+  g.match.options.cubeInUse = r.cubeInUse ? 1 : 0;
+  g.match.matchLength = static_cast<std::int16_t>(r.matchLength);
+  g.match.scores[0] = static_cast<std::int16_t>(r.scores[0]);
+  g.match.scores[1] = static_cast<std::int16_t>(r.scores[1]);
+  g.match.crawfordGame = r.crawford ? 1 : 0;
   g.movingX = r.moving[0];
   g.movingY = r.moving[1];
   g.markerOn = r.marker[0] != 0 || r.marker[1] != 0;

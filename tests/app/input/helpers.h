@@ -9,20 +9,20 @@
 // Two human players, "Nuvra" (side 0) and "User" (side 1), money play with
 // the cube, sound on, a horizontal board; a fresh headless host on the
 // keypad device.
-inline void freshHumanGame(Game& g) {
+inline void freshHumanGame(Session& g) {
   freshGame(g, 4242, true);
-  g.options.soundOn = 1;
+  g.match.options.soundOn = 1;
   viewOptions = ViewOptions{};
 }
 
 // Puts `pos` on the board just rolled, with its side moving and the caret
 // where the flow would place it.
-inline void moving(Game& g, const Position& pos) {
-  g.current = pos;
-  copyPositionForSide(g.turnStart, pos);
-  g.moveStep = 0;
-  g.openingRoll = 0;
-  g.state = pos.side == 0 ? StateMoving0 : StateMoving1;
+inline void moving(Session& g, const Position& pos) {
+  g.match.current = pos;
+  copyPositionForSide(g.match.turnStart, pos);
+  g.match.moveStep = 0;
+  g.match.openingRoll = 0;
+  g.match.state = pos.side == 0 ? StateMoving0 : StateMoving1;
   placeCaret(g);
 }
 

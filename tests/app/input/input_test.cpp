@@ -16,14 +16,14 @@ class InputTest : public ::testing::Test {
 
   // Replaces the dice just rolled by the flow with known ones.
   void setRolledDice(int die1, int die2) {
-    g.current.dice[0] = die1 * g.current.sign;
-    g.current.dice[1] = die2 * g.current.sign;
-    copyPositionForSide(g.turnStart, g.current);
+    g.match.current.dice[0] = die1 * g.match.current.sign;
+    g.match.current.dice[1] = die2 * g.match.current.sign;
+    copyPositionForSide(g.match.turnStart, g.match.current);
   }
 
-  int face(int i) const { return g.current.dice[i] * g.current.sign; }
+  int face(int i) const { return g.match.current.dice[i] * g.match.current.sign; }
 
-  Game g;
+  Session g;
 };
 
 // ---- whole turns ----------------------------------------------------------
@@ -32,73 +32,73 @@ TEST_F(InputTest, BothSidesPlayATurnWithTheKeys) {
   moving(g, startPosition(1, 3, 1));
   g.caret = 17;
   onKey(g, Key5);
-  EXPECT_EQ(g.current.points[20], -1);
+  EXPECT_EQ(g.match.current.points[20], -1);
   EXPECT_EQ(g.caret, 20);
-  EXPECT_EQ(g.moveStep, 1);
+  EXPECT_EQ(g.match.moveStep, 1);
   EXPECT_EQ(softKey(), "Undo");
 
   g.caret = 19;
   onKey(g, Key5);
-  EXPECT_EQ(g.current.points[20], -2);
-  EXPECT_EQ(g.current.points[19], -4);
-  EXPECT_EQ(g.current.points[17], -2);
-  EXPECT_EQ(g.moveStep, MoveStepDone);
+  EXPECT_EQ(g.match.current.points[20], -2);
+  EXPECT_EQ(g.match.current.points[19], -4);
+  EXPECT_EQ(g.match.current.points[17], -2);
+  EXPECT_EQ(g.match.moveStep, MoveStepDone);
 
   onKey(g, KeyEnter);  // accept
-  ASSERT_EQ(g.state, StateOnRoll0);
+  ASSERT_EQ(g.match.state, StateOnRoll0);
   EXPECT_EQ(softKey(), "Double");
 
   onKey(g, Key5);  // roll
-  ASSERT_EQ(g.state, StateMoving0);
+  ASSERT_EQ(g.match.state, StateMoving0);
   setRolledDice(6, 4);
   g.caret = 24;
   onKey(g, Key5);
   EXPECT_EQ(g.caret, 18);
   onKey(g, Key5);
-  EXPECT_EQ(g.current.points[24], 1);
-  EXPECT_EQ(g.current.points[18], 0);
-  EXPECT_EQ(g.current.points[14], 1);
+  EXPECT_EQ(g.match.current.points[24], 1);
+  EXPECT_EQ(g.match.current.points[18], 0);
+  EXPECT_EQ(g.match.current.points[14], 1);
   EXPECT_EQ(g.caret, 14);
-  EXPECT_EQ(g.moveStep, MoveStepDone);
+  EXPECT_EQ(g.match.moveStep, MoveStepDone);
 
   onKey(g, Key3);  // any action key accepts
-  EXPECT_EQ(g.state, StateOnRoll1);
+  EXPECT_EQ(g.match.state, StateOnRoll1);
   EXPECT_EQ(pieceSounds(), 4);
 }
 
 TEST_F(InputTest, BothSidesPlayATurnWithTouches) {
   moving(g, startPosition(1, 3, 1));
   onTouch(g, {2, 1});  // no checker of the mover there
-  EXPECT_EQ(g.moveStep, 0);
-  EXPECT_EQ(g.current.points[2], 0);
+  EXPECT_EQ(g.match.moveStep, 0);
+  EXPECT_EQ(g.match.current.points[2], 0);
 
   onTouch(g, {17, 1});
   onTouch(g, {19, 1});
-  EXPECT_EQ(g.current.points[20], -2);
-  EXPECT_EQ(g.moveStep, MoveStepDone);
+  EXPECT_EQ(g.match.current.points[20], -2);
+  EXPECT_EQ(g.match.moveStep, MoveStepDone);
   onTouch(g, {99, 99});  // the dice accept the move
-  ASSERT_EQ(g.state, StateOnRoll0);
+  ASSERT_EQ(g.match.state, StateOnRoll0);
 
   // Touching one's own checker before the roll rolls the dice.
   onTouch(g, {24, 1});
-  ASSERT_EQ(g.state, StateMoving0);
+  ASSERT_EQ(g.match.state, StateMoving0);
   setRolledDice(6, 4);
   onTouch(g, {24, 1});
   onTouch(g, {18, 1});
-  EXPECT_EQ(g.current.points[24], 1);
-  EXPECT_EQ(g.current.points[14], 1);
-  EXPECT_EQ(g.moveStep, MoveStepDone);
+  EXPECT_EQ(g.match.current.points[24], 1);
+  EXPECT_EQ(g.match.current.points[14], 1);
+  EXPECT_EQ(g.match.moveStep, MoveStepDone);
   onTouch(g, {99, 99});
-  EXPECT_EQ(g.state, StateOnRoll1);
+  EXPECT_EQ(g.match.state, StateOnRoll1);
   EXPECT_EQ(pieceSounds(), 4);
 }
 
 TEST_F(InputTest, NoSoundForAMoveWhenTheSoundIsOff) {
-  g.options.soundOn = 0;
+  g.match.options.soundOn = 0;
   moving(g, startPosition(1, 3, 1));
   g.caret = 17;
   onKey(g, Key5);
-  EXPECT_EQ(g.current.points[20], -1);
+  EXPECT_EQ(g.match.current.points[20], -1);
   EXPECT_EQ(pieceSounds(), 0);
 }
 
@@ -177,14 +177,14 @@ TEST_F(InputTest, ActionKeysMoveTheCheckerUnderTheCaret) {
       onKey(g, p.key);
     }
     for (auto [index, count] : c.points)
-      EXPECT_EQ(g.current.points[index], count) << "index " << index;
+      EXPECT_EQ(g.match.current.points[index], count) << "index " << index;
     EXPECT_EQ(g.caret, c.caret);
     EXPECT_EQ(face(0), c.firstDie);
     EXPECT_EQ(statusOf(g), c.status);
-    EXPECT_EQ(g.moveStep, c.moveStep);
+    EXPECT_EQ(g.match.moveStep, c.moveStep);
     EXPECT_EQ(pieceSounds(), c.moves);
     EXPECT_EQ(softKey(), c.moves > 0 ? "Undo" : "        ");
-    EXPECT_EQ(g.state, c.pos.side == 0 ? StateMoving0 : StateMoving1);
+    EXPECT_EQ(g.match.state, c.pos.side == 0 ? StateMoving0 : StateMoving1);
   }
 }
 
@@ -195,10 +195,10 @@ TEST_F(InputTest, ActionKeyAcknowledgesCantMove) {
                          1, 3, 4);
   moving(g, pos);
   setStatusText(g, u"Can't move");
-  ASSERT_TRUE(cannotMove(g, g.current));
+  ASSERT_TRUE(cannotMove(g, g.match.current));
   onKey(g, Key5);
-  EXPECT_EQ(g.state, StateOnRoll0);
-  EXPECT_EQ(g.current.points[0], -1);
+  EXPECT_EQ(g.match.state, StateOnRoll0);
+  EXPECT_EQ(g.match.current.points[0], -1);
   EXPECT_EQ(pieceSounds(), 0);
 }
 
@@ -207,48 +207,48 @@ TEST_F(InputTest, ActionKeyAcknowledgesCantMove) {
 TEST_F(InputTest, ActionKeyRollsTakesAndHandsOn) {
   struct Case {
     const char* name;
-    std::function<void(Game&)> setUp;
+    std::function<void(Session&)> setUp;
     int stateAfter;
-    std::function<void(Game&)> check;
+    std::function<void(Session&)> check;
   };
   const Case cases[] = {
-      {"state 1 rolls", [](Game& g) { onRoll(g, startPosition(0, 0, 0)); },
+      {"state 1 rolls", [](Session& g) { onRoll(g, startPosition(0, 0, 0)); },
        StateMoving0,
-       [](Game& g) { EXPECT_NE(g.current.dice[0], 0); }},
-      {"state 4 rolls", [](Game& g) { onRoll(g, startPosition(1, 0, 0)); },
+       [](Session& g) { EXPECT_NE(g.match.current.dice[0], 0); }},
+      {"state 4 rolls", [](Session& g) { onRoll(g, startPosition(1, 0, 0)); },
        StateMoving1,
-       [](Game& g) { EXPECT_LT(g.current.dice[0], 0); }},
+       [](Session& g) { EXPECT_LT(g.match.current.dice[0], 0); }},
       {"state 3: side 1 takes",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, startPosition(0, 0, 0));
          offerDouble(g);
        },
-       StateMoving0, [](Game& g) { EXPECT_EQ(g.current.cube, -2); }},
+       StateMoving0, [](Session& g) { EXPECT_EQ(g.match.current.cube, -2); }},
       {"state 6: side 0 takes",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, startPosition(1, 0, 0));
          offerDouble(g);
        },
-       StateMoving1, [](Game& g) { EXPECT_EQ(g.current.cube, 2); }},
+       StateMoving1, [](Session& g) { EXPECT_EQ(g.match.current.cube, 2); }},
       {"state 8: the next side is on roll",
-       [](Game& g) {
-         g.current = startPosition(1, 3, 1);
-         g.state = StateRobotDone;
-         g.openingRoll = 1;
+       [](Session& g) {
+         g.match.current = startPosition(1, 3, 1);
+         g.match.state = StateRobotDone;
+         g.match.openingRoll = 1;
        },
-       StateOnRoll0, [](Game& g) { EXPECT_EQ(g.openingRoll, 0); }},
+       StateOnRoll0, [](Session& g) { EXPECT_EQ(g.match.openingRoll, 0); }},
       {"state 8 with fifteen off ends the game",
-       [](Game& g) {
-         g.current = makePosition({{3, 15}}, 1, 3, 1);
-         g.state = StateRobotDone;
+       [](Session& g) {
+         g.match.current = makePosition({{3, 15}}, 1, 3, 1);
+         g.match.state = StateRobotDone;
        },
        -1,
-       [](Game& g) {
-         EXPECT_EQ(g.scores[1], 2);  // a gammon
+       [](Session& g) {
+         EXPECT_EQ(g.match.scores[1], 2);  // a gammon
          ASSERT_EQ(host::headless::messages().size(), 1u);
        }},
-      {"no game: nothing", [](Game& g) { g.state = StateNoGame; }, StateNoGame,
-       [](Game&) { EXPECT_TRUE(host::headless::messages().empty()); }},
+      {"no game: nothing", [](Session& g) { g.match.state = StateNoGame; }, StateNoGame,
+       [](Session&) { EXPECT_TRUE(host::headless::messages().empty()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,7 +256,7 @@ TEST_F(InputTest, ActionKeyRollsTakesAndHandsOn) {
     c.setUp(g);
     onKey(g, Key5);
     if (c.stateAfter >= 0) {
-      EXPECT_EQ(g.state, c.stateAfter);
+      EXPECT_EQ(g.match.state, c.stateAfter);
     }
     c.check(g);
   }
@@ -265,13 +265,13 @@ TEST_F(InputTest, ActionKeyRollsTakesAndHandsOn) {
 TEST_F(InputTest, OtherKeysOnlyClearTheStatus) {
   moving(g, startPosition(1, 3, 1));
   setStatusText(g, u"No");
-  const Position before = g.current;
+  const Position before = g.match.current;
   const int caret = g.caret;
   onKey(g, 0x41);  // 'A'
   EXPECT_EQ(statusOf(g), "");
-  EXPECT_EQ(std::memcmp(&before, &g.current, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, &g.match.current, sizeof before), 0);
   EXPECT_EQ(g.caret, caret);
-  EXPECT_EQ(g.state, StateMoving1);
+  EXPECT_EQ(g.match.state, StateMoving1);
 }
 
 // ---- the caret ------------------------------------------------------------
@@ -317,7 +317,7 @@ TEST_F(InputTest, CaretKeysFollowTheBoardsOrientation) {
     EXPECT_EQ(g.caret, c.caret);
     EXPECT_EQ(statusOf(g), "");
     EXPECT_GT(host::headless::repaintCount(), repaints);
-    EXPECT_EQ(g.moveStep, 0);
+    EXPECT_EQ(g.match.moveStep, 0);
   }
 }
 
@@ -351,12 +351,12 @@ TEST_F(InputTest, CaretKeysGoToTheBarOrStayWhenNothingMoves) {
 
 TEST_F(InputTest, CaretKeysWorkBeforeTheRoll) {
   onRoll(g, startPosition(1, 0, 0));
-  ASSERT_EQ(g.state, StateOnRoll1);
+  ASSERT_EQ(g.match.state, StateOnRoll1);
   // Without dice every checker counts as movable.
   g.caret = 12;
   onKey(g, KeyRight);
   EXPECT_EQ(g.caret, 1);
-  EXPECT_EQ(g.state, StateOnRoll1);
+  EXPECT_EQ(g.match.state, StateOnRoll1);
 }
 
 // ---- Switch ---------------------------------------------------------------
@@ -376,14 +376,14 @@ TEST_F(InputTest, SwitchExchangesTheDiceOnlyBeforeTheFirstChecker) {
 
   g.caret = 17;
   onKey(g, Key5);  // plays the 1
-  ASSERT_EQ(g.moveStep, 1);
+  ASSERT_EQ(g.match.moveStep, 1);
   setStatusText(g, u"No");
   swapDice(g);
   EXPECT_EQ(face(0), 1);
   EXPECT_EQ(statusOf(g), "");
   onTouch(g, {99, 99});
   EXPECT_EQ(face(0), 1);
-  EXPECT_EQ(g.moveStep, 1);
+  EXPECT_EQ(g.match.moveStep, 1);
 }
 
 // ---- touches --------------------------------------------------------------
@@ -391,72 +391,72 @@ TEST_F(InputTest, SwitchExchangesTheDiceOnlyBeforeTheFirstChecker) {
 TEST_F(InputTest, TouchesOfTheBarAndTheDice) {
   struct Case {
     const char* name;
-    std::function<void(Game&)> setUp;
+    std::function<void(Session&)> setUp;
     BoardTarget target;
-    std::function<void(Game&)> check;
+    std::function<void(Session&)> check;
   };
   const Position sideZeroOnBar =
       makePosition({{25, 1}, {6, 14}, {19, -2}, {1, -13}}, 0, 6, 3);
   const Case cases[] = {
       {"the bar before the roll doubles",
-       [](Game& g) { onRoll(g, startPosition(0, 0, 0)); }, {99, 1},
-       [](Game& g) {
-         EXPECT_EQ(g.state, StateDoubled0);
+       [](Session& g) { onRoll(g, startPosition(0, 0, 0)); }, {99, 1},
+       [](Session& g) {
+         EXPECT_EQ(g.match.state, StateDoubled0);
          EXPECT_EQ(softKey(), "Pass");
        }},
       {"the bar before the roll without the cube does nothing",
-       [](Game& g) {
-         g.options.cubeInUse = 0;
+       [](Session& g) {
+         g.match.options.cubeInUse = 0;
          onRoll(g, startPosition(1, 0, 0));
        },
-       {99, 1}, [](Game& g) { EXPECT_EQ(g.state, StateOnRoll1); }},
+       {99, 1}, [](Session& g) { EXPECT_EQ(g.match.state, StateOnRoll1); }},
       {"the bar enters side 0's checker",
-       [&](Game& g) { moving(g, sideZeroOnBar); }, {99, 1},
-       [](Game& g) {
-         EXPECT_EQ(g.current.points[25], 0);
-         EXPECT_EQ(g.current.points[22], 1);
+       [&](Session& g) { moving(g, sideZeroOnBar); }, {99, 1},
+       [](Session& g) {
+         EXPECT_EQ(g.match.current.points[25], 0);
+         EXPECT_EQ(g.match.current.points[22], 1);
          EXPECT_EQ(g.caret, 22);
        }},
       {"the bar without a checker on it does nothing",
-       [](Game& g) { moving(g, startPosition(1, 3, 1)); }, {99, 1},
-       [](Game& g) {
-         EXPECT_EQ(g.moveStep, 0);
+       [](Session& g) { moving(g, startPosition(1, 3, 1)); }, {99, 1},
+       [](Session& g) {
+         EXPECT_EQ(g.match.moveStep, 0);
          EXPECT_EQ(statusOf(g), "");
        }},
       {"the dice before the roll roll",
-       [](Game& g) { onRoll(g, startPosition(1, 0, 0)); }, {99, 99},
-       [](Game& g) { EXPECT_EQ(g.state, StateMoving1); }},
+       [](Session& g) { onRoll(g, startPosition(1, 0, 0)); }, {99, 99},
+       [](Session& g) { EXPECT_EQ(g.match.state, StateMoving1); }},
       {"the dice take a double",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, startPosition(1, 0, 0));
          offerDouble(g);
        },
        {99, 99},
-       [](Game& g) {
-         EXPECT_EQ(g.state, StateMoving1);
-         EXPECT_EQ(g.current.cube, 2);
+       [](Session& g) {
+         EXPECT_EQ(g.match.state, StateMoving1);
+         EXPECT_EQ(g.match.current.cube, 2);
        }},
       {"the dice acknowledge Can't move",
-       [](Game& g) {
+       [](Session& g) {
          moving(g, makePosition({{0, -1}, {19, -14}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
                             {5, 2}, {6, 2}, {24, 3}},
                            1, 3, 4));
        },
-       {99, 99}, [](Game& g) { EXPECT_EQ(g.state, StateOnRoll0); }},
+       {99, 99}, [](Session& g) { EXPECT_EQ(g.match.state, StateOnRoll0); }},
       {"the dice go on after a hint has played the move",
-       [](Game& g) {
+       [](Session& g) {
          moving(g, startPosition(1, 3, 1));
-         g.state = StateRobotDone;
+         g.match.state = StateRobotDone;
        },
-       {99, 99}, [](Game& g) { EXPECT_EQ(g.state, StateOnRoll0); }},
+       {99, 99}, [](Session& g) { EXPECT_EQ(g.match.state, StateOnRoll0); }},
       {"the dice with no game do nothing",
-       [](Game& g) { g.state = StateNoGame; }, {99, 99},
-       [](Game& g) { EXPECT_EQ(g.state, StateNoGame); }},
+       [](Session& g) { g.match.state = StateNoGame; }, {99, 99},
+       [](Session& g) { EXPECT_EQ(g.match.state, StateNoGame); }},
       {"a touch off the board does nothing",
-       [](Game& g) { moving(g, startPosition(1, 3, 1)); }, {0, 0},
-       [](Game& g) {
-         EXPECT_EQ(g.moveStep, 0);
-         EXPECT_EQ(g.current.dice[0], -3);
+       [](Session& g) { moving(g, startPosition(1, 3, 1)); }, {0, 0},
+       [](Session& g) {
+         EXPECT_EQ(g.match.moveStep, 0);
+         EXPECT_EQ(g.match.current.dice[0], -3);
        }},
   };
   for (const Case& c : cases) {
@@ -475,131 +475,131 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
   // menus' Double, Switch, Undo, Pass and Stop follow it).
   struct Case {
     const char* name;
-    std::function<void(Game&)> setUp;
-    std::function<void(Game&)> check;
+    std::function<void(Session&)> setUp;
+    std::function<void(Session&)> check;
     LeftKeyAction action;
   };
   const Case cases[] = {
       {"state 1: Double",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, startPosition(0, 0, 0));
          ASSERT_EQ(softKey(), "Double");
        },
-       [](Game& g) {
-         EXPECT_EQ(g.state, StateDoubled0);
+       [](Session& g) {
+         EXPECT_EQ(g.match.state, StateDoubled0);
          EXPECT_EQ(softKey(), "Pass");
        },
        LeftKeyAction::Double},
       {"state 4: Double",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, startPosition(1, 0, 0));
          ASSERT_EQ(softKey(), "Double");
        },
-       [](Game& g) { EXPECT_EQ(g.state, StateDoubled1); },
+       [](Session& g) { EXPECT_EQ(g.match.state, StateDoubled1); },
        LeftKeyAction::Double},
       {"state 4 when the opponent owns the cube: nothing",
-       [](Game& g) {
+       [](Session& g) {
          Position pos = startPosition(1, 0, 0);
          pos.cube = 2;
          onRoll(g, pos);
          ASSERT_EQ(softKey(), "        ");
        },
-       [](Game& g) { EXPECT_EQ(g.state, StateOnRoll1); },
+       [](Session& g) { EXPECT_EQ(g.match.state, StateOnRoll1); },
        LeftKeyAction::None},
       {"state 2 before a move: Switch",
-       [](Game& g) { moving(g, startPosition(0, 6, 4)); },
-       [](Game& g) {
-         EXPECT_EQ(g.current.dice[0], 4);
-         EXPECT_EQ(g.current.dice[1], 6);
+       [](Session& g) { moving(g, startPosition(0, 6, 4)); },
+       [](Session& g) {
+         EXPECT_EQ(g.match.current.dice[0], 4);
+         EXPECT_EQ(g.match.current.dice[1], 6);
        },
        LeftKeyAction::Switch},
       {"state 2 with equal dice: nothing",
-       [](Game& g) { moving(g, startPosition(0, 2, 2)); },
-       [](Game& g) {
-         EXPECT_EQ(g.current.dice[0], 2);
-         EXPECT_EQ(g.moveStep, 0);
+       [](Session& g) { moving(g, startPosition(0, 2, 2)); },
+       [](Session& g) {
+         EXPECT_EQ(g.match.current.dice[0], 2);
+         EXPECT_EQ(g.match.moveStep, 0);
        },
        LeftKeyAction::None},
       {"state 5 after a move: Undo",
-       [](Game& g) {
+       [](Session& g) {
          moving(g, startPosition(1, 3, 1));
          g.caret = 17;
          onKey(g, Key9);  // switches to 1-3 and plays the 1
          ASSERT_EQ(softKey(), "Undo");
        },
-       [](Game& g) {
-         EXPECT_EQ(g.current.points[17], -3);
-         EXPECT_EQ(g.current.points[18], 0);
-         EXPECT_EQ(g.current.dice[0], -3);  // as rolled
-         EXPECT_EQ(g.moveStep, 0);
+       [](Session& g) {
+         EXPECT_EQ(g.match.current.points[17], -3);
+         EXPECT_EQ(g.match.current.points[18], 0);
+         EXPECT_EQ(g.match.current.dice[0], -3);  // as rolled
+         EXPECT_EQ(g.match.moveStep, 0);
          EXPECT_EQ(softKey(), "Switch");
        },
        LeftKeyAction::Undo},
       {"Undo of a finished double",
-       [](Game& g) {
+       [](Session& g) {
          moving(g, startPosition(0, 2, 2));
          for (int i = 0; i < 4; ++i) {
            g.caret = 13;
            onKey(g, Key1);
          }
-         ASSERT_EQ(g.moveStep, MoveStepDone);
+         ASSERT_EQ(g.match.moveStep, MoveStepDone);
        },
-       [](Game& g) {
-         EXPECT_EQ(g.current.points[13], 5);
-         EXPECT_EQ(g.current.points[11], 0);
-         EXPECT_EQ(g.moveStep, 0);
+       [](Session& g) {
+         EXPECT_EQ(g.match.current.points[13], 5);
+         EXPECT_EQ(g.match.current.points[11], 0);
+         EXPECT_EQ(g.match.moveStep, 0);
          EXPECT_EQ(softKey(), "        ");
        },
        LeftKeyAction::Undo},
       {"state 3: Pass",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, startPosition(0, 0, 0));
          offerDouble(g);
        },
-       [](Game& g) {
-         EXPECT_EQ(g.scores[0], 1);
-         EXPECT_EQ(g.scores[1], 0);
+       [](Session& g) {
+         EXPECT_EQ(g.match.scores[0], 1);
+         EXPECT_EQ(g.match.scores[1], 0);
          auto m = host::headless::messages();
          ASSERT_EQ(m.size(), 1u);
          EXPECT_EQ(utf8(m[0].text).rfind("User passes the double.\nNuvra wins 1 point.", 0), 0u);
        },
        LeftKeyAction::Pass},
       {"state 6: Pass",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, startPosition(1, 0, 0));
          offerDouble(g);
        },
-       [](Game& g) {
-         EXPECT_EQ(g.scores[1], 1);
-         EXPECT_EQ(g.scores[0], 0);
+       [](Session& g) {
+         EXPECT_EQ(g.match.scores[1], 1);
+         EXPECT_EQ(g.match.scores[0], 0);
        },
        LeftKeyAction::Pass},
       {"Play Out: Stop",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, startPosition(1, 0, 0));
-         g.options.savedRobot[0] = 1;
-         g.options.savedRobot[1] = 0;
-         g.options.robot[0] = g.options.robot[1] = 1;
+         g.match.options.savedRobot[0] = 1;
+         g.match.options.savedRobot[1] = 0;
+         g.match.options.robot[0] = g.match.options.robot[1] = 1;
        },
-       [](Game& g) {
-         EXPECT_EQ(g.options.robot[0], 1);
-         EXPECT_EQ(g.options.robot[1], 0);
-         EXPECT_EQ(g.state, StateOnRoll1);  // no double offered
+       [](Session& g) {
+         EXPECT_EQ(g.match.options.robot[0], 1);
+         EXPECT_EQ(g.match.options.robot[1], 0);
+         EXPECT_EQ(g.match.state, StateOnRoll1);  // no double offered
        },
        LeftKeyAction::Stop},
       {"the robot's move done: nothing",
-       [](Game& g) {
-         g.current = startPosition(1, 3, 1);
-         g.state = StateRobotDone;
+       [](Session& g) {
+         g.match.current = startPosition(1, 3, 1);
+         g.match.state = StateRobotDone;
        },
-       [](Game& g) {
-         EXPECT_EQ(g.state, StateRobotDone);
-         EXPECT_EQ(g.current.dice[0], -3);
+       [](Session& g) {
+         EXPECT_EQ(g.match.state, StateRobotDone);
+         EXPECT_EQ(g.match.current.dice[0], -3);
        },
        LeftKeyAction::None},
-      {"no game: nothing", [](Game& g) { g.state = StateNoGame; },
-       [](Game& g) {
-         EXPECT_EQ(g.state, StateNoGame);
+      {"no game: nothing", [](Session& g) { g.match.state = StateNoGame; },
+       [](Session& g) {
+         EXPECT_EQ(g.match.state, StateNoGame);
          EXPECT_TRUE(host::headless::messages().empty());
        },
        LeftKeyAction::None},
@@ -625,16 +625,16 @@ TEST_F(InputTest, KeysAndTouchesAreIgnoredWhileTheRobotOrAnAnimationRuns) {
     SCOPED_TRACE(state);
     freshHumanGame(g);
     moving(g, startPosition(1, 3, 1));
-    g.state = state;
+    g.match.state = state;
     g.caret = 5;  // no checker there: any key acting would move the caret
     setStatusText(g, u"Thinking");
-    const Position before = g.current;
+    const Position before = g.match.current;
     for (int key : keys) onKey(g, key);
     for (BoardTarget t : touches) onTouch(g, t);
-    EXPECT_EQ(std::memcmp(&before, &g.current, sizeof before), 0);
-    EXPECT_EQ(g.state, state);
+    EXPECT_EQ(std::memcmp(&before, &g.match.current, sizeof before), 0);
+    EXPECT_EQ(g.match.state, state);
     EXPECT_EQ(g.caret, 5);
-    EXPECT_EQ(g.moveStep, 0);
+    EXPECT_EQ(g.match.moveStep, 0);
     EXPECT_EQ(statusOf(g), "Thinking");
     EXPECT_EQ(pieceSounds(), 0);
     EXPECT_EQ(host::headless::repaintCount(), 0);
@@ -652,7 +652,7 @@ TEST_F(InputTest, HandlersRunUnderTheGameLock) {
     EXPECT_TRUE(holdsGameLock());
   }
   EXPECT_FALSE(holdsGameLock());
-  EXPECT_EQ(g.current.points[20], -1);
+  EXPECT_EQ(g.match.current.points[20], -1);
 }
 
 }  // namespace

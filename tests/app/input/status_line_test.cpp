@@ -16,7 +16,7 @@ class StatusLineTest : public ::testing::Test {
  protected:
   void SetUp() override { freshHumanGame(g); }
   void TearDown() override { host::setTimerHandler(nullptr); }
-  Game g;
+  Session g;
 };
 
 // Side 1 on the bar with every entry point held: it cannot move.
@@ -27,11 +27,11 @@ Position side1Stuck() {
 }
 
 // Side 0 ("Nuvra") is the robot, side 1 ("User") the player.
-void robotNuvra(Game& g) { g.options.robot[0] = 1; }
+void robotNuvra(Session& g) { g.match.options.robot[0] = 1; }
 
-void pause(Game& g, int after) {
-  g.state = StateAnimating;
-  g.afterAnimState = after;
+void pause(Session& g, int after) {
+  g.match.state = StateAnimating;
+  g.match.afterAnimState = after;
 }
 
 TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
@@ -42,50 +42,50 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
   struct Case {
     const char* name;
     bool keypad;
-    std::function<void(Game&)> setUp;
+    std::function<void(Session&)> setUp;
     const char* prompt;
   };
   const Case cases[] = {
       {"the player on roll", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
          onRoll(g, startPosition(1));
        },
        "Your turn: click the dice to roll"},
       {"two players, the one on roll named", false,
-       [](Game& g) { onRoll(g, startPosition(1)); }, "User's turn: click the dice to roll"},
+       [](Session& g) { onRoll(g, startPosition(1)); }, "User's turn: click the dice to roll"},
       {"keypad kind on roll", true,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
          onRoll(g, startPosition(1));
        },
        "Your turn: press 5 to roll"},
       {"first checker", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
          moving(g, startPosition(1, 3, 1));
        },
        clickToMove},
       {"two players, first checker", false,
-       [](Game& g) { moving(g, startPosition(1, 3, 1)); }, userToMove},
+       [](Session& g) { moving(g, startPosition(1, 3, 1)); }, userToMove},
       {"two players, P2 moving", false,
-       [](Game& g) { moving(g, startPosition(0, 3, 1)); },
+       [](Session& g) { moving(g, startPosition(0, 3, 1)); },
        "Nuvra: click a checker to move it; click the dice when you are done"},
       {"one checker moved", false,
-       [](Game& g) {
+       [](Session& g) {
          moving(g, startPosition(1, 3, 1));
          onTouch(g, {1, 1});
        },
        userToMove},
       {"every die played", false,
-       [](Game& g) {
+       [](Session& g) {
          moving(g, startPosition(1, 3, 1));
          onTouch(g, {1, 1});
          onTouch(g, {1, 1});
        },
        userDone},
       {"one die played, the other can't be", false,
-       [](Game& g) {
+       [](Session& g) {
          // Side 1's last checker plays 4 from point 10 to 14; 6 is
          // blocked from either.
          moving(g, makePosition({{10, -1}, {16, 2}, {20, 2}}, 1, 4, 6));
@@ -93,64 +93,64 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
        },
        userDone},
       {"can't move", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
          moving(g, side1Stuck());
        },
        "Can't move: click to go on"},
-      {"can't move, keypad kind, two players", true, [](Game& g) { moving(g, side1Stuck()); },
+      {"can't move, keypad kind, two players", true, [](Session& g) { moving(g, side1Stuck()); },
        "User can't move: press 5 to go on"},
       {"the robot thinks", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
-         setSideToMove(g.current, 0);
-         g.state = StateThinking;
+         setSideToMove(g.match.current, 0);
+         g.match.state = StateThinking;
        },
        "Nuvra is thinking\u2026"},
       {"a hint is worked out", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
-         setSideToMove(g.current, 1);
-         g.state = StateThinking;
-         g.hintPlaying = 1;
+         setSideToMove(g.match.current, 1);
+         g.match.state = StateThinking;
+         g.match.hintPlaying = 1;
        },
        "Thinking about a hint\u2026"},
       {"Play Out stopped while the robot plays the player's side", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
-         setSideToMove(g.current, 1);
-         g.state = StateThinking;
+         setSideToMove(g.match.current, 1);
+         g.match.state = StateThinking;
        },
        "User is thinking\u2026"},
       {"the robot's cube flies to the offer spot", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
          pause(g, StateDoubled0);
        },
        "Nuvra doubles to 2"},
       {"the robot's double offered", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
-         g.current = startPosition(0);
-         g.current.cube = 2;  // Nuvra owns the cube at 2
-         g.state = StateDoubled0;
+         g.match.current = startPosition(0);
+         g.match.current.cube = 2;  // Nuvra owns the cube at 2
+         g.match.state = StateDoubled0;
        },
        "Nuvra doubles to 4: click the cube to take, or Pass"},
       {"a player's double to another player", true,
-       [](Game& g) {
-         g.current = startPosition(1);
-         g.state = StateDoubled1;
+       [](Session& g) {
+         g.match.current = startPosition(1);
+         g.match.state = StateDoubled1;
        },
        "User doubles to 2: press 5 to take, or Pass"},
       {"the robot's pause after can't move", false,
-       [](Game& g) {
+       [](Session& g) {
          robotNuvra(g);
          pause(g, StateOnRoll1);
        },
        "Nuvra can't move"},
-      {"no game", false, [](Game& g) { g.state = StateNoGame; },
+      {"no game", false, [](Session& g) { g.match.state = StateNoGame; },
        "No game: choose New Game or New Match in the File menu"},
-      {"no game, keypad kind", true, [](Game& g) { g.state = StateNoGame; },
+      {"no game, keypad kind", true, [](Session& g) { g.match.state = StateNoGame; },
        "No game: choose New Game or New Match under Menu, File"},
   };
   for (const Case& c : cases) {
@@ -168,24 +168,24 @@ TEST_F(StatusLineTest, TheRobotsTakeIsAnnouncedWhileItsCubeFlies) {
   host::setTimerHandler([this] { onAnimationTimer(g); });
   onRoll(g, startPosition(1));
   onLeftSoftKey(g);  // the player doubles
-  ASSERT_EQ(g.state, StateAnimating);
+  ASSERT_EQ(g.match.state, StateAnimating);
   EXPECT_EQ(utf8(statusLine(g, false).prompt), "Nuvra takes");
   while (host::headless::fireTimer()) {
   }
-  EXPECT_EQ(g.state, StateMoving1);
+  EXPECT_EQ(g.match.state, StateMoving1);
   // The take is still news once the cube has landed: the player's whole
   // turn says so, and the next turn no longer does.
   EXPECT_EQ(utf8(statusLine(g, false).prompt),
             "Nuvra takes. Click a checker to move it; click the dice when you are done");
-  g.moveStep = MoveStepDone;
+  g.match.moveStep = MoveStepDone;
   EXPECT_EQ(utf8(statusLine(g, false).prompt),
             "Nuvra takes. Click the dice to end your turn, or Undo");
-  g.state = StateMoving0;
+  g.match.state = StateMoving0;
   enterState(g, StateOnRoll1);  // the player's next turn
-  g.state = StateMoving1;
-  g.moveStep = 0;
-  g.current.dice[0] = -3;
-  g.current.dice[1] = -1;
+  g.match.state = StateMoving1;
+  g.match.moveStep = 0;
+  g.match.current.dice[0] = -3;
+  g.match.current.dice[1] = -1;
   EXPECT_EQ(utf8(statusLine(g, false).prompt),
             "Click a checker to move it; click the dice when you are done");
 }
@@ -207,10 +207,10 @@ TEST_F(StatusLineTest, MatchScoreAndPipsInTheLineAndTheTitle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g.matchLength = static_cast<std::int16_t>(c.length);
-    g.scores[1] = static_cast<std::int16_t>(c.p1Score);
-    g.scores[0] = static_cast<std::int16_t>(c.p2Score);
-    g.crawfordGame = c.crawford;
+    g.match.matchLength = static_cast<std::int16_t>(c.length);
+    g.match.scores[1] = static_cast<std::int16_t>(c.p1Score);
+    g.match.scores[0] = static_cast<std::int16_t>(c.p2Score);
+    g.match.crawfordGame = c.crawford;
     onRoll(g, startPosition(1));
     const StatusLine line = statusLine(g, false);
     EXPECT_EQ(utf8(line.match), c.match);
@@ -219,11 +219,11 @@ TEST_F(StatusLineTest, MatchScoreAndPipsInTheLineAndTheTitle) {
   }
 
   // Checkers on the bar count 25 pips; those borne off count none.
-  g.current = makePosition({{25, 1}, {3, 1}, {0, -2}}, 1);
+  g.match.current = makePosition({{25, 1}, {3, 1}, {0, -2}}, 1);
   EXPECT_EQ(utf8(statusLine(g, false).pips), "Pips: User 50, Nuvra 28");
 
   // Before the first game there is neither a match nor a board to count.
-  g.state = StateNone;
+  g.match.state = StateNone;
   const StatusLine before = statusLine(g, false);
   EXPECT_TRUE(before.match.empty());
   EXPECT_TRUE(before.pips.empty());

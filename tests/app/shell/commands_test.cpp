@@ -43,10 +43,10 @@ class Commands : public Shell {
   // Side `side` on roll in the starting position, both players human.
   void onRoll(int side) {
     GameLock lock(game);
-    setStartPosition(game.current, false);
-    setSideToMove(game.current, side);
-    game.openingRoll = 0;
-    game.state = StateNoGame;
+    setStartPosition(game.match.current, false);
+    setSideToMove(game.match.current, side);
+    game.match.openingRoll = 0;
+    game.match.state = StateNoGame;
     enterState(game, side == 0 ? StateOnRoll0 : StateOnRoll1);
   }
 };
@@ -68,18 +68,18 @@ TEST_F(Commands, PlayOutLastsUntilTheNextMenuCommand) {
     SCOPED_TRACE(c.what);
     {
       GameLock lock(game);
-      game.options.robot[0] = 1;  // P2 the robot, P1 the human
-      game.options.robot[1] = 0;
+      game.match.options.robot[0] = 1;  // P2 the robot, P1 the human
+      game.match.options.robot[1] = 0;
       // No game running, so that no robot starts to play it out.
-      game.state = StateNoGame;
+      game.match.state = StateNoGame;
     }
     host::headless::reset();
     ASSERT_TRUE(command(CmdPlayOut));
-    EXPECT_TRUE(game.options.robot[0] && game.options.robot[1]);
+    EXPECT_TRUE(game.match.options.robot[0] && game.match.options.robot[1]);
     EXPECT_EQ(host::headless::leftSoftKeyLabel(), u"Stop");
     command(c.command);
-    EXPECT_EQ(game.options.robot[0], 1);
-    EXPECT_EQ(game.options.robot[1], 0);
+    EXPECT_EQ(game.match.options.robot[0], 1);
+    EXPECT_EQ(game.match.options.robot[1], 0);
   }
 }
 
@@ -117,11 +117,11 @@ TEST_F(Commands, ResignOffersTheThreeStakesAtTheCubeValue) {
         onRoll(1);
         {
           GameLock lock(game);
-          game.matchLength = 0;
-          game.options.cubeInUse = 1;
-          game.options.jacobyRule = c.jacoby;
-          game.current.cube = c.cube;
-          game.scores[0] = game.scores[1] = 0;
+          game.match.matchLength = 0;
+          game.match.options.cubeInUse = 1;
+          game.match.options.jacobyRule = c.jacoby;
+          game.match.current.cube = c.cube;
+          game.match.scores[0] = game.match.scores[1] = 0;
         }
         host::headless::reset();
         host::headless::scriptChoices({pick, 1});  // then Close the game-over box
@@ -134,14 +134,14 @@ TEST_F(Commands, ResignOffersTheThreeStakesAtTheCubeValue) {
         EXPECT_EQ(msgs[0].choices, c.choices);
         const bool conceded = pick < stakes && answer == host::Answer::Yes;
         const int value = c.cube == 0 ? 1 : (c.cube < 0 ? -c.cube : c.cube);
-        EXPECT_EQ(game.scores[0], conceded ? value * (pick + 1) : 0);
-        EXPECT_EQ(game.scores[1], 0);
+        EXPECT_EQ(game.match.scores[0], conceded ? value * (pick + 1) : 0);
+        EXPECT_EQ(game.match.scores[1], 0);
         if (pick < stakes) {
           ASSERT_GE(msgs.size(), 2u);
           EXPECT_EQ(msgs[1].buttons, host::Buttons::YesNo);
           EXPECT_EQ(msgs[1].text.find(u"User offers to resign"), 0u);
         }
-        EXPECT_EQ(game.state == StateNoGame, conceded);
+        EXPECT_EQ(game.match.state == StateNoGame, conceded);
       }
     }
   }
@@ -150,9 +150,9 @@ TEST_F(Commands, ResignOffersTheThreeStakesAtTheCubeValue) {
 TEST_F(Commands, TheRobotAcceptsOrDeclinesAResignation) {
   // The robot expects to win a gammon 60% of the time: it declines a
   // single game and takes the gammon.
-  const auto contact = game.evaluator.contactNet;
-  const auto race = game.evaluator.raceNet;
-  robot_test::setFixedOutputs(game.evaluator, {0.05, 0, 0, 0.6, 0});
+  const auto contact = game.robot.evaluator.contactNet;
+  const auto race = game.robot.evaluator.raceNet;
+  robot_test::setFixedOutputs(game.robot.evaluator, {0.05, 0, 0, 0.6, 0});
   struct Case {
     int pick;
     bool accepted;
@@ -162,10 +162,10 @@ TEST_F(Commands, TheRobotAcceptsOrDeclinesAResignation) {
     onRoll(1);
     {
       GameLock lock(game);
-      game.options.robot[0] = game.options.savedRobot[0] = 1;
-      game.matchLength = 0;
-      game.options.jacobyRule = 0;
-      game.scores[0] = game.scores[1] = 0;
+      game.match.options.robot[0] = game.match.options.savedRobot[0] = 1;
+      game.match.matchLength = 0;
+      game.match.options.jacobyRule = 0;
+      game.match.scores[0] = game.match.scores[1] = 0;
     }
     host::headless::reset();
     host::headless::scriptChoices({c.pick, 1});
@@ -175,34 +175,34 @@ TEST_F(Commands, TheRobotAcceptsOrDeclinesAResignation) {
     if (c.accepted) {
       EXPECT_EQ(msgs[1].caption, u"Game over");
       EXPECT_EQ(msgs[1].text.find(u"User resigns.\nNuvra wins 2 points."), 0u);
-      EXPECT_EQ(game.scores[0], 2);
+      EXPECT_EQ(game.match.scores[0], 2);
     } else {
       EXPECT_EQ(msgs[1].text, u"Nuvra declines a single game (1 point) and plays on.");
-      EXPECT_EQ(game.state, StateOnRoll1);
-      EXPECT_EQ(game.scores[0], 0);
+      EXPECT_EQ(game.match.state, StateOnRoll1);
+      EXPECT_EQ(game.match.scores[0], 0);
     }
   }
-  game.evaluator.contactNet = contact;
-  game.evaluator.raceNet = race;
-  prepareNets(game.evaluator);
+  game.robot.evaluator.contactNet = contact;
+  game.robot.evaluator.raceNet = race;
+  prepareNets(game.robot.evaluator);
 }
 
 TEST_F(Commands, ResignWithoutAGameAsksNothing) {
   {
     GameLock lock(game);
-    game.state = StateNoGame;
+    game.match.state = StateNoGame;
   }
   ASSERT_TRUE(command(CmdResign));
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(game.scores[0] + game.scores[1], 0);
+  EXPECT_EQ(game.match.scores[0] + game.match.scores[1], 0);
 }
 
 TEST_F(Commands, PlayersDialog) {
   {
     GameLock lock(game);
-    setWideText(game.options.name[1], u"Ann");
-    setWideText(game.options.name[0], u"Bob");
-    game.options.robotSkill = 5;
+    setWideText(game.match.options.name[1], u"Ann");
+    setWideText(game.match.options.name[0], u"Bob");
+    game.match.options.robotSkill = 5;
   }
   ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
   auto form = host::headless::shownForms().at(0);
@@ -239,31 +239,31 @@ TEST_F(Commands, PlayersDialog) {
     SCOPED_TRACE(c.what);
     {
       GameLock lock(game);
-      setWideText(game.options.name[1], u"Ann");
-      setWideText(game.options.name[0], u"Bob");
-      game.options.robotSkill = 5;
-      game.evaluator.noise = noiseForSkill(5);
-      game.options.robot[0] = game.options.robot[1] = 0;
+      setWideText(game.match.options.name[1], u"Ann");
+      setWideText(game.match.options.name[0], u"Bob");
+      game.match.options.robotSkill = 5;
+      game.robot.evaluator.noise = noiseForSkill(5);
+      game.match.options.robot[0] = game.match.options.robot[1] = 0;
     }
     host::headless::reset();
     ASSERT_TRUE(command(CmdPlayers, {c.steps}));
-    EXPECT_EQ(std::u16string(game.options.name[1]), c.p1);
-    EXPECT_EQ(std::u16string(game.options.name[0]), c.p2);
-    EXPECT_EQ(game.options.robotSkill, c.skill);
-    EXPECT_EQ(game.evaluator.noise, noiseForSkill(c.skill));
+    EXPECT_EQ(std::u16string(game.match.options.name[1]), c.p1);
+    EXPECT_EQ(std::u16string(game.match.options.name[0]), c.p2);
+    EXPECT_EQ(game.match.options.robotSkill, c.skill);
+    EXPECT_EQ(game.robot.evaluator.noise, noiseForSkill(c.skill));
     EXPECT_EQ(shown(u"Can't make both players robots."), c.error);
     if (c.error) {
-      EXPECT_EQ(game.options.robot[0] + game.options.robot[1], 0);
+      EXPECT_EQ(game.match.options.robot[0] + game.match.options.robot[1], 0);
     }
   }
 
   // What was saved survives a restart.
   {
     GameLock lock(game);
-    setWideText(game.options.name[1], u"Nobody");
+    setWideText(game.match.options.name[1], u"Nobody");
   }
   reloadOptions();
-  EXPECT_EQ(std::u16string(game.options.name[1]), u"Ann");
+  EXPECT_EQ(std::u16string(game.match.options.name[1]), u"Ann");
 }
 
 // Expert is skill 9 in the options file and a desktop setting of its own;
@@ -271,18 +271,18 @@ TEST_F(Commands, PlayersDialog) {
 TEST_F(Commands, PlayersOffersExpertAboveSkillNine) {
   {
     GameLock lock(game);
-    game.options.robotSkill = 4;
+    game.match.options.robotSkill = 4;
   }
   ASSERT_TRUE(command(CmdPlayers, {{tick(1049, true), type(1020, u"2"), press(CmdSave)}}));
-  EXPECT_EQ(game.options.robotSkill, 9);
-  EXPECT_EQ(game.evaluator.noise, 0);
+  EXPECT_EQ(game.match.options.robotSkill, 9);
+  EXPECT_EQ(game.robot.evaluator.noise, 0);
   EXPECT_EQ(robotLevel(game), ExpertLevel);
   // A restart reads the options file and the settings file afresh.
   onDestroy();
   host::reloadDesktopSettings();
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   humansOnly();
-  EXPECT_EQ(game.options.robotSkill, 9);
+  EXPECT_EQ(game.match.options.robotSkill, 9);
   EXPECT_EQ(robotLevel(game), ExpertLevel);
   host::headless::reset();
   ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
@@ -290,7 +290,7 @@ TEST_F(Commands, PlayersOffersExpertAboveSkillNine) {
 
   host::headless::reset();
   ASSERT_TRUE(command(CmdPlayers, {{tick(1049, false), type(1020, u"7"), press(CmdSave)}}));
-  EXPECT_EQ(game.options.robotSkill, 7);
+  EXPECT_EQ(game.match.options.robotSkill, 7);
   EXPECT_EQ(robotLevel(game), 7);
   host::reloadDesktopSettings();
   EXPECT_FALSE(host::desktopSettings().robotExpert);
@@ -304,15 +304,15 @@ TEST_F(Commands, HandingTheMoverToTheRobotTakesBackItsPartialMove) {
     {
       GameLock lock(game);
       enterState(game, side == 0 ? StateMoving0 : StateMoving1);
-      original = game.current;
+      original = game.match.current;
       // Play the first checker that can move.
-      for (int from = 0; from <= 25 && game.moveStep == 0; ++from) {
-        if (isLegalMove(game.current, from, game.current.dice[0])) {
-          applyMove(game.current, from, game.current.dice[0]);
-          game.moveStep = 1;
+      for (int from = 0; from <= 25 && game.match.moveStep == 0; ++from) {
+        if (isLegalMove(game.match.current, from, game.match.current.dice[0])) {
+          applyMove(game.match.current, from, game.match.current.dice[0]);
+          game.match.moveStep = 1;
         }
       }
-      ASSERT_EQ(game.moveStep, 1);
+      ASSERT_EQ(game.match.moveStep, 1);
     }
     const int box = side == 1 ? 1017 : 1021;
     host::headless::scriptForms({{tick(box, true), press(CmdSave)}});
@@ -320,14 +320,14 @@ TEST_F(Commands, HandingTheMoverToTheRobotTakesBackItsPartialMove) {
       // Holding the game keeps the robot from playing while we look.
       GameLock lock(game);
       ASSERT_TRUE(mainWindowCommand(CmdPlayers));
-      EXPECT_EQ(game.state, StateThinking);
-      EXPECT_EQ(std::memcmp(game.turnStart.points, original.points, sizeof original.points), 0);
-      EXPECT_EQ(game.current.dice[0], original.dice[0]);
-      EXPECT_EQ(game.current.dice[1], original.dice[1]);
+      EXPECT_EQ(game.match.state, StateThinking);
+      EXPECT_EQ(std::memcmp(game.match.turnStart.points, original.points, sizeof original.points), 0);
+      EXPECT_EQ(game.match.current.dice[0], original.dice[0]);
+      EXPECT_EQ(game.match.current.dice[1], original.dice[1]);
     }
     waitForWorkers(game);
     GameLock lock(game);
-    game.options.robot[side] = 0;
+    game.match.options.robot[side] = 0;
   }
 }
 
@@ -349,29 +349,29 @@ TEST_F(Commands, NewMatchDialog) {
     SCOPED_TRACE(c.what);
     {
       GameLock lock(game);
-      game.newMatchLength = 5;
-      game.matchLength = 3;
-      game.state = StateNoGame;
+      game.match.newMatchLength = 5;
+      game.match.matchLength = 3;
+      game.match.state = StateNoGame;
     }
     host::headless::reset();
     ASSERT_TRUE(command(CmdNewMatch, {c.steps}));
     auto form = host::headless::shownForms().at(0);
     EXPECT_EQ(host::findField(form, 1038)->text, u"5");
     EXPECT_EQ(form.softKeys.at(0).label, u"Begin");
-    EXPECT_EQ(game.state != StateNoGame, c.started);
+    EXPECT_EQ(game.match.state != StateNoGame, c.started);
     if (c.started) {
-      EXPECT_EQ(game.matchLength, c.length);
-      EXPECT_EQ(game.newMatchLength, c.length);
-      EXPECT_EQ(game.scores[0] + game.scores[1], 0);
+      EXPECT_EQ(game.match.matchLength, c.length);
+      EXPECT_EQ(game.match.newMatchLength, c.length);
+      EXPECT_EQ(game.match.scores[0] + game.match.scores[1], 0);
       // The length offered next time is kept in the options file.
       {
         GameLock lock(game);
-        game.newMatchLength = 1;
+        game.match.newMatchLength = 1;
       }
       reloadOptions();
-      EXPECT_EQ(game.newMatchLength, c.length);
+      EXPECT_EQ(game.match.newMatchLength, c.length);
     } else {
-      EXPECT_EQ(game.matchLength, 3);
+      EXPECT_EQ(game.match.matchLength, 3);
     }
   }
   EXPECT_TRUE(shown(u"Enter the match target. Go to \"Rules\" to set Doubling Cube usage."));
@@ -388,9 +388,9 @@ TEST_F(Commands, CheckBoxDialogsSaveCancelAndHelp) {
   const Case cases[] = {
       {"General", CmdGeneral, {1010, 1011, 1012, 1013, 1014, 1016, 1040, 1039},
        [] { return &viewOptions.vertical; }, u"\"Clockwise\" = P1 moves clockwise."},
-      {"Speed-Ups", CmdSpeedUps, {1027, 1028, 1029}, [] { return &game.options.autoRoll; },
+      {"Speed-Ups", CmdSpeedUps, {1027, 1028, 1029}, [] { return &game.match.options.autoRoll; },
        u"\"Auto-roll\" rolls the dice"},
-      {"Rules", CmdRules, {1030, 1031, 1032, 1033}, [] { return &game.options.nackgammon; },
+      {"Rules", CmdRules, {1030, 1031, 1032, 1033}, [] { return &game.match.options.nackgammon; },
        u"\"Doubling cube\" sets whether"},
   };
   for (const Case& c : cases) {
@@ -500,28 +500,28 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
       {"rolled 3 and 1",
        [] {
          GameLock lock(game);
-         game.current.dice[0] = -3;
-         game.current.dice[1] = -1;
-         game.state = StateMoving1;
-         game.moveStep = 0;
+         game.match.current.dice[0] = -3;
+         game.match.current.dice[1] = -1;
+         game.match.state = StateMoving1;
+         game.match.moveStep = 0;
        },
        CmdSwitch},
       {"rolled a double",
        [] {
          GameLock lock(game);
-         game.current.dice[0] = game.current.dice[1] = -2;
-         game.state = StateMoving1;
-         game.moveStep = 0;
+         game.match.current.dice[0] = game.match.current.dice[1] = -2;
+         game.match.state = StateMoving1;
+         game.match.moveStep = 0;
        },
        0},
       {"a checker moved",
        [] {
          GameLock lock(game);
-         game.current.dice[0] = -3;
-         game.current.dice[1] = -1;
-         game.state = StateMoving1;
-         game.moveStep = 0;
-         copyPositionForSide(game.turnStart, game.current);
+         game.match.current.dice[0] = -3;
+         game.match.current.dice[1] = -1;
+         game.match.state = StateMoving1;
+         game.match.moveStep = 0;
+         copyPositionForSide(game.match.turnStart, game.match.current);
          game.caret = 1;
          onKey(game, 0x0D);
        },
@@ -529,48 +529,48 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
       {"doubled", [] { mainWindowCommand(CmdDouble); }, CmdPass},
       {"Play Out", [] {
          GameLock lock(game);
-         game.options.savedRobot[0] = game.options.savedRobot[1] = 0;
-         game.options.robot[0] = game.options.robot[1] = 1;
+         game.match.options.savedRobot[0] = game.match.options.savedRobot[1] = 0;
+         game.match.options.robot[0] = game.match.options.robot[1] = 1;
        },
        CmdStop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     humansOnly();
-    game.options.cubeInUse = 1;
+    game.match.options.cubeInUse = 1;
     onRoll(1);
     c.setUp();
     for (int action : actions) EXPECT_EQ(commandEnabled(action), action == c.enabled) << action;
     // A command whose action is not the key's does nothing.
     for (int action : actions) {
       if (action == c.enabled) continue;
-      const Position before = game.current;
-      const int state = game.state, step = game.moveStep;
+      const Position before = game.match.current;
+      const int state = game.match.state, step = game.match.moveStep;
       ASSERT_TRUE(command(action));
-      EXPECT_EQ(game.state, state) << action;
-      EXPECT_EQ(game.moveStep, step) << action;
-      EXPECT_EQ(std::memcmp(&game.current, &before, sizeof before), 0) << action;
+      EXPECT_EQ(game.match.state, state) << action;
+      EXPECT_EQ(game.match.moveStep, step) << action;
+      EXPECT_EQ(std::memcmp(&game.match.current, &before, sizeof before), 0) << action;
     }
   }
 
   // Each command does what the key does.
   humansOnly();
-  game.options.cubeInUse = 1;
+  game.match.options.cubeInUse = 1;
   onRoll(1);
   ASSERT_TRUE(command(CmdDouble));
-  EXPECT_EQ(game.state, StateDoubled1);
+  EXPECT_EQ(game.match.state, StateDoubled1);
   ASSERT_TRUE(command(CmdPass));
-  EXPECT_EQ(game.scores[1], 1);
+  EXPECT_EQ(game.match.scores[1], 1);
   onRoll(1);
   {
     GameLock lock(game);
-    game.current.dice[0] = -3;
-    game.current.dice[1] = -1;
-    game.state = StateMoving1;
-    game.moveStep = 0;
+    game.match.current.dice[0] = -3;
+    game.match.current.dice[1] = -1;
+    game.match.state = StateMoving1;
+    game.match.moveStep = 0;
   }
   ASSERT_TRUE(command(CmdSwitch));
-  EXPECT_EQ(game.current.dice[0], -1);
+  EXPECT_EQ(game.match.current.dice[0], -1);
 }
 
 TEST_F(Commands, TheColourSchemeInUseIsChecked) {
@@ -615,14 +615,14 @@ TEST_F(Commands, ReplacingAGameInProgressAsksFirst) {
     {
       GameLock lock(game);
       // Side 1 has moved a checker and plays a 4-point match at 1 : 2.
-      game.current.points[1] = -1;
-      game.current.points[2] = -1;
-      game.matchLength = 4;
-      game.scores[1] = 1;
-      game.scores[0] = 2;
-      game.openingRoll = c.openingRoll;
+      game.match.current.points[1] = -1;
+      game.match.current.points[2] = -1;
+      game.match.matchLength = 4;
+      game.match.scores[1] = 1;
+      game.match.scores[0] = 2;
+      game.match.openingRoll = c.openingRoll;
     }
-    const Position before = game.current;
+    const Position before = game.match.current;
     host::headless::reset();
     host::headless::scriptAnswers({c.answer});
     host::headless::scriptFileDialogs({file});
@@ -634,10 +634,10 @@ TEST_F(Commands, ReplacingAGameInProgressAsksFirst) {
     if (asked) {
       EXPECT_EQ(m[0].buttons, host::Buttons::YesNo);
     }
-    const bool kept = game.matchLength == 4 && game.scores[1] == 1 &&
-                      std::memcmp(game.current.points, before.points, sizeof before.points) == 0;
+    const bool kept = game.match.matchLength == 4 && game.match.scores[1] == 1 &&
+                      std::memcmp(game.match.current.points, before.points, sizeof before.points) == 0;
     EXPECT_EQ(kept, !c.replaced);
-    EXPECT_EQ(game.state != StateOnRoll1, c.replaced);
+    EXPECT_EQ(game.match.state != StateOnRoll1, c.replaced);
   }
 }
 
@@ -646,10 +646,10 @@ TEST_F(Commands, SaveAndLoadGame) {
   {
     GameLock lock(game);
     // One of side 0's back checkers has moved up.
-    game.current.points[24] = 1;
-    game.current.points[21] = 1;
+    game.match.current.points[24] = 1;
+    game.match.current.points[21] = 1;
   }
-  const Position saved = game.current;
+  const Position saved = game.match.current;
   const std::string path = root_ + "/mine.nvr";
 
   host::headless::scriptFileDialogs({""});
@@ -663,12 +663,12 @@ TEST_F(Commands, SaveAndLoadGame) {
   onRoll(1);
   host::headless::scriptFileDialogs({""});
   ASSERT_TRUE(command(CmdLoadGame));
-  EXPECT_EQ(game.current.side, 1);  // cancelled: nothing replaced
+  EXPECT_EQ(game.match.current.side, 1);  // cancelled: nothing replaced
 
   host::headless::scriptFileDialogs({path});
   ASSERT_TRUE(command(CmdLoadGame));
-  EXPECT_EQ(game.state, StateOnRoll0);
-  EXPECT_EQ(std::memcmp(game.current.points, saved.points, sizeof saved.points), 0);
+  EXPECT_EQ(game.match.state, StateOnRoll0);
+  EXPECT_EQ(std::memcmp(game.match.current.points, saved.points, sizeof saved.points), 0);
 }
 
 TEST_F(Commands, PlayersDialogSaysWhoIsWhoOnTheDesktop) {
@@ -695,10 +695,10 @@ TEST_F(Commands, PlayersDialogSaysWhoIsWhoOnTheDesktop) {
     SCOPED_TRACE(c.what);
     {
       GameLock lock(game);
-      setWideText(game.options.name[1], u"Ann");
-      setWideText(game.options.name[0], u"Bob");
-      game.options.robot[1] = c.p1Robot;
-      game.options.robot[0] = c.p2Robot;
+      setWideText(game.match.options.name[1], u"Ann");
+      setWideText(game.match.options.name[0], u"Bob");
+      game.match.options.robot[1] = c.p1Robot;
+      game.match.options.robot[0] = c.p2Robot;
       viewOptions.colourScheme = static_cast<std::uint16_t>(c.scheme);
     }
     host::headless::reset();
@@ -844,10 +844,10 @@ TEST_F(Commands, OptionDialogsAreTitledAndTheirHelpNamesTheirBoxes) {
 TEST_F(Commands, PlayersIntroFollowsTheBoxesAndNames) {
   {
     GameLock lock(game);
-    setWideText(game.options.name[1], u"Ann");
-    setWideText(game.options.name[0], u"Bob");
-    game.options.robot[1] = 0;
-    game.options.robot[0] = 1;
+    setWideText(game.match.options.name[1], u"Ann");
+    setWideText(game.match.options.name[0], u"Bob");
+    game.match.options.robot[1] = 0;
+    game.match.options.robot[0] = 1;
     viewOptions.colourScheme = 1022;
   }
   struct Case {
@@ -876,8 +876,8 @@ TEST_F(Commands, PlayersIntroFollowsTheBoxesAndNames) {
     EXPECT_EQ(line->label, c.line);
   }
   // Cancelled: nothing changed.
-  EXPECT_EQ(std::u16string(game.options.name[1]), u"Ann");
-  EXPECT_EQ(game.options.robot[0], 1);
+  EXPECT_EQ(std::u16string(game.match.options.name[1]), u"Ann");
+  EXPECT_EQ(game.match.options.robot[0], 1);
 }
 
 TEST_F(Commands, PlayersRefusesControlCharactersInNames) {
@@ -885,12 +885,12 @@ TEST_F(Commands, PlayersRefusesControlCharactersInNames) {
     SCOPED_TRACE(host::toUtf8(name));
     {
       GameLock lock(game);
-      setWideText(game.options.name[1], u"Ann");
+      setWideText(game.match.options.name[1], u"Ann");
     }
     host::headless::reset();
     ASSERT_TRUE(command(CmdPlayers, {{type(1018, name), press(CmdSave), press(CmdCancel)}}));
     EXPECT_TRUE(shown(u"A name can't hold control characters."));
-    EXPECT_EQ(std::u16string(game.options.name[1]), u"Ann");
+    EXPECT_EQ(std::u16string(game.match.options.name[1]), u"Ann");
   }
 }
 
@@ -914,17 +914,17 @@ TEST_F(Commands, ChangingWhoPlaysBeginsANewMoneyTally) {
     onRoll(1);
     {
       GameLock lock(game);
-      game.options.robot[0] = 1;
-      game.options.robot[1] = 0;
-      game.matchLength = static_cast<std::int16_t>(c.matchLength);
-      game.scores[1] = 3;
-      game.scores[0] = 1;
+      game.match.options.robot[0] = 1;
+      game.match.options.robot[1] = 0;
+      game.match.matchLength = static_cast<std::int16_t>(c.matchLength);
+      game.match.scores[1] = 3;
+      game.match.scores[0] = 1;
     }
     host::headless::reset();
     ASSERT_TRUE(command(CmdPlayers, {c.steps}));
-    EXPECT_EQ(game.scores[1] == 3 && game.scores[0] == 1, c.kept);
+    EXPECT_EQ(game.match.scores[1] == 3 && game.match.scores[0] == 1, c.kept);
     if (!c.kept) {
-      EXPECT_EQ(game.scores[0] + game.scores[1], 0);
+      EXPECT_EQ(game.match.scores[0] + game.match.scores[1], 0);
     }
   }
 }

@@ -74,8 +74,8 @@ class Shell : public ::testing::Test {
   // Both players human, so that nothing moves by itself.
   void humansOnly() {
     GameLock lock(game);
-    game.options.robot[0] = game.options.robot[1] = 0;
-    game.options.savedRobot[0] = game.options.savedRobot[1] = 0;
+    game.match.options.robot[0] = game.match.options.robot[1] = 0;
+    game.match.options.savedRobot[0] = game.match.options.savedRobot[1] = 0;
   }
 
   std::vector<host::headless::MessageRecord> messages() {

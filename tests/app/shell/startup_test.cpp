@@ -18,7 +18,7 @@ using namespace shelltest;
 
 namespace {
 
-bool gameStarted() { return game.state != StateNone && game.state != StateNoGame; }
+bool gameStarted() { return game.match.state != StateNone && game.match.state != StateNoGame; }
 
 TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndOffersANewGame) {
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
@@ -32,8 +32,8 @@ TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndOffersANewGame) {
   // Defaults were written, the robot's thresholds set, and a new game
   // began.
   EXPECT_EQ(readWhole(data("Nuvra.set")).size(), 55u);
-  EXPECT_FLOAT_EQ(game.tooGoodPoint, 1.0f);
-  EXPECT_FLOAT_EQ(game.takePoint, 0.5f);
+  EXPECT_FLOAT_EQ(game.robot.tooGoodPoint, 1.0f);
+  EXPECT_FLOAT_EQ(game.robot.takePoint, 0.5f);
   EXPECT_TRUE(gameStarted());
 
   auto forms = host::headless::shownForms();
@@ -233,33 +233,33 @@ TEST_F(Shell, ExitSavesTheGameAndTheNextStartResumesIt) {
     GameLock lock(game);
     // A position of our own (one of side 1's back checkers has moved up),
     // with side 1 on roll.
-    game.current.points[1] = -1;
-    game.current.points[4] = -1;
-    game.openingRoll = 0;
-    game.state = StateNoGame;
+    game.match.current.points[1] = -1;
+    game.match.current.points[4] = -1;
+    game.match.openingRoll = 0;
+    game.match.state = StateNoGame;
     enterState(game, StateOnRoll1);
   }
-  Position before = game.current;
+  Position before = game.match.current;
   EXPECT_TRUE(mainWindowCommand(CmdExit));
   EXPECT_TRUE(host::headless::mainWindowClosed());
   onDestroy();
   EXPECT_EQ(readWhole(data("current.nv")).size(), GameFileSize);
   EXPECT_EQ(game.logFile, host::InvalidFile);
 
-  std::memset(&game.current, 0, sizeof game.current);
+  std::memset(&game.match.current, 0, sizeof game.match.current);
   host::headless::reset();
   ASSERT_EQ(start({{press(CmdResume)}}), 0);
-  EXPECT_EQ(game.state, StateOnRoll1);
-  EXPECT_EQ(std::memcmp(game.current.points, before.points, sizeof before.points), 0);
+  EXPECT_EQ(game.match.state, StateOnRoll1);
+  EXPECT_EQ(std::memcmp(game.match.current.points, before.points, sizeof before.points), 0);
 }
 
 TEST_F(Shell, ResumingAnEmptyFileShowsTheStartingPositionWithoutAGame) {
   writeWhole(data("current.nv"), "");
   ASSERT_EQ(start({{press(CmdResume)}}), 0);
-  EXPECT_EQ(game.state, StateNoGame);
+  EXPECT_EQ(game.match.state, StateNoGame);
   Position start;
   setStartPosition(start, false);
-  EXPECT_EQ(std::memcmp(game.current.points, start.points, sizeof start.points), 0);
+  EXPECT_EQ(std::memcmp(game.match.current.points, start.points, sizeof start.points), 0);
   EXPECT_TRUE(messages().size() <= 1u);  // at most the weights' message
   EXPECT_FALSE(shown(u"This is not a valid game file.\nThe game in progress is kept."));
 }
@@ -330,7 +330,7 @@ TEST_F(Shell, ASpecialFileInPlaceOfADataFileIsTakenAsMissing) {
   // player is told.
   EXPECT_TRUE(isFifo(data("Nuvra.set")));
   EXPECT_TRUE(shown(u"Could not save options."));
-  EXPECT_EQ(game.options.robotSkill, 5);
+  EXPECT_EQ(game.match.options.robotSkill, 5);
   EXPECT_FALSE(shown(u"Failed to open match file."));
   EXPECT_EQ(game.storeMatches, 0);
   EXPECT_TRUE(gameStarted());
@@ -360,7 +360,7 @@ TEST_F(Shell, NewMatchFromStartUp) {
     ASSERT_EQ(start({{press(CmdNewMatch)}, c.matchSteps}), 0);
     EXPECT_EQ(gameStarted(), c.started);
     if (c.started) {
-      EXPECT_EQ(game.matchLength, c.length);
+      EXPECT_EQ(game.match.matchLength, c.length);
     }
     // The start-up dialog closed either way: only it and New Match opened.
     EXPECT_EQ(host::headless::shownForms().size(), 2u);
@@ -472,28 +472,28 @@ TEST_F(Shell, WindowEventsReachTheGame) {
       SCOPED_TRACE(std::string(c.what) + (side ? ", side 1" : ", side 0"));
       {
         GameLock lock(game);
-        setStartPosition(game.current, false);
-        game.openingRoll = 0;
-        game.state = StateNoGame;
+        setStartPosition(game.match.current, false);
+        game.match.openingRoll = 0;
+        game.match.state = StateNoGame;
         enterState(game, side == 0 ? StateOnRoll0 : StateOnRoll1);
       }
       c.event();
-      EXPECT_EQ(game.state, side == 0 ? StateMoving0 : StateMoving1);
-      EXPECT_NE(game.current.dice[0], 0);
+      EXPECT_EQ(game.match.state, side == 0 ? StateMoving0 : StateMoving1);
+      EXPECT_NE(game.match.current.dice[0], 0);
     }
   }
 
   // A tick of the window timer ends the pause after "Can't move".
   {
     GameLock lock(game);
-    game.afterAnimState = StateOnRoll1;
-    game.state = StateAnimating;
+    game.match.afterAnimState = StateOnRoll1;
+    game.match.state = StateAnimating;
     game.animActive = 1;
     game.animProgress = 1.1;
     host::startTimer(1000);
   }
   EXPECT_TRUE(host::headless::fireTimer());
-  EXPECT_EQ(game.state, StateOnRoll1);
+  EXPECT_EQ(game.match.state, StateOnRoll1);
 }
 
 // A saved game stays as it was until a new game has really begun: the

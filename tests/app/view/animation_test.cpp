@@ -19,8 +19,8 @@
 namespace {
 
 // A game of its own, so that nothing else in the program interferes.
-Game& testGame() {
-  static Game g;
+Session& testGame() {
+  static Session g;
   return g;
 }
 
@@ -42,14 +42,14 @@ class AnimationTest : public ::testing::Test {
 
   // Fresh animation fields, an empty board with side 0 to move, sound on.
   static void resetGame() {
-    Game& g = testGame();
-    g.robotStop = 0;
-    std::memset(g.current.points, 0, sizeof g.current.points);
-    setSideToMove(g.current, 0);
-    g.options.fastAnimation = 0;
-    g.options.soundOn = 1;
-    g.state = StateAnimating;
-    g.afterAnimState = StateNoGame;
+    Session& g = testGame();
+    g.robot.robotStop = 0;
+    std::memset(g.match.current.points, 0, sizeof g.match.current.points);
+    setSideToMove(g.match.current, 0);
+    g.match.options.fastAnimation = 0;
+    g.match.options.soundOn = 1;
+    g.match.state = StateAnimating;
+    g.match.afterAnimState = StateNoGame;
     g.markerOn = 0;
     g.markerPoint = -1;
     g.markerSlot = -1;
@@ -71,7 +71,7 @@ class AnimationTest : public ::testing::Test {
   }
 
   static void setCubeFlight(int fromX, int fromY, int toX, int toY) {
-    Game& g = testGame();
+    Session& g = testGame();
     g.animFromX = fromX;
     g.animFromY = fromY;
     g.animToX = toX;
@@ -91,8 +91,8 @@ TEST_F(AnimationTest, CubeFlightShowsEveryPositionThenEntersTheNextState) {
   for (const Case& k : {Case{false, 16}, Case{true, 8}}) {
     SCOPED_TRACE(k.fast ? "fast" : "normal");
     resetGame();
-    Game& g = testGame();
-    g.options.fastAnimation = k.fast;
+    Session& g = testGame();
+    g.match.options.fastAnimation = k.fast;
     // 80 pixels straight down.
     setCubeFlight(100, 50, 100, 130);
     startCubeAnimation(g);
@@ -107,14 +107,14 @@ TEST_F(AnimationTest, CubeFlightShowsEveryPositionThenEntersTheNextState) {
       EXPECT_EQ(cubeMovingX, 100);
       EXPECT_EQ(cubeMovingY, 50 + pixelsPerTick * tick) << "tick " << tick;
       EXPECT_EQ(host::headless::repaintCount(), tick);
-      EXPECT_EQ(g.state, StateAnimating);
+      EXPECT_EQ(g.match.state, StateAnimating);
     }
     EXPECT_EQ(cubeMovingY, 130);  // the last position is exactly the end
 
     ASSERT_TRUE(host::headless::fireTimer());
     EXPECT_EQ(cubeMovingX, 0);
     EXPECT_EQ(cubeMovingY, 0);
-    EXPECT_EQ(g.state, StateNoGame);
+    EXPECT_EQ(g.match.state, StateNoGame);
     EXPECT_FALSE(host::headless::timerRunning());
     EXPECT_FALSE(host::headless::fireTimer());
     // One 40 ms start, then one restart per position shown.
@@ -124,57 +124,57 @@ TEST_F(AnimationTest, CubeFlightShowsEveryPositionThenEntersTheNextState) {
 }
 
 TEST_F(AnimationTest, FlightsThatEndOnTheirFirstTick) {
-  Game& g = testGame();
+  Session& g = testGame();
 
   // Start and end at the same place: nothing to show.
   setCubeFlight(120, 110, 120, 110);
   startCubeAnimation(g);
   ASSERT_TRUE(host::headless::fireTimer());
   EXPECT_EQ(cubeMovingY, 0);
-  EXPECT_EQ(g.state, StateNoGame);
+  EXPECT_EQ(g.match.state, StateNoGame);
   EXPECT_EQ(host::headless::timerStarts(), std::vector<int>{40});
 
   // The pause after "Can't move", as the game flow starts it.
   host::headless::reset();
-  g.state = StateAnimating;
-  g.afterAnimState = StateNoGame;
+  g.match.state = StateAnimating;
+  g.match.afterAnimState = StateNoGame;
   g.animProgress = 1.1;
   g.animActive = 1;
   host::startTimer(1000);
   EXPECT_EQ(host::headless::repaintCount(), 0);
   ASSERT_TRUE(host::headless::fireTimer());
-  EXPECT_EQ(g.state, StateNoGame);
+  EXPECT_EQ(g.match.state, StateNoGame);
   EXPECT_FALSE(host::headless::timerRunning());
 }
 
 TEST_F(AnimationTest, EndOfAFlightLeavesAReplacedGameAlone) {
-  Game& g = testGame();
+  Session& g = testGame();
   setCubeFlight(100, 50, 100, 60);
   startCubeAnimation(g);
   ASSERT_TRUE(host::headless::fireTimer());
   // A new game begins while the cube is in the air.
-  g.state = StateOnRoll1;
+  g.match.state = StateOnRoll1;
   while (host::headless::fireTimer()) {
   }
-  EXPECT_EQ(g.state, StateOnRoll1);
+  EXPECT_EQ(g.match.state, StateOnRoll1);
   EXPECT_EQ(cubeMovingX, 0);
   EXPECT_EQ(cubeMovingY, 0);
 }
 
 TEST_F(AnimationTest, TickAfterACheckerAnimationOnlyHidesTheMarker) {
-  Game& g = testGame();
+  Session& g = testGame();
   g.animActive = 0;
   g.animProgress = 1.5;
   g.markerOn = 1;
   g.movingX = 7;
   g.movingY = 9;
-  g.state = StateThinking;
+  g.match.state = StateThinking;
   host::startTimer(40);
   ASSERT_TRUE(host::headless::fireTimer());
   EXPECT_EQ(g.markerOn, 0);
   EXPECT_EQ(g.movingX, 0);
   EXPECT_EQ(g.movingY, 0);
-  EXPECT_EQ(g.state, StateThinking);
+  EXPECT_EQ(g.match.state, StateThinking);
   EXPECT_FALSE(host::headless::timerRunning());
 }
 
@@ -187,12 +187,12 @@ TEST_F(AnimationTest, CheckerSlidesInFivePixelStepsOrTenWhenFast) {
   for (const Case& k : {Case{false, 14}, Case{true, 7}}) {
     SCOPED_TRACE(k.fast ? "fast" : "normal");
     resetGame();
-    Game& g = testGame();
-    g.options.fastAnimation = k.fast;
+    Session& g = testGame();
+    g.match.options.fastAnimation = k.fast;
     // Side 0's lone checker on point 6 moves 4 to the empty point 2: 72
     // pixels along the near row.
-    g.current.points[6] = 1;
-    const Position before = g.current;
+    g.match.current.points[6] = 1;
+    const Position before = g.match.current;
     std::u16string thinking = u"Thinking";
     std::memcpy(g.statusText, thinking.c_str(), (thinking.size() + 1) * 2);
 
@@ -212,7 +212,7 @@ TEST_F(AnimationTest, CheckerSlidesInFivePixelStepsOrTenWhenFast) {
     EXPECT_EQ(g.movingX, 0);
     EXPECT_EQ(g.movingY, 0);
     EXPECT_EQ(g.markerOn, 0);
-    EXPECT_EQ(0, std::memcmp(before.points, g.current.points,
+    EXPECT_EQ(0, std::memcmp(before.points, g.match.current.points,
                              sizeof before.points));
   }
 }
@@ -245,8 +245,8 @@ TEST_F(AnimationTest, AMoveTakesAsManyFramesOnEveryBoardSize) {
     layoutBoard();
     ASSERT_EQ(boardView.cell, cell);
     resetGame();
-    Game& g = testGame();
-    g.current.points[6] = 1;
+    Session& g = testGame();
+    g.match.current.points[6] = 1;
     animateCheckerMove(g, 6, 4);
     EXPECT_EQ(host::headless::repaintCount(), 14);
 
@@ -273,23 +273,23 @@ TEST_F(AnimationTest, AWholePlayFitsTheTurnsFrames) {
   for (const Case& k : {Case{false, 4}, Case{true, 4}, Case{false, 2}, Case{false, 3}}) {
     SCOPED_TRACE(testing::Message() << (k.fast ? "fast, " : "normal, ") << k.moves << " moves");
     resetGame();
-    Game& g = testGame();
-    g.options.fastAnimation = k.fast;
-    g.current.points[24] = 1;
+    Session& g = testGame();
+    g.match.options.fastAnimation = k.fast;
+    g.match.current.points[24] = 1;
     const int cap = framesPerMove(k.moves, k.fast);
     int total = 0;
     for (int from = 24, m = 0; m < k.moves; ++m, from -= 6) {
       const int before = host::headless::repaintCount();
       animateCheckerMove(g, from, 6, cap);
-      applyMove(g.current, from, 6);
+      applyMove(g.match.current, from, 6);
       total += host::headless::repaintCount() - before;
     }
     EXPECT_LE(total, k.fast ? TurnFrames / 2 : TurnFrames);
     EXPECT_GE(total, k.moves * cap - k.moves);  // long moves use what they are given
   }
   resetGame();
-  Game& g = testGame();
-  g.current.points[6] = 1;
+  Session& g = testGame();
+  g.match.current.points[6] = 1;
   animateCheckerMove(g, 6, 4, framesPerMove(2, false));
   EXPECT_EQ(host::headless::repaintCount(), 14);
 }
@@ -319,9 +319,9 @@ TEST_F(AnimationTest, CheckerStartsOnItsTopSlotAndAimsAboveTheTarget) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     resetGame();
-    Game& g = testGame();
-    setSideToMove(g.current, k.side);
-    for (auto [index, count] : k.points) g.current.points[index] = count;
+    Session& g = testGame();
+    setSideToMove(g.match.current, k.side);
+    for (auto [index, count] : k.points) g.match.current.points[index] = count;
 
     animateCheckerMove(g, k.from, k.die);
 
@@ -343,23 +343,23 @@ TEST_F(AnimationTest, CheckerStartsOnItsTopSlotAndAimsAboveTheTarget) {
 }
 
 TEST_F(AnimationTest, StopRequestEndsTheCheckerAnimationAtOnce) {
-  Game& g = testGame();
-  g.current.points[6] = 3;
-  g.robotStop = 1;
+  Session& g = testGame();
+  g.match.current.points[6] = 3;
+  g.robot.robotStop = 1;
   animateCheckerMove(g, 6, 4);
   EXPECT_EQ(host::headless::repaintCount(), 0);
   EXPECT_EQ(g.movingX, 0);
   EXPECT_EQ(g.movingY, 0);
   EXPECT_EQ(g.markerOn, 0);
-  EXPECT_EQ(g.current.points[6], 3);
-  EXPECT_EQ(g.current.points[2], 0);
+  EXPECT_EQ(g.match.current.points[6], 3);
+  EXPECT_EQ(g.match.current.points[2], 0);
 }
 
 TEST_F(AnimationTest, StopRequestRaisedMidwayEndsTheSlide) {
   // The worker slides with real 40 ms sleeps; the window's thread raises
   // the stop request while it is under way.
-  Game& g = testGame();
-  g.current.points[24] = 1;
+  Session& g = testGame();
+  g.match.current.points[24] = 1;
   animateCheckerMove(g, 24, 23);
   const int fullSlide = host::headless::repaintCount();
   ASSERT_GT(fullSlide, 30);
@@ -368,7 +368,7 @@ TEST_F(AnimationTest, StopRequestRaisedMidwayEndsTheSlide) {
   skipAnimations = false;
   {
     GameLock lock(g);
-    launchWorker(g, [](Game& worker) { animateCheckerMove(worker, 24, 23); });
+    launchWorker(g, [](Session& worker) { animateCheckerMove(worker, 24, 23); });
   }
   while (host::headless::repaintCount() < 2) host::sleepMs(1);
   {
@@ -380,11 +380,11 @@ TEST_F(AnimationTest, StopRequestRaisedMidwayEndsTheSlide) {
   EXPECT_EQ(g.movingX, 0);
   EXPECT_EQ(g.movingY, 0);
   EXPECT_EQ(g.markerOn, 0);
-  EXPECT_EQ(g.robotStop.load(), 0);
+  EXPECT_EQ(g.robot.robotStop.load(), 0);
 }
 
 TEST_F(AnimationTest, CuesPlayFromTheProgramFolderWhenSoundIsOn) {
-  Game& g = testGame();
+  Session& g = testGame();
   const std::string folder = host::programFolder();
   for (const char* cue : {CuePiece, CueDice, CueCube}) playCue(g, cue);
   EXPECT_EQ(host::headless::playedWaves(),
@@ -393,7 +393,7 @@ TEST_F(AnimationTest, CuesPlayFromTheProgramFolderWhenSoundIsOn) {
                                       folder + "\\cube.wav"}));
 
   host::headless::reset();
-  g.options.soundOn = 0;
+  g.match.options.soundOn = 0;
   for (const char* cue : {CuePiece, CueDice, CueCube}) playCue(g, cue);
   EXPECT_TRUE(host::headless::playedWaves().empty());
 }
@@ -412,41 +412,41 @@ class AnimationFlowTest : public AnimationTest {
 };
 
 TEST_F(AnimationFlowTest, RobotThatCannotMoveHandsOverAfterItsPause) {
-  Game& g = testGame();
-  g.options.robot[1] = 1;
+  Session& g = testGame();
+  g.match.options.robot[1] = 1;
   // Side 1, a robot, on the bar against a closed board.
   const std::pair<int, int> counts[] = {{0, -1}, {1, 2},  {2, 2},
                                         {3, 2},  {4, 2},  {5, 2},
                                         {6, 2},  {13, 3}, {20, -14}};
-  for (auto [index, count] : counts) g.current.points[index] = count;
-  setSideToMove(g.current, 1);
-  g.current.dice[0] = -3;
-  g.current.dice[1] = -5;
-  g.state = StateReenter;
+  for (auto [index, count] : counts) g.match.current.points[index] = count;
+  setSideToMove(g.match.current, 1);
+  g.match.current.dice[0] = -3;
+  g.match.current.dice[1] = -5;
+  g.match.state = StateReenter;
   enterState(g, StateMoving1);
-  ASSERT_EQ(g.state, StateAnimating);
+  ASSERT_EQ(g.match.state, StateAnimating);
   ASSERT_EQ(host::headless::timerStarts(), std::vector<int>{1000});
 
   ASSERT_TRUE(host::headless::fireTimer());
-  EXPECT_EQ(g.state, StateOnRoll0);
-  EXPECT_EQ(g.current.side, 0);
+  EXPECT_EQ(g.match.state, StateOnRoll0);
+  EXPECT_EQ(g.match.current.side, 0);
   EXPECT_EQ(g.statusText[0], u'\0');
   EXPECT_FALSE(host::headless::timerRunning());
 }
 
 TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
-  Game& g = testGame();
-  g.options.cubeInUse = 1;
-  g.options.robot[1] = 1;
+  Session& g = testGame();
+  g.match.options.cubeInUse = 1;
+  g.match.options.robot[1] = 1;
   // The thresholds start-up sets: with untrained (zero) networks every
   // equity is 0, below the take point, so the robot takes.
   initCubeThresholds(g);
-  setStartPosition(g.current, false);
-  setSideToMove(g.current, 0);
-  g.state = StateOnRoll0;
+  setStartPosition(g.match.current, false);
+  setSideToMove(g.match.current, 0);
+  g.match.state = StateOnRoll0;
 
   offerDouble(g);
-  ASSERT_EQ(g.state, StateAnimating);
+  ASSERT_EQ(g.match.state, StateAnimating);
   const Anchor offer = boardAnchor(OfferLeft, SlotCentre);
   const Anchor owned = boardAnchor(AnchorBar, SlotCubeP1);
   EXPECT_EQ(cubeMovingX, offer.x);
@@ -455,7 +455,7 @@ TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
   int ticks = 0;
   while (host::headless::fireTimer() && ticks < 1000) {
     ++ticks;
-    if (g.state == StateAnimating) {
+    if (g.match.state == StateAnimating) {
       // Every position shown lies on the way from the offer spot to the
       // taker's end of the bar.
       EXPECT_GE(cubeMovingY, std::min(offer.y, owned.y));
@@ -464,7 +464,7 @@ TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
   }
   EXPECT_GT(ticks, 1);
   EXPECT_EQ(cubeMovingY, 0);
-  EXPECT_EQ(g.current.cube, -2);
-  EXPECT_EQ(g.state, StateMoving0);
-  EXPECT_NE(g.current.dice[0], 0);
+  EXPECT_EQ(g.match.current.cube, -2);
+  EXPECT_EQ(g.match.state, StateMoving0);
+  EXPECT_NE(g.match.current.dice[0], 0);
 }

@@ -29,28 +29,28 @@
 
 namespace {
 
-Game painted;  // the game these tests paint, apart from the program's own
+Session painted;  // the game these tests paint, apart from the program's own
 
 class PaintTest : public SmallBoardTest {
  protected:
   void SetUp() override {
     SmallBoardTest::SetUp();
     rebuildBoardView();
-    Game& g = painted;
-    g.current = Position{};
-    setSideToMove(g.current, 1);
-    g.turnStart = g.current;
-    g.state = StateOnRoll1;
-    g.moveStep = 0;
+    Session& g = painted;
+    g.match.current = Position{};
+    setSideToMove(g.match.current, 1);
+    g.match.turnStart = g.match.current;
+    g.match.state = StateOnRoll1;
+    g.match.moveStep = 0;
     g.caret = 0;
     std::memset(g.statusText, 0, sizeof g.statusText);
-    g.options.cubeInUse = 1;
-    g.matchLength = 0;
-    g.scores[0] = g.scores[1] = 0;
-    g.crawfordGame = 0;
+    g.match.options.cubeInUse = 1;
+    g.match.matchLength = 0;
+    g.match.scores[0] = g.match.scores[1] = 0;
+    g.match.crawfordGame = 0;
     g.movingX = g.movingY = 0;
     g.markerOn = 0;
-    g.robotDice[0] = g.robotDice[1] = 0;
+    g.match.robotDice[0] = g.match.robotDice[1] = 0;
     cubeMovingX = cubeMovingY = 0;
   }
   // Rebuilds after a change of the view options.
@@ -61,11 +61,11 @@ class PaintTest : public SmallBoardTest {
   }
 
   static void roll(int a, int b) {
-    Position& p = painted.current;
+    Position& p = painted.match.current;
     p.dice[0] = a * p.sign;
     p.dice[1] = b * p.sign;
-    painted.turnStart = p;
-    painted.state = p.side == 0 ? StateMoving0 : StateMoving1;
+    painted.match.turnStart = p;
+    painted.match.state = p.side == 0 ? StateMoving0 : StateMoving1;
   }
 
   static void paint() { paintBoard(painted, nullptr); }
@@ -116,12 +116,12 @@ Box inset(Box b, int by) { return {b.left + by, b.top + by, b.right - by, b.bott
 TEST_F(PaintTest, PointStacksShowFiveDiscsAndTheCount) {
   const int c = boardView.cell;
   const Box box = squareAt(boardAnchor(19, 5), c);
-  painted.current.points[19] = -5;
+  painted.match.current.points[19] = -5;
   paint();
   const std::vector<Colour> plain = capture(box);
   for (int count : {5, 6, 7, 12}) {
     SCOPED_TRACE(count);
-    painted.current.points[19] = static_cast<std::int16_t>(-count);
+    painted.match.current.points[19] = static_cast<std::int16_t>(-count);
     paint();
     for (int k = 1; k <= 5; ++k) EXPECT_TRUE(discAt(19, k, 1)) << k;
     EXPECT_FALSE(discAt(19, 6, 1));
@@ -129,7 +129,7 @@ TEST_F(PaintTest, PointStacksShowFiveDiscsAndTheCount) {
     if (count == 5) continue;
     // The fifth disc carries the count in side 1's mark colour.
     EXPECT_NE(drawn, plain);
-    painted.current.points[19] = -5;
+    painted.match.current.points[19] = -5;
     paint();
     labelOver(std::to_string(count).c_str(), box, im().p1MarkColour);
     EXPECT_EQ(drawn, capture(box));
@@ -139,7 +139,7 @@ TEST_F(PaintTest, PointStacksShowFiveDiscsAndTheCount) {
 
 TEST_F(PaintTest, BarShowsThreeDiscsFromTheCentreOutwards) {
   const int c = boardView.cell;
-  painted.current.points[25] = 4;
+  painted.match.current.points[25] = 4;
   paint();
   for (int k = 1; k <= 3; ++k) EXPECT_TRUE(discAt(25, k, 0)) << k;
   EXPECT_FALSE(discAt(25, 4, 0));
@@ -148,7 +148,7 @@ TEST_F(PaintTest, BarShowsThreeDiscsFromTheCentreOutwards) {
   EXPECT_LT(boardAnchor(25, 3).y, boardAnchor(25, 1).y);
   const Box box = squareAt(boardAnchor(25, 3), c);
   const std::vector<Colour> drawn = capture(box);
-  painted.current.points[25] = 3;
+  painted.match.current.points[25] = 3;
   paint();
   EXPECT_NE(drawn, capture(box));
   labelOver("4", box, im().p2MarkColour);
@@ -171,8 +171,8 @@ TEST_F(PaintTest, CubeShowsItsValueWhereItBelongs) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.label);
     SetUp();
-    painted.current.cube = k.cube;
-    painted.state = k.state;
+    painted.match.current.cube = k.cube;
+    painted.match.state = k.state;
     paint();
     const Anchor a = boardAnchor(k.point, k.slot);
     // Face and outline of the cube colour, one pixel larger when spacious.
@@ -206,11 +206,11 @@ TEST_F(PaintTest, CubeHiddenWhenItCannotBeUsed) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
-    painted.options.cubeInUse = static_cast<std::uint8_t>(k.cubeInUse);
-    painted.crawfordGame = static_cast<std::uint8_t>(k.crawford);
-    painted.matchLength = static_cast<std::int16_t>(k.matchLength);
-    painted.scores[0] = static_cast<std::int16_t>(k.score0);
-    painted.scores[1] = static_cast<std::int16_t>(k.score1);
+    painted.match.options.cubeInUse = static_cast<std::uint8_t>(k.cubeInUse);
+    painted.match.crawfordGame = static_cast<std::uint8_t>(k.crawford);
+    painted.match.matchLength = static_cast<std::int16_t>(k.matchLength);
+    painted.match.scores[0] = static_cast<std::int16_t>(k.score0);
+    painted.match.scores[1] = static_cast<std::int16_t>(k.score1);
     paint();
     const Anchor a = boardAnchor(AnchorBar, SlotCentre);
     EXPECT_EQ(countAround(a.x, a.y, c, im().cubeColour) > c * c, k.shown);
@@ -247,7 +247,7 @@ TEST_F(PaintTest, NoDiceAgainstAClosedBoard) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
-    Position& p = painted.current;
+    Position& p = painted.match.current;
     p.points[0] = static_cast<std::int16_t>(k.bar);
     for (int i = 1; i <= 6; ++i) p.points[i] = i == k.open ? 1 : 2;
     p.points[12] = -3;
@@ -285,9 +285,9 @@ TEST_F(PaintTest, UsedDiceTakeTheUsedColour) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.moveStep);
     SetUp();
-    painted.current.points[12] = -3;
+    painted.match.current.points[12] = -3;
     roll(6, 2);
-    painted.moveStep = k.moveStep;
+    painted.match.moveStep = k.moveStep;
     paint();
     // Inside the face of the smaller used die, clear of the digit.
     const int in = usedDieInset();
@@ -299,8 +299,8 @@ TEST_F(PaintTest, UsedDiceTakeTheUsedColour) {
 
 TEST_F(PaintTest, DiceSitOnTheMoversSideWithItsMarks) {
   const int c = boardView.cell;
-  painted.current.points[24] = 3;
-  setSideToMove(painted.current, 0);
+  painted.match.current.points[24] = 3;
+  setSideToMove(painted.match.current, 0);
   roll(4, 1);
   paint();
   // Side 0's dice lie 3 and 7 cells in from the board's low end.
@@ -326,7 +326,7 @@ TEST_F(PaintTest, SmallCellsGetSinglePixelSpots) {
   rebuildBoardView();
   ASSERT_LE(boardView.spotRadius, 1);
   viewOptions.diceSpots = 1;
-  painted.current.points[12] = -3;
+  painted.match.current.points[12] = -3;
   roll(1, 1);
   paint();
   const Anchor a = dieA();
@@ -357,7 +357,7 @@ TEST_F(PaintTest, CaretMarksTheTopCheckerOfTheMovablePoint) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
-    Position& p = painted.current;
+    Position& p = painted.match.current;
     p.points[1] = -2;
     p.points[12] = -7;
     p.points[0] = static_cast<std::int16_t>(k.bar);
@@ -366,10 +366,10 @@ TEST_F(PaintTest, CaretMarksTheTopCheckerOfTheMovablePoint) {
     if (k.caretAfter == NoPoint) {
       // Side 0 holds every point that side 1 could reach.
       for (int i : {4, 6, 15, 17}) p.points[i] = 2;
-      painted.turnStart = p;
+      painted.match.turnStart = p;
     }
-    painted.state = k.state;
-    painted.moveStep = k.moveStep;
+    painted.match.state = k.state;
+    painted.match.moveStep = k.moveStep;
     painted.caret = k.caret;
     viewOptions.showCaret = 0;
     paint();
@@ -399,7 +399,7 @@ TEST_F(PaintTest, CaretLeavesTheCountOfATallStackReadable) {
   const Colour cut = im().p1CheckerColour, mark = im().p1MarkColour;
   for (int count : {5, 7}) {
     SCOPED_TRACE(count);
-    painted.current.points[12] = static_cast<std::int16_t>(-count);
+    painted.match.current.points[12] = static_cast<std::int16_t>(-count);
     roll(3, 5);
     painted.caret = 12;
     paint();
@@ -444,7 +444,7 @@ TEST_F(PaintTest, CaretPointsTheWayTheMoverTravels) {
     SetUp();
     viewOptions.clockwise = k.clockwise;
     view(k.vertical, k.leftHanded);
-    painted.current.points[3] = -1;
+    painted.match.current.points[3] = -1;
     roll(2, 1);
     painted.caret = 3;
     paint();
@@ -464,13 +464,13 @@ TEST_F(PaintTest, CaretPointsTheWayTheMoverTravels) {
 TEST_F(PaintTest, CheckerInFlightLeavesItsSlotEmpty) {
   const int c = boardView.cell;
   // What the point looks like once the checker has gone.
-  painted.current.points[13] = 2;
-  setSideToMove(painted.current, 0);
+  painted.match.current.points[13] = 2;
+  setSideToMove(painted.match.current, 0);
   paint();
   const Box slot = squareAt(boardAnchor(13, 3), c);
   const std::vector<Colour> without = capture(slot);
   // The robot lifts the third of three checkers and slides it away.
-  painted.current.points[13] = 3;
+  painted.match.current.points[13] = 3;
   paint();
   const std::vector<Colour> with = capture(slot);
   ASSERT_NE(with, without);
@@ -496,7 +496,7 @@ TEST_F(PaintTest, CheckerInFlightLeavesItsSlotEmpty) {
   EXPECT_TRUE(shades.count(frame(centre.x, centre.y + 2)));
   // Nothing flies when the fields are clear.
   SetUp();
-  painted.current.points[13] = 2;
+  painted.match.current.points[13] = 2;
   paint();
   EXPECT_FALSE(shades.count(frame(30 + c, 100 + c)));
 }
@@ -563,7 +563,7 @@ TEST_F(PaintTest, TurnedLabelsArePlacedByHand) {
 }
 
 TEST_F(PaintTest, FrameReachesTheTargetInOneCopy) {
-  painted.current.points[19] = -7;
+  painted.match.current.points[19] = -7;
   cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 240, 268);
   cairo_t* cr = cairo_create(target);
   paintBoard(painted, cr);
@@ -653,10 +653,10 @@ TEST_F(PaintTest, TheRobotsLastRollStaysUntilThePlayerRolls) {
   // lie in side 0's half as used dice, and nowhere once the player rolls or
   // when there is no roll to show.
   const int c = boardView.cell;
-  painted.current.points[12] = -3;
-  painted.current.points[13] = 3;
-  painted.robotDice[0] = 6;
-  painted.robotDice[1] = 5;
+  painted.match.current.points[12] = -3;
+  painted.match.current.points[13] = 3;
+  painted.match.robotDice[0] = 6;
+  painted.match.robotDice[1] = 5;
   const Anchor robotDie = boardAnchor(2, SlotCentre);
   // Inside the smaller used die's corner, which lies inside a full die too.
   const int in = c - usedDieInset();
@@ -704,10 +704,10 @@ TEST_F(PaintTest, UsedDiceArePlainlySmallerInEveryScheme) {
         viewOptions.diceSpots = spots;
         applyColourScheme(scheme);
         rebuildBoardView();
-        setSideToMove(painted.current, side);
-        painted.current.points[side == 0 ? 24 : 1] = side == 0 ? 2 : -2;
+        setSideToMove(painted.match.current, side);
+        painted.match.current.points[side == 0 ? 24 : 1] = side == 0 ? 2 : -2;
         roll(5, 5);
-        painted.moveStep = 1;  // die A used
+        painted.match.moveStep = 1;  // die A used
         paint();
         const Anchor usedAt = boardAnchor(side == 0 ? 2 : 9, SlotCentre);
         const Anchor freshAt = boardAnchor(side == 0 ? 4 : 11, SlotCentre);
@@ -799,8 +799,8 @@ TEST_F(PointNumbersTest, EachPointsNumberLiesBeyondItsBase) {
     viewOptions.clockwise = k.clockwise;
     viewOptions.vertical = k.vertical;
     viewOptions.leftHanded = k.leftHanded;
-    painted.current.points[6] = -5;
-    painted.current.points[19] = 5;
+    painted.match.current.points[6] = -5;
+    painted.match.current.points[19] = 5;
     const std::vector<Colour> off = paintWith(false);
     const std::vector<Colour> on = paintWith(true);
     const int c = boardView.cell;
@@ -849,7 +849,7 @@ TEST_F(PointNumbersTest, OffByDefaultAndInTheNumberingOfTheSideOnRoll) {
 
   std::vector<std::vector<Colour>> boxes[2];
   for (int side : {0, 1}) {
-    setSideToMove(painted.current, side);
+    setSideToMove(painted.match.current, side);
     paintWith(true);
     for (int p = 1; p <= 24; ++p) boxes[side].push_back(capture(numberBox(p)));
   }
@@ -860,10 +860,10 @@ TEST_F(PointNumbersTest, OffByDefaultAndInTheNumberingOfTheSideOnRoll) {
     EXPECT_NE(boxes[0][p - 1], boxes[0][24 - p]);
   }
   // Side 0's own point 1 reads "1", much shorter than side 1's "24" there.
-  setSideToMove(painted.current, 0);
+  setSideToMove(painted.match.current, 0);
   paintWith(true);
   const int one = inkLength(numberBox(1), im().backgroundColour);
-  setSideToMove(painted.current, 1);
+  setSideToMove(painted.match.current, 1);
   paintWith(true);
   EXPECT_LT(one * 3, inkLength(numberBox(1), im().backgroundColour) * 2);
 }
@@ -884,12 +884,12 @@ TEST_F(PointNumbersTest, AHumanAgainstTheRobotKeepsTheirOwnNumbers) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Game& g = painted;
-    g.options.robot[0] = static_cast<std::uint8_t>(k.robot0);
-    g.options.robot[1] = static_cast<std::uint8_t>(k.robot1);
-    g.options.savedRobot[0] = static_cast<std::uint8_t>(k.saved0);
-    g.options.savedRobot[1] = static_cast<std::uint8_t>(k.saved1);
-    setSideToMove(g.current, k.onRoll);
+    Session& g = painted;
+    g.match.options.robot[0] = static_cast<std::uint8_t>(k.robot0);
+    g.match.options.robot[1] = static_cast<std::uint8_t>(k.robot1);
+    g.match.options.savedRobot[0] = static_cast<std::uint8_t>(k.saved0);
+    g.match.options.savedRobot[1] = static_cast<std::uint8_t>(k.saved1);
+    setSideToMove(g.match.current, k.onRoll);
     EXPECT_EQ(pointNumberingSide(g), k.numbering);
   }
 }

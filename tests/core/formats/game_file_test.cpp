@@ -42,7 +42,7 @@ class GameFileTest : public ::testing::Test {
   void SetUp() override {
     initGame(game);
     setDefaultOptions(game, viewOptions);
-    game.options.robot[0] = game.options.robot[1] = 0;
+    game.match.options.robot[0] = game.match.options.robot[1] = 0;
     host::resetRandom(7);
   }
   void TearDown() override {
@@ -53,12 +53,12 @@ class GameFileTest : public ::testing::Test {
   }
   // A game of two humans, side 1 moving with one checker of its 5-3 played.
   void setUpMidMove() {
-    game.turnStart = samplePosition();
-    game.current = game.turnStart;
-    applyMove(game.current, 12, -5);  // 13/8 in side 1's numbering
-    game.moveStep = 1;
-    game.state = StateMoving1;
-    game.matchLength = 0;
+    game.match.turnStart = samplePosition();
+    game.match.current = game.match.turnStart;
+    applyMove(game.match.current, 12, -5);  // 13/8 in side 1's numbering
+    game.match.moveStep = 1;
+    game.match.state = StateMoving1;
+    game.match.matchLength = 0;
   }
   std::string path() const { return folder.file("game.nvr"); }
 
@@ -66,18 +66,18 @@ class GameFileTest : public ::testing::Test {
 };
 
 TEST_F(GameFileTest, RecordBytesFollowTheTable) {
-  game.current = samplePosition();
-  game.current.cube = -4;
-  game.current.borneOff[0] = 0;
-  game.state = StateOnRoll1;
-  game.openingRoll = 1;
-  game.doublePoint = 0.42f;
-  game.scores[0] = 3;
-  game.scores[1] = 258;
-  game.crawfordGame = 1;
-  game.matchLength = 7;
-  game.logGameNumber = 0x01020304;
-  game.logMoveNumber = 12;
+  game.match.current = samplePosition();
+  game.match.current.cube = -4;
+  game.match.current.borneOff[0] = 0;
+  game.match.state = StateOnRoll1;
+  game.match.openingRoll = 1;
+  game.match.doublePoint = 0.42f;
+  game.match.scores[0] = 3;
+  game.match.scores[1] = 258;
+  game.match.crawfordGame = 1;
+  game.match.matchLength = 7;
+  game.match.logGameNumber = 0x01020304;
+  game.match.logMoveNumber = 12;
   saveGameFile(game, nullptr, path());
   std::vector<std::uint8_t> b = readBytesOf(path());
   ASSERT_EQ(b.size(), 96u);
@@ -87,7 +87,7 @@ TEST_F(GameFileTest, RecordBytesFollowTheTable) {
     return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
                                      static_cast<std::uint32_t>(b[at + 3]) << 24);
   };
-  for (int i = 0; i < 26; ++i) EXPECT_EQ(i16(2 * i), game.current.points[i]) << "point " << i;
+  for (int i = 0; i < 26; ++i) EXPECT_EQ(i16(2 * i), game.match.current.points[i]) << "point " << i;
   EXPECT_EQ(b[2], 0xFE);  // -2 on index 1, little-endian
   EXPECT_EQ(b[3], 0xFF);
   EXPECT_EQ(i16(52), 0);
@@ -141,25 +141,25 @@ class GameFileRoundTrip : public GameFileTest,
 TEST_P(GameFileRoundTrip, GivesTheGameBack) {
   const RoundTrip& t = GetParam();
   setUpMidMove();
-  game.state = t.state;
-  game.afterAnimState = t.afterAnimState;
-  const Position expected = t.storesTurnStart ? game.turnStart : game.current;
+  game.match.state = t.state;
+  game.match.afterAnimState = t.afterAnimState;
+  const Position expected = t.storesTurnStart ? game.match.turnStart : game.match.current;
   saveGameFile(game, nullptr, path());
   ASSERT_EQ(readBytesOf(path())[77], t.storedState);
 
   startNewMatch(game, nullptr, 0);  // something else in between
   ASSERT_TRUE(loadGameFile(game, path()));
-  EXPECT_EQ(game.state, t.stateAfterLoad);
-  EXPECT_TRUE(samePoints(game.current, expected));
+  EXPECT_EQ(game.match.state, t.stateAfterLoad);
+  EXPECT_TRUE(samePoints(game.match.current, expected));
   if (t.stateAfterLoad == StateOnRoll0) {
-    EXPECT_EQ(game.current.side, 0);
+    EXPECT_EQ(game.match.current.side, 0);
   }
   if (t.stateAfterLoad == StateMoving1) {
     // Ready to be moved again with the same dice.
-    EXPECT_EQ(game.current.dice[0], -5);
-    EXPECT_EQ(game.current.dice[1], -3);
-    EXPECT_EQ(game.moveStep, 0);
-    EXPECT_TRUE(samePoints(game.turnStart, expected));
+    EXPECT_EQ(game.match.current.dice[0], -5);
+    EXPECT_EQ(game.match.current.dice[1], -3);
+    EXPECT_EQ(game.match.moveStep, 0);
+    EXPECT_TRUE(samePoints(game.match.turnStart, expected));
   }
   EXPECT_TRUE(errorMessages().empty());
 }
@@ -169,49 +169,49 @@ INSTANTIATE_TEST_SUITE_P(States, GameFileRoundTrip, ::testing::ValuesIn(roundTri
 
 TEST_F(GameFileTest, RobotThinksAgainWithTheSameDice) {
   setUpMidMove();
-  game.options.robot[1] = 1;
-  game.state = StateThinking;
-  const Position start = game.turnStart;
+  game.match.options.robot[1] = 1;
+  game.match.state = StateThinking;
+  const Position start = game.match.turnStart;
   saveGameFile(game, nullptr, path());
   initGame(game);
   setDefaultOptions(game, viewOptions);
-  game.options.robot[0] = 0;
-  game.options.robot[1] = 1;
+  game.match.options.robot[0] = 0;
+  game.match.options.robot[1] = 1;
   // Holding the lock keeps a worker from playing before we look.
   GameLock lock(game);
   ASSERT_TRUE(loadGameFile(game, path()));
-  EXPECT_EQ(game.state, StateThinking);
-  EXPECT_EQ(game.current.side, 1);
-  EXPECT_TRUE(samePoints(game.turnStart, start));
-  EXPECT_EQ(game.turnStart.dice[0], -5);
-  EXPECT_EQ(game.turnStart.dice[1], -3);
+  EXPECT_EQ(game.match.state, StateThinking);
+  EXPECT_EQ(game.match.current.side, 1);
+  EXPECT_TRUE(samePoints(game.match.turnStart, start));
+  EXPECT_EQ(game.match.turnStart.dice[0], -5);
+  EXPECT_EQ(game.match.turnStart.dice[1], -3);
 }
 
 TEST_F(GameFileTest, MatchAndLogCountersSurviveAndNoRollIsLogged) {
   game.storeMatches = 1;
   openMatchLog(game);
   setUpMidMove();
-  game.matchLength = 5;
-  game.scores[0] = 3;
-  game.scores[1] = 4;
-  game.crawfordGame = 1;
-  game.logGameNumber = 6;
-  game.logMoveNumber = 14;
+  game.match.matchLength = 5;
+  game.match.scores[0] = 3;
+  game.match.scores[1] = 4;
+  game.match.crawfordGame = 1;
+  game.match.logGameNumber = 6;
+  game.match.logMoveNumber = 14;
   saveGameFile(game, nullptr, path());
-  game.scores[0] = game.scores[1] = 0;
-  game.matchLength = 2;
-  game.crawfordGame = 0;
-  game.logGameNumber = game.logMoveNumber = 1;
+  game.match.scores[0] = game.match.scores[1] = 0;
+  game.match.matchLength = 2;
+  game.match.crawfordGame = 0;
+  game.match.logGameNumber = game.match.logMoveNumber = 1;
   std::string before = readWhole(folder.file("Nuvra.mat"));
 
   ASSERT_TRUE(loadGameFile(game, path()));
-  EXPECT_EQ(game.state, StateMoving1);
-  EXPECT_EQ(game.matchLength, 5);
-  EXPECT_EQ(game.scores[0], 3);
-  EXPECT_EQ(game.scores[1], 4);
-  EXPECT_EQ(game.crawfordGame, 1);
-  EXPECT_EQ(game.logGameNumber, 6);
-  EXPECT_EQ(game.logMoveNumber, 14);
+  EXPECT_EQ(game.match.state, StateMoving1);
+  EXPECT_EQ(game.match.matchLength, 5);
+  EXPECT_EQ(game.match.scores[0], 3);
+  EXPECT_EQ(game.match.scores[1], 4);
+  EXPECT_EQ(game.match.crawfordGame, 1);
+  EXPECT_EQ(game.match.logGameNumber, 6);
+  EXPECT_EQ(game.match.logMoveNumber, 14);
   EXPECT_EQ(readWhole(folder.file("Nuvra.mat")), before);
 }
 
@@ -311,16 +311,16 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
   files.push_back({"far too long", whole + std::string(5000, '\1')});
 
   // The game in progress, with a marker of its own.
-  game.scores[0] = 9;
-  const Position current = game.current;
+  game.match.scores[0] = 9;
+  const Position current = game.match.current;
   for (const auto& [name, content] : files) {
     host::headless::reset();
     writeWhole(path(), content);
     EXPECT_FALSE(loadGameFile(game, path())) << name;
-    EXPECT_EQ(game.state, StateMoving1) << name;
-    EXPECT_EQ(game.scores[0], 9) << name;
-    EXPECT_TRUE(samePoints(game.current, current)) << name;
-    EXPECT_EQ(game.current.dice[0], -5) << name;
+    EXPECT_EQ(game.match.state, StateMoving1) << name;
+    EXPECT_EQ(game.match.scores[0], 9) << name;
+    EXPECT_TRUE(samePoints(game.match.current, current)) << name;
+    EXPECT_EQ(game.match.current.dice[0], -5) << name;
     auto errors = errorMessages();
     ASSERT_EQ(errors.size(), 1u) << name;
     EXPECT_EQ(errors[0].caption, u"Error");
@@ -362,14 +362,14 @@ TEST_F(GameFileTest, EdgesOfWhatPlayReachesAreAccepted) {
 TEST_F(GameFileTest, MissingFileIsSilentAndKeepsTheGame) {
   setUpMidMove();
   EXPECT_FALSE(loadGameFile(game, folder.file("none.nvr")));
-  EXPECT_EQ(game.state, StateMoving1);
-  EXPECT_EQ(game.moveStep, 1);
+  EXPECT_EQ(game.match.state, StateMoving1);
+  EXPECT_EQ(game.match.moveStep, 1);
   EXPECT_TRUE(host::headless::messages().empty());
 }
 
 TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
   setUpMidMove();
-  game.scores[1] = 4;
+  game.match.scores[1] = 4;
   std::mt19937 rng(99);
   std::uint8_t valid[GameFileSize];
   encodeGameFile(gameFileRecordOf(game), valid);
@@ -386,14 +386,14 @@ TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
     bool loaded = loadGameFile(game, path());
     ASSERT_EQ(loaded, playable);
     if (!loaded) {
-      ASSERT_EQ(game.scores[1], 4);
+      ASSERT_EQ(game.match.scores[1], 4);
       continue;
     }
     // What was entered passes the checks again, and the next load starts
     // from a known game.
     ASSERT_TRUE(isPlayableRecord(gameFileRecordOf(game)));
     setUpMidMove();
-    game.scores[1] = 4;
+    game.match.scores[1] = 4;
   }
 }
 
@@ -409,10 +409,10 @@ TEST_F(GameFileTest, WithoutAGameTheBoardNeedNotBeComplete) {
   // What the program writes at exit when no game was ever set up.
   initGame(game);
   saveGameFile(game, nullptr, path());
-  game.scores[0] = 2;
+  game.match.scores[0] = 2;
   EXPECT_TRUE(loadGameFile(game, path()));
-  EXPECT_EQ(game.state, StateNone);
-  EXPECT_EQ(game.scores[0], 0);
+  EXPECT_EQ(game.match.state, StateNone);
+  EXPECT_EQ(game.match.scores[0], 0);
 
   GameFileRecord tooMany = finished;
   tooMany.points[6] = 1;
@@ -421,24 +421,24 @@ TEST_F(GameFileTest, WithoutAGameTheBoardNeedNotBeComplete) {
 
 TEST_F(GameFileTest, LoadStopsTheRunningRobotTurnFirst) {
   setUpMidMove();
-  game.matchLength = 3;
+  game.match.matchLength = 3;
   saveGameFile(game, nullptr, path());
-  game.matchLength = 11;
+  game.match.matchLength = 11;
   static std::atomic<int> seenLength{-1};
   seenLength = -1;
   {
     GameLock lock(game);
-    launchWorker(game, [](Game& g) {
-      while (!g.robotStop) host::sleepMs(1);
+    launchWorker(game, [](Session& g) {
+      while (!g.robot.robotStop) host::sleepMs(1);
       GameLock inner(g);
-      seenLength = g.matchLength;
+      seenLength = g.match.matchLength;
     });
   }
   ASSERT_TRUE(loadGameFile(game, path()));
   // The worker saw the stop request while the old game was still there.
   EXPECT_EQ(seenLength, 11);
-  EXPECT_EQ(game.matchLength, 3);
-  EXPECT_EQ(game.robotStop, 0);
+  EXPECT_EQ(game.match.matchLength, 3);
+  EXPECT_EQ(game.robot.robotStop, 0);
 }
 
 TEST_F(GameFileTest, SaveReplacesWholeFileOrReportsFailure) {
@@ -462,10 +462,10 @@ TEST_F(GameFileTest, SaveAndLoadCommandsGoThroughTheFileDialogs) {
   EXPECT_TRUE(folder.names().empty());
   saveGameCommand(game, nullptr);
   EXPECT_EQ(readWhole(path()).size(), GameFileSize);
-  game.scores[0] = 5;
+  game.match.scores[0] = 5;
   loadGameCommand(game, nullptr);
-  EXPECT_EQ(game.scores[0], 0);
-  EXPECT_EQ(game.state, StateMoving1);
+  EXPECT_EQ(game.match.scores[0], 0);
+  EXPECT_EQ(game.match.state, StateMoving1);
 }
 
 }  // namespace

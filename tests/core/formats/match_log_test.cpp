@@ -12,21 +12,21 @@ namespace {
 
 // The log works on whichever game it is given; this one stays private to
 // these tests.
-Game logGame;
+Session logGame;
 
 class MatchLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Game& g = logGame;
+    Session& g = logGame;
     g.logFile = host::InvalidFile;
     g.storeMatches = 1;
-    g.matchLength = 3;
-    g.scores[0] = g.scores[1] = 0;
-    g.crawfordGame = 0;
-    g.openingRoll = 1;
+    g.match.matchLength = 3;
+    g.match.scores[0] = g.match.scores[1] = 0;
+    g.match.crawfordGame = 0;
+    g.match.openingRoll = 1;
     setName(0, u"Nuvra");
     setName(1, u"User");
-    setStartPosition(g.current, false);
+    setStartPosition(g.match.current, false);
     openMatchLog(g);
   }
   void TearDown() override {
@@ -34,25 +34,25 @@ class MatchLogTest : public ::testing::Test {
     logGame.logFile = host::InvalidFile;
   }
   void setName(int side, const char16_t* name) {
-    std::memset(logGame.options.name[side], 0, sizeof logGame.options.name[side]);
-    for (int i = 0; name[i] && i < 9; ++i) logGame.options.name[side][i] = name[i];
+    std::memset(logGame.match.options.name[side], 0, sizeof logGame.match.options.name[side]);
+    for (int i = 0; name[i] && i < 9; ++i) logGame.match.options.name[side][i] = name[i];
   }
   // A roll of side `side` (faces as thrown).
   void roll(int side, int d0, int d1) {
-    setSideToMove(logGame.current, side);
-    logGame.current.dice[0] = d0 * logGame.current.sign;
-    logGame.current.dice[1] = d1 * logGame.current.sign;
+    setSideToMove(logGame.match.current, side);
+    logGame.match.current.dice[0] = d0 * logGame.match.current.sign;
+    logGame.match.current.dice[1] = d1 * logGame.match.current.sign;
     logRoll(logGame);
   }
   // One checker move given in the mover's own numbering (25 is the bar).
   void move(int fromPoint, int face) {
-    const Position& p = logGame.current;
+    const Position& p = logGame.match.current;
     int index = p.side == 0 ? fromPoint : 25 - fromPoint;
     logMove(logGame, index, face * p.sign);
   }
   void endTurn() {
     logTurnEnd(logGame);
-    logGame.openingRoll = 0;
+    logGame.match.openingRoll = 0;
   }
   std::string log() const { return readWhole(folder.file("Nuvra.mat")); }
 
@@ -60,7 +60,7 @@ class MatchLogTest : public ::testing::Test {
 };
 
 TEST_F(MatchLogTest, ThreePointMatchWithDroppedRedouble) {
-  Game& g = logGame;
+  Session& g = logGame;
   startMatchLog(g);
   logGameStart(g);
   roll(1, 3, 1);
@@ -75,17 +75,17 @@ TEST_F(MatchLogTest, ThreePointMatchWithDroppedRedouble) {
   move(13, 5);
   move(13, 2);
   endTurn();
-  setSideToMove(g.current, 0);
+  setSideToMove(g.match.current, 0);
   logDouble(g);
   logTake(g);
-  g.current.cube = -2;
+  g.match.current.cube = -2;
   roll(0, 4, 4);
   move(13, 4);
   move(13, 4);
   move(9, 4);
   move(9, 4);
   endTurn();
-  setSideToMove(g.current, 1);
+  setSideToMove(g.match.current, 1);
   logDouble(g);
   logDrop(g);
   logGameEnd(g, 1, 2);
@@ -109,69 +109,69 @@ TEST_F(MatchLogTest, ThreePointMatchWithDroppedRedouble) {
 struct PieceCase {
   const char* name;
   int moveNumber;
-  void (*write)(Game&);
+  void (*write)(Session&);
   std::string expected;
 };
 
 void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
 
-void doubleAndTake(Game& g, int doubler) {
-  setSideToMove(g.current, doubler);
+void doubleAndTake(Session& g, int doubler) {
+  setSideToMove(g.match.current, doubler);
   logDouble(g);
   logTake(g);
 }
 
 const PieceCase pieceCases[] = {
     {"MoveNumberTenKeepsColumn", 10,
-     [](Game& g) {
-       setSideToMove(g.current, 0);
-       g.current.dice[0] = 2;
-       g.current.dice[1] = 1;
+     [](Session& g) {
+       setSideToMove(g.match.current, 0);
+       g.match.current.dice[0] = 2;
+       g.match.current.dice[1] = 1;
        logRoll(g);
        logMove(g, 24, 2);
        logMove(g, 6, 1);
        logTurnEnd(g);
      },
      " 10) 21: 24/22 6/5                  "},
-    {"DoubleAndTakeAtTwelve", 12, [](Game& g) { doubleAndTake(g, 0); },
+    {"DoubleAndTakeAtTwelve", 12, [](Session& g) { doubleAndTake(g, 0); },
      " 12)  Doubles => 2                   Takes\n"},
     {"SideOneDoubleTakenAtEleven", 11,
-     [](Game& g) {
-       g.current.cube = 2;
+     [](Session& g) {
+       g.match.current.cube = 2;
        doubleAndTake(g, 1);
      },
      " Doubles => 4\n 12)  Takes                         "},
     {"SideOneDoubleDroppedAtNine", 9,
-     [](Game& g) {
-       setSideToMove(g.current, 1);
+     [](Session& g) {
+       setSideToMove(g.match.current, 1);
        logDouble(g);
        logDrop(g);
        logGameEnd(g, 1, 1);
      },
      " Doubles => 2\n 10)  Drops\n                                    Wins 1 point\n\n"},
     {"SideZeroDoubleDropped", 2,
-     [](Game& g) {
-       g.current.cube = -4;
-       setSideToMove(g.current, 0);
+     [](Session& g) {
+       g.match.current.cube = -4;
+       setSideToMove(g.match.current, 0);
        logDouble(g);
        logDrop(g);
        logGameEnd(g, 0, 4);
      },
      "  2)  Doubles => 8                   Drops\n      Wins 4 points\n\n"},
     {"BarAndBearOffBothSides", 7,
-     [](Game& g) {
+     [](Session& g) {
        // Side 0 enters from its bar (index 25) and bears off from 3 with a 5.
-       setSideToMove(g.current, 0);
-       g.current.dice[0] = 5;
-       g.current.dice[1] = 3;
+       setSideToMove(g.match.current, 0);
+       g.match.current.dice[0] = 5;
+       g.match.current.dice[1] = 3;
        logRoll(g);
        logMove(g, 25, 5);
        logMove(g, 3, 5);
        logTurnEnd(g);
        // Side 1 enters from index 0 and bears off from index 22 (its 3).
-       setSideToMove(g.current, 1);
-       g.current.dice[0] = -6;
-       g.current.dice[1] = -4;
+       setSideToMove(g.match.current, 1);
+       g.match.current.dice[0] = -6;
+       g.match.current.dice[1] = -4;
        logRoll(g);
        logMove(g, 0, -6);
        logMove(g, 22, -4);
@@ -179,10 +179,10 @@ const PieceCase pieceCases[] = {
      },
      "  7) 53: 25/20 3/0                  64: 25/19 3/0" + std::string(18, ' ') + "\n"},
     {"CannotMoveLeavesTwentySevenSpaces", 3,
-     [](Game& g) {
-       setSideToMove(g.current, 0);
-       g.current.dice[0] = 6;
-       g.current.dice[1] = 6;
+     [](Session& g) {
+       setSideToMove(g.match.current, 0);
+       g.match.current.dice[0] = 6;
+       g.match.current.dice[1] = 6;
        logRoll(g);
        logTurnEnd(g);
      },
@@ -193,12 +193,12 @@ class MatchLogPieces : public MatchLogTest,
                        public ::testing::WithParamInterface<PieceCase> {};
 
 TEST_P(MatchLogPieces, WritesExactText) {
-  Game& g = logGame;
+  Session& g = logGame;
   startMatchLog(g);
   logGameStart(g);
   std::size_t headingEnd = log().size();
-  g.openingRoll = 0;
-  g.logMoveNumber = GetParam().moveNumber;
+  g.match.openingRoll = 0;
+  g.match.logMoveNumber = GetParam().moveNumber;
   GetParam().write(g);
   EXPECT_EQ(log().substr(headingEnd), GetParam().expected);
 }
@@ -207,16 +207,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchLogPieces, ::testing::ValuesIn(pieceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchLogTest, MoneyPlayNumbersGamesInOneLogWithLongNames) {
-  Game& g = logGame;
-  g.matchLength = 0;
+  Session& g = logGame;
+  g.match.matchLength = 0;
   setName(0, u"Robotina");  // 8 characters fill the field
   setName(1, u"Me");
   startMatchLog(g);
   for (int i = 0; i < 3; ++i) {
     logGameStart(g);
-    EXPECT_EQ(g.logMoveNumber, 1);
+    EXPECT_EQ(g.match.logMoveNumber, 1);
     logGameEnd(g, i % 2, 1);
-    g.scores[i % 2] += 1;
+    g.match.scores[i % 2] += 1;
   }
   EXPECT_EQ(log(),
             " 0 point match\n"
@@ -229,7 +229,7 @@ TEST_F(MatchLogTest, MoneyPlayNumbersGamesInOneLogWithLongNames) {
 }
 
 TEST_F(MatchLogTest, NamesAreUtf8AlignedByTheirCharacters) {
-  Game& g = logGame;
+  Session& g = logGame;
   setName(0, u"J\u00f6rg");            // 4 characters in 5 bytes
   setName(1, u"\u4e2d\u6587\u540d\u5b57");  // 4 characters in 12 bytes, cut to 3
   startMatchLog(g);
@@ -241,10 +241,10 @@ TEST_F(MatchLogTest, NamesAreUtf8AlignedByTheirCharacters) {
 }
 
 TEST_F(MatchLogTest, UndoForgetsCollectedMoves) {
-  Game& g = logGame;
+  Session& g = logGame;
   startMatchLog(g);
   logGameStart(g);
-  g.openingRoll = 0;
+  g.match.openingRoll = 0;
   roll(0, 3, 2);
   move(8, 3);
   forgetTurnMoves(g);
@@ -256,16 +256,16 @@ TEST_F(MatchLogTest, UndoForgetsCollectedMoves) {
 }
 
 TEST_F(MatchLogTest, NewMatchKeepsOldLogUnderDatedName) {
-  Game& g = logGame;
+  Session& g = logGame;
   startMatchLog(g);
   logGameStart(g);
   logGameEnd(g, 0, 3);
   std::string first = log();
-  g.scores[0] = 3;
-  g.crawfordGame = 1;
+  g.match.scores[0] = 3;
+  g.match.crawfordGame = 1;
   startMatchLog(g);
-  EXPECT_EQ(g.scores[0], 0);
-  EXPECT_EQ(g.crawfordGame, 0);
+  EXPECT_EQ(g.match.scores[0], 0);
+  EXPECT_EQ(g.match.crawfordGame, 0);
   EXPECT_EQ(log(), " 3 point match\n");
 
   std::vector<std::string> kept;
@@ -293,21 +293,21 @@ TEST_F(MatchLogTest, NewMatchKeepsOldLogUnderDatedName) {
 }
 
 TEST_F(MatchLogTest, OffWritesNothingButResetsScores) {
-  Game& g = logGame;
+  Session& g = logGame;
   g.storeMatches = 0;
-  g.scores[1] = 2;
+  g.match.scores[1] = 2;
   startMatchLog(g);
-  EXPECT_EQ(g.scores[1], 0);
+  EXPECT_EQ(g.match.scores[1], 0);
   EXPECT_EQ(log(), "");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Nuvra.mat"});
 }
 
 TEST_F(MatchLogTest, ResumedLogIsAppendedTo) {
-  Game& g = logGame;
+  Session& g = logGame;
   startMatchLog(g);
   host::closeFile(g.logFile);
   openMatchLog(g);
-  EXPECT_EQ(g.logGameNumber, 0);
+  EXPECT_EQ(g.match.logGameNumber, 0);
   logGameStart(g);
   EXPECT_EQ(log().rfind(" 3 point match\n\n Game 1 \n", 0), 0u) << log();
 }
@@ -317,7 +317,7 @@ TEST(MatchLogFailures, UnusableFolderClearsOptionWithMessage) {
   // A folder where the log file should be: it can be neither opened nor
   // created.
   ASSERT_EQ(mkdir(folder.file("Nuvra.mat").c_str(), 0755), 0);
-  Game& g = logGame;
+  Session& g = logGame;
   g.storeMatches = 1;
   openMatchLog(g);
   EXPECT_EQ(g.logFile, host::InvalidFile);
@@ -334,7 +334,7 @@ TEST(MatchLogFailures, UnusableFolderClearsOptionWithMessage) {
 
 TEST(MatchLogFailures, NothingIsOpenedOrSaidWhileMatchesAreNotStored) {
   TempFolder folder;
-  Game& g = logGame;
+  Session& g = logGame;
   g.storeMatches = 0;
   openMatchLog(g);
   EXPECT_EQ(g.logFile, host::InvalidFile);
@@ -350,7 +350,7 @@ TEST(MatchLogFailures, NothingIsOpenedOrSaidWhileMatchesAreNotStored) {
 }
 
 TEST_F(MatchLogTest, ControlCharactersInNamesKeepTheColumns) {
-  Game& g = logGame;
+  Session& g = logGame;
   setName(0, u"Ro\nbo");
   setName(1, u"\x1b[2J\x7f");
   startMatchLog(g);

@@ -42,22 +42,22 @@ class OptionsTest : public ::testing::Test {
 TEST_F(OptionsTest, FirstStartWritesDefaults) {
   loadOptions();
   EXPECT_EQ(readBytesOf(folder.file("Nuvra.set")), defaultRecord());
-  EXPECT_EQ(game.options.robot[0], 1);
-  EXPECT_EQ(game.options.robot[1], 0);
-  EXPECT_EQ(game.options.savedRobot[0], 1);
-  EXPECT_EQ(game.options.savedRobot[1], 0);
-  EXPECT_EQ(std::u16string(game.options.name[0]), u"Nuvra");
-  EXPECT_EQ(std::u16string(game.options.name[1]), u"User");
-  EXPECT_EQ(game.options.robotSkill, 5);
-  EXPECT_EQ(game.evaluator.noise, 20);
+  EXPECT_EQ(game.match.options.robot[0], 1);
+  EXPECT_EQ(game.match.options.robot[1], 0);
+  EXPECT_EQ(game.match.options.savedRobot[0], 1);
+  EXPECT_EQ(game.match.options.savedRobot[1], 0);
+  EXPECT_EQ(std::u16string(game.match.options.name[0]), u"Nuvra");
+  EXPECT_EQ(std::u16string(game.match.options.name[1]), u"User");
+  EXPECT_EQ(game.match.options.robotSkill, 5);
+  EXPECT_EQ(game.robot.evaluator.noise, 20);
   EXPECT_EQ(viewOptions.colourScheme, 1022);
   EXPECT_EQ(viewOptions.overlap, 1);
   EXPECT_EQ(viewOptions.showCaret, 1);
-  EXPECT_EQ(game.newMatchLength, 5);
-  EXPECT_EQ(game.options.soundOn, 1);
-  EXPECT_EQ(game.options.cubeInUse, 1);
-  EXPECT_EQ(game.options.crawfordRule, 1);
-  EXPECT_EQ(game.options.jacobyRule, 0);
+  EXPECT_EQ(game.match.newMatchLength, 5);
+  EXPECT_EQ(game.match.options.soundOn, 1);
+  EXPECT_EQ(game.match.options.cubeInUse, 1);
+  EXPECT_EQ(game.match.options.crawfordRule, 1);
+  EXPECT_EQ(game.match.options.jacobyRule, 0);
   // Only the record itself: the temporary file was renamed over it.
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Nuvra.set"});
 }
@@ -65,7 +65,7 @@ TEST_F(OptionsTest, FirstStartWritesDefaults) {
 TEST_F(OptionsTest, EveryFieldRoundTrips) {
   loadOptions();
   viewOptions = {1, 1, 1, 1, 0, 0, 1025};
-  GameOptions& o = game.options;
+  GameOptions& o = game.match.options;
   o.robot[0] = 0;
   o.robot[1] = 1;
   const char16_t eight[] = u"Abcdefgh";  // fills all 8 units, no terminator
@@ -77,7 +77,7 @@ TEST_F(OptionsTest, EveryFieldRoundTrips) {
   o.crawfordRule = o.jacobyRule = o.nackgammon = 1;
   o.soundOn = 0;
   game.storeMatches = 1;
-  game.newMatchLength = 11;
+  game.match.newMatchLength = 11;
   saveOptions();
 
   std::vector<std::uint8_t> bytes = readBytesOf(folder.file("Nuvra.set"));
@@ -102,13 +102,13 @@ TEST_F(OptionsTest, EveryFieldRoundTrips) {
   EXPECT_EQ(std::u16string(o.name[0]), u"Abcdefgh");
   EXPECT_EQ(std::u16string(o.name[1]), u"Zo");
   EXPECT_EQ(o.robotSkill, 9);
-  EXPECT_EQ(game.evaluator.noise, 0);
+  EXPECT_EQ(game.robot.evaluator.noise, 0);
   EXPECT_EQ(o.fastAnimation + o.autoRoll + o.robotResigns + o.cubeInUse + o.crawfordRule +
                 o.jacobyRule + o.nackgammon,
             7);
   EXPECT_EQ(o.soundOn, 0);
   EXPECT_EQ(game.storeMatches, 1);
-  EXPECT_EQ(game.newMatchLength, 11);
+  EXPECT_EQ(game.match.newMatchLength, 11);
 }
 
 TEST_F(OptionsTest, SkillSetsNoise) {
@@ -117,7 +117,7 @@ TEST_F(OptionsTest, SkillSetsNoise) {
     r[40] = static_cast<std::uint8_t>(skill);
     writeRecord(r);
     loadOptions();
-    EXPECT_EQ(game.evaluator.noise, noise) << "skill " << skill;
+    EXPECT_EQ(game.robot.evaluator.noise, noise) << "skill " << skill;
   }
 }
 
@@ -131,18 +131,18 @@ struct BadValue {
 };
 
 const BadValue badValues[] = {
-    {"skill 10", 40, {10, 0}, [] { return int(game.options.robotSkill); }, 5},
-    {"skill -1", 40, {0xFF, 0xFF}, [] { return int(game.options.robotSkill); }, 5},
+    {"skill 10", 40, {10, 0}, [] { return int(game.match.options.robotSkill); }, 5},
+    {"skill -1", 40, {0xFF, 0xFF}, [] { return int(game.match.options.robotSkill); }, 5},
     {"scheme 1021", 42, {0xFD, 0x03}, [] { return int(viewOptions.colourScheme); }, 1022},
     {"scheme 1027", 42, {0x03, 0x04}, [] { return int(viewOptions.colourScheme); }, 1022},
     {"scheme 0", 42, {0, 0}, [] { return int(viewOptions.colourScheme); }, 1022},
     {"overlap 2", 4, {2}, [] { return int(viewOptions.overlap); }, 1},
     {"clockwise 255", 0, {255}, [] { return int(viewOptions.clockwise); }, 0},
-    {"P2 robot 7", 6, {7}, [] { return int(game.options.savedRobot[0]); }, 1},
+    {"P2 robot 7", 6, {7}, [] { return int(game.match.options.savedRobot[0]); }, 1},
     {"store matches 9", 53, {9}, [] { return int(game.storeMatches); }, 0},
-    {"sound 3", 54, {3}, [] { return int(game.options.soundOn); }, 1},
-    {"match length 100", 51, {100, 0}, [] { return int(game.newMatchLength); }, 5},
-    {"match length -2", 51, {0xFE, 0xFF}, [] { return int(game.newMatchLength); }, 5},
+    {"sound 3", 54, {3}, [] { return int(game.match.options.soundOn); }, 1},
+    {"match length 100", 51, {100, 0}, [] { return int(game.match.newMatchLength); }, 5},
+    {"match length -2", 51, {0xFE, 0xFF}, [] { return int(game.match.newMatchLength); }, 5},
 };
 
 TEST_F(OptionsTest, OutOfRangeValuesTakeDefaults) {
@@ -164,23 +164,23 @@ TEST_F(OptionsTest, OutOfRangeValuesTakeDefaults) {
     EXPECT_EQ(b.read(), b.expected) << b.what;
   }
   // The noise follows the corrected skill.
-  EXPECT_EQ(game.evaluator.noise, 35);
+  EXPECT_EQ(game.robot.evaluator.noise, 35);
 }
 
 TEST_F(OptionsTest, ShortFileKeepsFieldsItDoesNotHoldWhole) {
   loadOptions();  // defaults in memory
-  std::memcpy(game.options.name[0], u"Keep", 10);
-  game.options.robotSkill = 7;
+  std::memcpy(game.match.options.name[0], u"Keep", 10);
+  game.match.options.robotSkill = 7;
   // Ten bytes hold the eight flags and only part of the first name.
   writeRecord({1, 0, 0, 0, 0, 0, 0, 1, 'X', 0});
   loadOptions();
   EXPECT_EQ(viewOptions.clockwise, 1);
   EXPECT_EQ(viewOptions.overlap, 0);
-  EXPECT_EQ(game.options.robot[0], 0);
-  EXPECT_EQ(game.options.savedRobot[1], 1);
-  EXPECT_EQ(std::u16string(game.options.name[0]), u"Keep");
-  EXPECT_EQ(game.options.robotSkill, 7);
-  EXPECT_EQ(game.evaluator.noise, 10);
+  EXPECT_EQ(game.match.options.robot[0], 0);
+  EXPECT_EQ(game.match.options.savedRobot[1], 1);
+  EXPECT_EQ(std::u16string(game.match.options.name[0]), u"Keep");
+  EXPECT_EQ(game.match.options.robotSkill, 7);
+  EXPECT_EQ(game.robot.evaluator.noise, 10);
   EXPECT_EQ(viewOptions.colourScheme, 1022);
 }
 
@@ -191,7 +191,7 @@ TEST_F(OptionsTest, LongerFileReadsTheRecordOnly) {
   longer.insert(longer.end(), 100, 0xAB);
   writeRecord(longer);
   loadOptions();
-  EXPECT_EQ(game.options.robotSkill, 8);
+  EXPECT_EQ(game.match.options.robotSkill, 8);
   saveOptions();
   // The rewrite is exactly the record.
   EXPECT_EQ(readBytesOf(folder.file("Nuvra.set")), r);
@@ -204,7 +204,7 @@ TEST_F(OptionsTest, RandomFilesGiveOptionsInRange) {
     for (auto& b : r) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() % 3 : rng());
     writeRecord(r);
     loadOptions();
-    const GameOptions& o = game.options;
+    const GameOptions& o = game.match.options;
     ASSERT_GE(o.robotSkill, 0);
     ASSERT_LE(o.robotSkill, 9);
     ASSERT_GE(viewOptions.colourScheme, 1022);
@@ -213,7 +213,7 @@ TEST_F(OptionsTest, RandomFilesGiveOptionsInRange) {
                   o.soundOn | o.cubeInUse | game.storeMatches,
               1);
     ASSERT_EQ(o.name[0][8] | o.name[0][9] | o.name[1][8] | o.name[1][9], 0);
-    ASSERT_EQ(game.evaluator.noise, 45 - 5 * o.robotSkill);
+    ASSERT_EQ(game.robot.evaluator.noise, 45 - 5 * o.robotSkill);
   }
 }
 
@@ -222,15 +222,15 @@ TEST_F(OptionsTest, UnwritableFileKeepsOptionsAndSaysSo) {
   // A folder in the file's place: the record can't be put there.
   std::remove(folder.file("Nuvra.set").c_str());
   ASSERT_EQ(mkdir(folder.file("Nuvra.set").c_str(), 0755), 0);
-  game.options.robot[1] = 1;
+  game.match.options.robot[1] = 1;
   saveOptions();
   auto errors = errorMessages();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text, u"Could not save options.");
   EXPECT_EQ(errors[0].caption, u"Error");
-  EXPECT_EQ(game.options.robot[1], 1);
+  EXPECT_EQ(game.match.options.robot[1], 1);
   // The saved flags follow only what was written.
-  EXPECT_EQ(game.options.savedRobot[1], 0);
+  EXPECT_EQ(game.match.options.savedRobot[1], 0);
   // No temporary file is left behind.
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Nuvra.set"});
 }

@@ -16,8 +16,8 @@ class ExportTest : public ::testing::Test {
   void SetUp() override {
     initGame(game);
     setDefaultOptions(game, viewOptions);
-    setStartPosition(game.current, false);
-    game.turnStart = game.current;
+    setStartPosition(game.match.current, false);
+    game.match.turnStart = game.match.current;
   }
   std::vector<std::uint8_t> exported() {
     host::headless::scriptFileDialogs({folder.file("p.pos")});
@@ -32,18 +32,18 @@ class ExportTest : public ::testing::Test {
 
 TEST_F(ExportTest, WholeRecordOfAMatchInProgress) {
   // Side 0 moving a 6-2 in a 7-point match at 5-6, side 0 owning the cube at 2.
-  Position& p = game.current;
+  Position& p = game.match.current;
   setSideToMove(p, 0);
   p.dice[0] = 6;
   p.dice[1] = 2;
   p.cube = 2;
-  game.turnStart = p;
-  game.state = StateMoving0;
-  game.matchLength = 7;
-  game.scores[0] = 5;
-  game.scores[1] = 6;
-  game.options.robotSkill = 4;
-  game.options.cubeInUse = 1;
+  game.match.turnStart = p;
+  game.match.state = StateMoving0;
+  game.match.matchLength = 7;
+  game.match.scores[0] = 5;
+  game.match.scores[1] = 6;
+  game.match.options.robotSkill = 4;
+  game.match.options.cubeInUse = 1;
 
   std::vector<std::uint8_t> expected;
   auto i16 = [&](int v) {
@@ -72,7 +72,7 @@ TEST_F(ExportTest, WholeRecordOfAMatchInProgress) {
 
 struct ExportCase {
   const char* name;
-  void (*setUp)(Game&);
+  void (*setUp)(Session&);
   std::vector<std::pair<int, int>> expected;  // offset, 16-bit value
 };
 
@@ -81,62 +81,62 @@ void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 // Offsets after the names are for "Nuvra" and "User" (N + M = 9).
 const ExportCase exportCases[] = {
     {"MoneyCubeCentred",
-     [](Game& g) {
-       g.options.cubeInUse = 1;
-       g.state = StateOnRoll0;
-       setSideToMove(g.current, 0);
+     [](Session& g) {
+       g.match.options.cubeInUse = 1;
+       g.match.state = StateOnRoll0;
+       setSideToMove(g.match.current, 0);
      },
      {{6, 1}, {10, 0}, {12, 0}, {14, 0}, {24, 3}, {16, 3}, {30, 0}}},
     {"SideOneAboutToRoll",
-     [](Game& g) {
-       g.state = StateOnRoll1;
-       setSideToMove(g.current, 1);
+     [](Session& g) {
+       g.match.state = StateOnRoll1;
+       setSideToMove(g.match.current, 1);
      },
      {{16, 4}, {54, 0}, {56, 0}}},
     {"DoubleRolledWhileMoving",
-     [](Game& g) {
-       setSideToMove(g.current, 1);
-       g.current.dice[0] = g.current.dice[1] = -4;
-       g.turnStart = g.current;
-       g.state = StateMoving1;
+     [](Session& g) {
+       setSideToMove(g.match.current, 1);
+       g.match.current.dice[0] = g.match.current.dice[1] = -4;
+       g.match.turnStart = g.match.current;
+       g.match.state = StateMoving1;
      },
      {{16, 2}, {18, 4}, {20, 0}, {54, 4}, {56, 4}}},
     {"SmallerFirstDieAndCubeOfSideOne",
-     [](Game& g) {
-       setSideToMove(g.current, 1);
-       g.current.dice[0] = -1;
-       g.current.dice[1] = -5;
-       g.current.cube = -8;
-       g.turnStart = g.current;
-       g.state = StateMoving1;
+     [](Session& g) {
+       setSideToMove(g.match.current, 1);
+       g.match.current.dice[0] = -1;
+       g.match.current.dice[1] = -5;
+       g.match.current.cube = -8;
+       g.match.turnStart = g.match.current;
+       g.match.state = StateMoving1;
      },
      {{12, 8}, {14, 2}, {18, 1}, {20, 1}, {47, 1}}},
     {"CrawfordGame",
-     [](Game& g) {
-       g.matchLength = 5;
-       g.scores[1] = 4;
-       g.crawfordGame = 1;
-       g.state = StateOnRoll1;
+     [](Session& g) {
+       g.match.matchLength = 5;
+       g.match.scores[1] = 4;
+       g.match.crawfordGame = 1;
+       g.match.state = StateOnRoll1;
      },
      {{24, 1}, {30, 5}, {34, 4}, {49, 2}}},
     {"RobotThinkingExportsItsTurnStart",
-     [](Game& g) {
-       g.options.robot[0] = 1;
-       setSideToMove(g.current, 0);
-       g.current.dice[0] = 3;
-       g.current.dice[1] = 1;
-       g.turnStart = g.current;
-       applyMove(g.current, 8, 3);
-       g.state = StateThinking;
+     [](Session& g) {
+       g.match.options.robot[0] = 1;
+       setSideToMove(g.match.current, 0);
+       g.match.current.dice[0] = 3;
+       g.match.current.dice[1] = 1;
+       g.match.turnStart = g.match.current;
+       applyMove(g.match.current, 8, 3);
+       g.match.state = StateThinking;
      },
      // Index 8 holds 3 at the turn start: 17 in both columns; 16 = side 0
      // moving, not about to roll.
      {{26, 2}, {16, 1}, {58 + 8 * 4, 17}, {58 + 8 * 4 + 2, 17}, {58 + 5 * 4, 20}}},
     {"PauseExportsTheStateAfterIt",
-     [](Game& g) {
-       setSideToMove(g.current, 1);
-       g.state = StateAnimating;
-       g.afterAnimState = StateOnRoll0;
+     [](Session& g) {
+       setSideToMove(g.match.current, 1);
+       g.match.state = StateAnimating;
+       g.match.afterAnimState = StateOnRoll0;
      },
      {{16, 4}}},
 };
@@ -155,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportCases, ::testing::ValuesIn(exportCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportTest, HalfPlayedMoveExportsTurnStartInBothColumns) {
-  setSideToMove(game.current, 1);
-  game.current.dice[0] = -6;
-  game.current.dice[1] = -5;
-  game.turnStart = game.current;
-  applyMove(game.current, 1, -6);  // 24/18 in side 1's numbering
-  game.state = StateMoving1;
+  setSideToMove(game.match.current, 1);
+  game.match.current.dice[0] = -6;
+  game.match.current.dice[1] = -5;
+  game.match.turnStart = game.match.current;
+  applyMove(game.match.current, 1, -6);  // 24/18 in side 1's numbering
+  game.match.state = StateMoving1;
   std::vector<std::uint8_t> b = exported();
   // Index 1 holds side 1's two back checkers at the turn start: 22.
   EXPECT_EQ(at(b, 58 + 4), 22);
@@ -191,10 +191,10 @@ TEST_F(ExportTest, NamesAreUtf8CutAtACharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string& expected = c.bytes;
-    std::memset(game.options.name, 0, sizeof game.options.name);
-    std::memcpy(game.options.name[0], u"P2", 4);
+    std::memset(game.match.options.name, 0, sizeof game.match.options.name);
+    std::memcpy(game.match.options.name[0], u"P2", 4);
     std::u16string name = c.name;
-    std::memcpy(game.options.name[1], name.data(), name.size() * 2);
+    std::memcpy(game.match.options.name[1], name.data(), name.size() * 2);
     std::vector<std::uint8_t> b = exported();
     ASSERT_EQ(b.size(), 153u + 2 + expected.size());
     ASSERT_EQ(b[39], expected.size());

@@ -45,18 +45,18 @@ TEST(Truncation, TowardZero) {
 
 // A contact position with side `doubler` to move; both networks answer
 // every position with `probs`.
-std::unique_ptr<Game> cubeGame(int doubler, const double (&probs)[5]) {
+std::unique_ptr<Session> cubeGame(int doubler, const double (&probs)[5]) {
   auto g = makeGame(9);
   initCubeThresholds(*g);
-  setStartPosition(g->current, false);
-  setSideToMove(g->current, doubler);
-  setFixedOutputs(g->evaluator, probs);
+  setStartPosition(g->match.current, false);
+  setSideToMove(g->match.current, doubler);
+  setFixedOutputs(g->robot.evaluator, probs);
   return g;
 }
 
-double equityOf(Game& g) {
-  EvaluationLock lock(g.evaluator.lock);
-  return evaluate(g.evaluator, g.current, g.current.side);
+double equityOf(Session& g) {
+  EvaluationLock lock(g.robot.evaluator.lock);
+  return evaluate(g.robot.evaluator, g.match.current, g.match.current.side);
 }
 
 TEST(MoneyDouble, Thresholds) {
@@ -79,8 +79,8 @@ TEST(MoneyDouble, Thresholds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto g = cubeGame(0, c.probs);
-    g->options.jacobyRule = c.jacoby;
-    g->current.cube = c.cube;
+    g->match.options.jacobyRule = c.jacoby;
+    g->match.current.cube = c.cube;
     if (c.probs[1] == 0.36) {
       ASSERT_EQ(equityOf(*g), 0.36);
     }
@@ -91,7 +91,7 @@ TEST(MoneyDouble, Thresholds) {
 TEST(MoneyDouble, AfterATakeTheRobotNeedsMore) {
   auto g = cubeGame(1, {0.5, 0.40, 0, 0, 0});
   EXPECT_TRUE(decideDouble(*g));
-  g->doublePoint = 0.42f;
+  g->match.doublePoint = 0.42f;
   EXPECT_FALSE(decideDouble(*g));
 }
 
@@ -99,13 +99,13 @@ TEST(MoneyTake, Thresholds) {
   {
     auto g = cubeGame(0, {0.5, 0.49, 0, 0, 0});
     EXPECT_TRUE(decideTake(*g));
-    EXPECT_EQ(g->doublePoint, 0.42f);
+    EXPECT_EQ(g->match.doublePoint, 0.42f);
   }
   {
     auto g = cubeGame(0, {0.75, 0.0, 0, 0, 0});  // equity exactly 0.5
     ASSERT_EQ(equityOf(*g), 0.5);
     EXPECT_FALSE(decideTake(*g));
-    EXPECT_EQ(g->doublePoint, 0.36f);
+    EXPECT_EQ(g->match.doublePoint, 0.36f);
   }
 }
 
@@ -113,7 +113,7 @@ TEST(MoneyCube, NoiseMovesTheEquityButOnlyWithinItsRange) {
   // Skill 0 noise on an equity of 0.30 (below the double point) shifts it
   // by up to +0.215, so some requests double and some do not.
   auto g = cubeGame(0, {0.5, 0.30, 0, 0, 0});
-  g->evaluator.noise = noiseForSkill(0);
+  g->robot.evaluator.noise = noiseForSkill(0);
   int doubles = 0;
   for (int i = 0; i < 200; ++i) doubles += decideDouble(*g);
   EXPECT_GT(doubles, 0);
@@ -121,12 +121,12 @@ TEST(MoneyCube, NoiseMovesTheEquityButOnlyWithinItsRange) {
 }
 
 // A match of `length` with the given scores, side 0 to move and doubling.
-std::unique_ptr<Game> matchGame(int length, int doublerScore, int takerScore,
+std::unique_ptr<Session> matchGame(int length, int doublerScore, int takerScore,
                                 const double (&probs)[5]) {
   auto g = cubeGame(0, probs);
-  g->matchLength = static_cast<std::int16_t>(length);
-  g->scores[0] = static_cast<std::int16_t>(doublerScore);
-  g->scores[1] = static_cast<std::int16_t>(takerScore);
+  g->match.matchLength = static_cast<std::int16_t>(length);
+  g->match.scores[0] = static_cast<std::int16_t>(doublerScore);
+  g->match.scores[1] = static_cast<std::int16_t>(takerScore);
   return g;
 }
 
@@ -135,41 +135,41 @@ TEST(MatchCube, EvenGameAtTheStartOfAFivePointMatch) {
   // pass gives 41.73 %, its take 55.28 %, so it takes and a double loses.
   auto g = matchGame(5, 0, 0, {0.5, 0, 0, 0, 0});
   EXPECT_FALSE(decideDouble(*g));
-  EXPECT_EQ(g->alreadyForMatch, 0);
-  EXPECT_NEAR(g->noDoubleEquity, 50.0, 1e-9);
-  EXPECT_NEAR(g->passEquity, 100.0 - (50.0 + 91.0 / 11), 1e-9);
+  EXPECT_EQ(g->robot.alreadyForMatch, 0);
+  EXPECT_NEAR(g->robot.noDoubleEquity, 50.0, 1e-9);
+  EXPECT_NEAR(g->robot.passEquity, 100.0 - (50.0 + 91.0 / 11), 1e-9);
   const double x1 = 0.5 * (50.0 + 180.0 / 11) + 0.5 * 87.5;
   const double x3 = 100.0 - (50.0 + 180.0 / 11);
-  EXPECT_NEAR(g->takeEquity, 0.5 * x1 + 0.5 * x3, 1e-9);
-  EXPECT_EQ(g->responseEquity, g->takeEquity);
-  EXPECT_NEAR(g->doubleEquity, 100.0 - g->takeEquity, 1e-9);
+  EXPECT_NEAR(g->robot.takeEquity, 0.5 * x1 + 0.5 * x3, 1e-9);
+  EXPECT_EQ(g->robot.responseEquity, g->robot.takeEquity);
+  EXPECT_NEAR(g->robot.doubleEquity, 100.0 - g->robot.takeEquity, 1e-9);
 }
 
 TEST(MatchCube, OpponentAlreadyPlayingForTheMatch) {
   auto g = matchGame(5, 0, 4, {0.1, 0, 0, 0, 0});
-  g->noDoubleEquity = 12.0;
+  g->robot.noDoubleEquity = 12.0;
   EXPECT_TRUE(decideDouble(*g));
-  EXPECT_EQ(g->alreadyForMatch, 1);
-  EXPECT_EQ(g->noDoubleEquity, 12.0);  // nothing else computed
+  EXPECT_EQ(g->robot.alreadyForMatch, 1);
+  EXPECT_EQ(g->robot.noDoubleEquity, 12.0);  // nothing else computed
 }
 
 TEST(MatchTake, TakerNeedingOnePointAgainstAnOddNeedTakesAtOnce) {
   auto g = matchGame(7, 4, 6, {0.9, 0.5, 0, 0, 0});  // doubler needs 3
-  g->passEquity = 1.0;
-  g->takeEquity = 2.0;
-  g->responseEquity = 3.0;
+  g->robot.passEquity = 1.0;
+  g->robot.takeEquity = 2.0;
+  g->robot.responseEquity = 3.0;
   EXPECT_TRUE(decideTake(*g));
-  EXPECT_EQ(g->passEquity, 1.0);
-  EXPECT_EQ(g->takeEquity, 2.0);
-  EXPECT_EQ(g->responseEquity, 3.0);
+  EXPECT_EQ(g->robot.passEquity, 1.0);
+  EXPECT_EQ(g->robot.takeEquity, 2.0);
+  EXPECT_EQ(g->robot.responseEquity, 3.0);
 
   // Needing 2 (even), the comparison runs: the doubler wins the match by
   // winning 2 points, and with Win 0.9 the taker's chances are 10 %.
-  g->scores[0] = 5;
+  g->match.scores[0] = 5;
   EXPECT_FALSE(decideTake(*g));
-  EXPECT_EQ(g->passEquity, matchEquity(1, 1));
-  EXPECT_NEAR(g->takeEquity, 10.0, 1e-9);
-  EXPECT_EQ(g->responseEquity, g->passEquity);
+  EXPECT_EQ(g->robot.passEquity, matchEquity(1, 1));
+  EXPECT_NEAR(g->robot.takeEquity, 10.0, 1e-9);
+  EXPECT_EQ(g->robot.responseEquity, g->robot.passEquity);
 }
 
 TEST(MatchTake, ATiePasses) {
@@ -178,36 +178,36 @@ TEST(MatchTake, ATiePasses) {
   // it with the doubler's, so Win 0.75 gives exactly 25 % too.
   auto tie = matchGame(5, 3, 3, {0.75, 0, 0, 0, 0});
   EXPECT_FALSE(decideTake(*tie));
-  EXPECT_EQ(tie->passEquity, 25.0);
-  EXPECT_EQ(tie->takeEquity, 25.0);
+  EXPECT_EQ(tie->robot.passEquity, 25.0);
+  EXPECT_EQ(tie->robot.takeEquity, 25.0);
   auto better = matchGame(5, 3, 3, {0.74, 0, 0, 0, 0});
   EXPECT_TRUE(decideTake(*better));
-  EXPECT_EQ(better->responseEquity, better->takeEquity);
+  EXPECT_EQ(better->robot.responseEquity, better->robot.takeEquity);
 }
 
 TEST(MatchCube, DecisionsIgnoreTheSkillNoise) {
   auto g = matchGame(5, 0, 0, {0.5, 0, 0, 0, 0});
   const bool quiet = decideDouble(*g);
-  const double noDouble = g->noDoubleEquity, take = g->takeEquity;
-  g->evaluator.noise = noiseForSkill(0);
+  const double noDouble = g->robot.noDoubleEquity, take = g->robot.takeEquity;
+  g->robot.evaluator.noise = noiseForSkill(0);
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(decideDouble(*g), quiet);
-    EXPECT_EQ(g->noDoubleEquity, noDouble);
-    EXPECT_EQ(g->takeEquity, take);
+    EXPECT_EQ(g->robot.noDoubleEquity, noDouble);
+    EXPECT_EQ(g->robot.takeEquity, take);
   }
 }
 
 // Side 0 to move and resigning; side 1 wins. Side 0's back checkers have
 // left side 1's home board, so at worst a gammon is lost; with `ownOff` a
 // checker is already off and only a single game.
-std::unique_ptr<Game> resignGame(double win, double loseGammon, bool ownOff) {
+std::unique_ptr<Session> resignGame(double win, double loseGammon, bool ownOff) {
   const double probs[5] = {win, 0, 0, loseGammon, 0};
   auto g = cubeGame(0, probs);
-  g->current.points[24] = 0;
-  g->current.points[13] = 7;
+  g->match.current.points[24] = 0;
+  g->match.current.points[13] = 7;
   if (ownOff) {
-    g->current.points[6] = 4;
-    g->current.borneOff[0] = 1;
+    g->match.current.points[6] = 4;
+    g->match.current.borneOff[0] = 1;
   }
   return g;
 }
@@ -236,9 +236,9 @@ TEST(Resign, Table) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto g = resignGame(c.win, c.loseGammon, c.ownOff);
-    g->current.cube = c.cube;
-    g->matchLength = static_cast<std::int16_t>(c.length);
-    g->scores[1] = static_cast<std::int16_t>(c.oppScore);
+    g->match.current.cube = c.cube;
+    g->match.matchLength = static_cast<std::int16_t>(c.length);
+    g->match.scores[1] = static_cast<std::int16_t>(c.oppScore);
     EXPECT_EQ(decideResign(*g), c.want);
   }
 }
@@ -247,7 +247,7 @@ TEST(Resign, NeverABackgammon) {
   // Side 0 still has a checker in side 1's home board and loses a
   // backgammon for sure: 3 points would be conceded, so it plays on.
   auto g = cubeGame(0, {0.0005, 0, 0, 0.999, 0.999});
-  ASSERT_GT(g->current.points[24], 0);
+  ASSERT_GT(g->match.current.points[24], 0);
   EXPECT_FALSE(decideResign(*g));
 }
 
@@ -280,10 +280,10 @@ TEST(ResignationOffered, TheRobotAcceptsWhatItExpectsToWin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto g = cubeGame(1, c.probs);
-    g->current.cube = c.cube;
-    g->options.cubeInUse = 1;
-    g->options.jacobyRule = c.jacoby;
-    g->matchLength = static_cast<std::int16_t>(c.matchLength);
+    g->match.current.cube = c.cube;
+    g->match.options.cubeInUse = 1;
+    g->match.options.jacobyRule = c.jacoby;
+    g->match.matchLength = static_cast<std::int16_t>(c.matchLength);
     EXPECT_EQ(acceptResignation(*g, c.points), c.accepts);
   }
 }

@@ -39,10 +39,10 @@ std::string sortedMoves(const std::string& play) {
 }
 
 struct ExpertTest : ::testing::Test {
-  std::unique_ptr<Game> g = std::make_unique<Game>();
+  std::unique_ptr<Session> g = std::make_unique<Session>();
   void SetUp() override {
     initGame(*g);
-    ASSERT_TRUE(loadWeights(g->evaluator, host::programFolder())) << host::programFolder();
+    ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder())) << host::programFolder();
   }
   // The play chosen at `level` for the player on roll in `id` with the
   // dice a, b, in the usual notation.
@@ -82,14 +82,14 @@ TEST_F(ExpertTest, LooksARollAheadWhereOnePlyIsWrong) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(playAt(9, c.id, c.a, c.b), c.onePly);
     EXPECT_EQ(playAt(ExpertLevel, c.id, c.a, c.b), c.expert);
-    EXPECT_EQ(g->playFound, 1);
+    EXPECT_EQ(g->robot.playFound, 1);
     // The Hint's ranking starts with the play it chose.
-    ASSERT_GT(g->rankedCount, 1);
-    EXPECT_EQ(g->rankedPlays[0].by, RankedLookAhead);
-    EXPECT_EQ(g->rankedPlays[0].equity, g->bestEquity);
-    for (int k = 1; k < g->rankedCount; ++k) {
-      if (g->rankedPlays[k].by == RankedLookAhead) {
-        EXPECT_LE(g->rankedPlays[k].equity, g->bestEquity);
+    ASSERT_GT(g->robot.rankedCount, 1);
+    EXPECT_EQ(g->robot.rankedPlays[0].by, RankedLookAhead);
+    EXPECT_EQ(g->robot.rankedPlays[0].equity, g->robot.bestEquity);
+    for (int k = 1; k < g->robot.rankedCount; ++k) {
+      if (g->robot.rankedPlays[k].by == RankedLookAhead) {
+        EXPECT_LE(g->robot.rankedPlays[k].equity, g->robot.bestEquity);
       }
     }
   }
@@ -138,7 +138,7 @@ TEST_F(ExpertTest, BearsOffByTheExactTable) {
       amongBest = amongBest || (best[i] && std::equal(std::begin(after.points), std::end(after.points),
                                                        std::begin(results[i].points)));
     EXPECT_TRUE(amongBest);
-    EXPECT_EQ(g->rankedPlays[0].by, RankedExact);
+    EXPECT_EQ(g->robot.rankedPlays[0].by, RankedExact);
   }
 }
 
@@ -148,16 +148,16 @@ TEST_F(ExpertTest, BearsOffByTheExactTable) {
 TEST(ExpertCube, TakesAndPassesOnTheTablesChances) {
   auto g = robot_test::makeGame(9);
   initCubeThresholds(*g);
-  robot_test::setFixedOutputs(g->evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
-  g->current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
+  robot_test::setFixedOutputs(g->robot.evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
+  g->match.current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
   ASSERT_TRUE(decideTake(*g)) << "skill 9 takes what its nets call even";
-  g->robotExpert = 1;
+  g->robot.robotExpert = 1;
   ASSERT_EQ(robotLevel(*g), ExpertLevel);
   EXPECT_FALSE(decideTake(*g)) << "the Expert passes a sure loss";
   double out[NetOutputs];
-  EXPECT_EQ(robotEstimate(*g, g->current, 0, out), 1.0);
+  EXPECT_EQ(robotEstimate(*g, g->match.current, 0, out), 1.0);
   // The Expert level needs skill 9.
-  g->options.robotSkill = 8;
+  g->match.options.robotSkill = 8;
   EXPECT_EQ(robotLevel(*g), 8);
 }
 
@@ -165,8 +165,8 @@ TEST(ExpertCube, TakesAndPassesOnTheTablesChances) {
 // bear-off the side to move wins for sure, whatever the nets say.
 TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
   auto g = robot_test::makeGame(9);
-  robot_test::setFixedOutputs(g->evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
-  g->current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
+  robot_test::setFixedOutputs(g->robot.evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
+  g->match.current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
   auto winLine = [&] {
     host::headless::reset();
     evaluateReport(*g, host::mainWindow());
@@ -174,43 +174,43 @@ TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
     return text.substr(text.find("Win:"), text.find('\n', text.find("Win:")) - text.find("Win:"));
   };
   EXPECT_EQ(winLine(), "Win:\t50.0%");
-  g->robotExpert = 1;
+  g->robot.robotExpert = 1;
   EXPECT_EQ(winLine(), "Win:\t100.0%");
-  EXPECT_EQ(g->options.robotSkill, 9);
-  EXPECT_EQ(g->evaluator.noise, 0);
+  EXPECT_EQ(g->match.options.robotSkill, 9);
+  EXPECT_EQ(g->robot.evaluator.noise, 0);
 }
 
 // A hint while a human moves at the Expert level plays the Expert's
 // choice and lists its best plays, the one played first.
 TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
   skipAnimations = true;
-  auto g = std::make_unique<Game>();
+  auto g = std::make_unique<Session>();
   freshGame(*g, 99);
   initCubeThresholds(*g);
-  ASSERT_TRUE(loadWeights(g->evaluator, host::programFolder()));
-  g->options.robotSkill = 9;
-  g->robotExpert = 1;
+  ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder()));
+  g->match.options.robotSkill = 9;
+  g->robot.robotExpert = 1;
   host::headless::reset();
   {
     GameLock lock(*g);
-    setStartPosition(g->current, false);
-    setSideToMove(g->current, 1);
-    g->current.dice[0] = 6 * g->current.sign;
-    g->current.dice[1] = 2 * g->current.sign;
-    g->openingRoll = 0;
-    g->state = StateReenter;
+    setStartPosition(g->match.current, false);
+    setSideToMove(g->match.current, 1);
+    g->match.current.dice[0] = 6 * g->match.current.sign;
+    g->match.current.dice[1] = 2 * g->match.current.sign;
+    g->match.openingRoll = 0;
+    g->match.state = StateReenter;
     enterState(*g, StateMoving1);
     hintReport(*g);
   }
   waitForWorkers(*g);
   skipAnimations = false;
   GameLock lock(*g);
-  EXPECT_EQ(g->state, StateMoving1);
+  EXPECT_EQ(g->match.state, StateMoving1);
   const auto shown = host::headless::messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, u"Hint");
   const std::string text = host::toUtf8(shown[0].text);
-  const std::string played = playText(g->turnStart, g->bestPlay);
+  const std::string played = playText(g->match.turnStart, g->robot.bestPlay);
   EXPECT_EQ(text.rfind("Best plays a roll ahead:\n" + played + "\t", 0), 0u) << text;
   EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 4) << "several plays listed";
 }

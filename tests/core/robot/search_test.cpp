@@ -19,16 +19,16 @@ namespace {
 using robot_test::makeGame;
 
 // Puts `pos` with the faces a, b on the game as current and turn start.
-void setTurn(Game& g, Position pos, int a, int b) {
+void setTurn(Session& g, Position pos, int a, int b) {
   pos.dice[0] = a * pos.sign;
   pos.dice[1] = b * pos.sign;
-  g.current = pos;
-  g.turnStart = pos;
+  g.match.current = pos;
+  g.match.turnStart = pos;
 }
 
-std::vector<SingleMove> playOf(const Game& g) {
+std::vector<SingleMove> playOf(const Session& g) {
   std::vector<SingleMove> moves;
-  for (const SingleMove& m : g.bestPlay)
+  for (const SingleMove& m : g.robot.bestPlay)
     if (m.die != 0) moves.push_back(m);
   return moves;
 }
@@ -68,15 +68,15 @@ TEST(BearOffRules, PlayedWithoutEvaluation) {
     for (auto [point, n] : c.own) pos.points[c.side == 0 ? point : 25 - point] = static_cast<std::int16_t>(n * pos.sign);
     pos.points[c.side == 0 ? 20 : 5] = static_cast<std::int16_t>(-15 * pos.sign);
     setTurn(*g, pos, c.a, c.b);
-    g->evaluator.outputs[Win] = 42.0;  // any evaluation would overwrite it
+    g->robot.evaluator.outputs[Win] = 42.0;  // any evaluation would overwrite it
     findRobotPlay(*g);
     std::vector<SingleMove> want;
     for (SingleMove m : c.want)
       want.push_back({c.side == 0 ? m.from : 25 - m.from, m.die * pos.sign});
-    EXPECT_EQ(g->playFound, 1);
+    EXPECT_EQ(g->robot.playFound, 1);
     EXPECT_TRUE(sameMoves(playOf(*g), want)) << describe(playOf(*g));
-    EXPECT_EQ(g->evaluator.outputs[Win], 42.0);
-    EXPECT_EQ(g->current.dice[0], c.a * pos.sign);  // the dice are not swapped
+    EXPECT_EQ(g->robot.evaluator.outputs[Win], 42.0);
+    EXPECT_EQ(g->match.current.dice[0], c.a * pos.sign);  // the dice are not swapped
   }
 }
 
@@ -106,10 +106,10 @@ TEST(BearOffRules, SearchWhenNoRuleApplies) {
       pos.points[20] = -15;
     }
     setTurn(*g, pos, c.a, c.b);
-    g->evaluator.outputs[Win] = 42.0;
+    g->robot.evaluator.outputs[Win] = 42.0;
     findRobotPlay(*g);
-    EXPECT_EQ(g->playFound, 1);
-    EXPECT_NE(g->evaluator.outputs[Win], 42.0) << "the search evaluates";
+    EXPECT_EQ(g->robot.playFound, 1);
+    EXPECT_NE(g->robot.evaluator.outputs[Win], 42.0) << "the search evaluates";
   }
 }
 
@@ -128,11 +128,11 @@ TEST(Search, OnlyOneDiePlayable) {
   pos.points[1] = -7;
   setTurn(*g, pos, 6, 3);
   findRobotPlay(*g);
-  ASSERT_EQ(g->playFound, 1);
+  ASSERT_EQ(g->robot.playFound, 1);
   std::vector<SingleMove> play = playOf(*g);
   ASSERT_EQ(play.size(), 1u) << describe(play);
-  EXPECT_EQ(g->bestPlay[1].from, 0);
-  EXPECT_EQ(g->bestPlay[1].die, 0);
+  EXPECT_EQ(g->robot.bestPlay[1].from, 0);
+  EXPECT_EQ(g->robot.bestPlay[1].die, 0);
   EXPECT_EQ(play[0].die, 3);
 }
 
@@ -147,14 +147,14 @@ TEST(Search, BarEntryWithTheSecondDieSwapsTheDice) {
   pos.points[20] = 13;
   setTurn(*g, pos, 3, 5);
   findRobotPlay(*g);
-  ASSERT_EQ(g->playFound, 1);
+  ASSERT_EQ(g->robot.playFound, 1);
   std::vector<SingleMove> play = playOf(*g);
   ASSERT_EQ(play.size(), 2u);
   EXPECT_EQ(play[0].from, 0);
   EXPECT_EQ(play[0].die, -5);
   EXPECT_EQ(play[1].die, -3);
-  EXPECT_EQ(g->current.dice[0], -5);
-  EXPECT_EQ(g->current.dice[1], -3);
+  EXPECT_EQ(g->match.current.dice[0], -5);
+  EXPECT_EQ(g->match.current.dice[1], -3);
 }
 
 TEST(Search, EqualEquitiesKeepTheFirstPlayInSearchOrder) {
@@ -167,7 +167,7 @@ TEST(Search, EqualEquitiesKeepTheFirstPlayInSearchOrder) {
   setTurn(*g, pos, 3, 1);
   findRobotPlay(*g);
   EXPECT_TRUE(sameMoves(playOf(*g), {{6, 3}, {3, 1}})) << describe(playOf(*g));
-  EXPECT_EQ(g->current.dice[0], 3);
+  EXPECT_EQ(g->match.current.dice[0], 3);
 
   // Side 1 moves upwards, still scanning from index 1.
   setSideToMove(pos, 1);
@@ -227,8 +227,8 @@ std::vector<Play> completePlays(const Position& pos) {
   return complete;
 }
 
-double moverEquity(Game& g, const Position& after, int mover) {
-  return -evaluate(g.evaluator, after, 1 - mover);
+double moverEquity(Session& g, const Position& after, int mover) {
+  return -evaluate(g.robot.evaluator, after, 1 - mover);
 }
 
 // Positions and rolls from random games, with random weights.
@@ -258,14 +258,14 @@ std::vector<Fixture> randomTurns(int count, unsigned seed, bool doublesOnly) {
 
 TEST(Search, FindsTheBestCompletePlay) {
   auto g = makeGame(9);
-  fillRandomWeights(g->evaluator.contactNet, 21);
-  fillRandomWeights(g->evaluator.raceNet, 22);
-  prepareNets(g->evaluator);
+  fillRandomWeights(g->robot.evaluator.contactNet, 21);
+  fillRandomWeights(g->robot.evaluator.raceNet, 22);
+  prepareNets(g->robot.evaluator);
   for (const Fixture& f : randomTurns(150, 3, false)) {
     setTurn(*g, f.pos, f.a, f.b);
-    const std::vector<Play> plays = completePlays(g->current);
+    const std::vector<Play> plays = completePlays(g->match.current);
     findRobotPlay(*g);
-    ASSERT_EQ(g->playFound, 1);
+    ASSERT_EQ(g->robot.playFound, 1);
     const int mover = f.pos.side;
     double best = -10.0;
     bool foundIsComplete = false;
@@ -274,46 +274,46 @@ TEST(Search, FindsTheBestCompletePlay) {
       best = std::max(best, e);
       if (sameMoves(p.moves, playOf(*g))) {
         foundIsComplete = true;
-        EXPECT_EQ(e, g->bestEquity);
+        EXPECT_EQ(e, g->robot.bestEquity);
       }
     }
     EXPECT_TRUE(foundIsComplete) << describe(playOf(*g));
-    EXPECT_EQ(g->bestEquity, best);
+    EXPECT_EQ(g->robot.bestEquity, best);
     // The dice of current are in the order the play uses them.
-    EXPECT_EQ(g->current.dice[0], playOf(*g)[0].die);
+    EXPECT_EQ(g->match.current.dice[0], playOf(*g)[0].die);
   }
 }
 
 TEST(Search, DoublesBySkill) {
   auto g = makeGame(9);
-  fillRandomWeights(g->evaluator.contactNet, 31);
-  fillRandomWeights(g->evaluator.raceNet, 32);
-  prepareNets(g->evaluator);
+  fillRandomWeights(g->robot.evaluator.contactNet, 31);
+  fillRandomWeights(g->robot.evaluator.raceNet, 32);
+  prepareNets(g->robot.evaluator);
   int restrictedWorse = 0;
   for (const Fixture& f : randomTurns(60, 4, true)) {
     setTurn(*g, f.pos, f.a, f.b);
-    const std::vector<Play> plays = completePlays(g->current);
+    const std::vector<Play> plays = completePlays(g->match.current);
     double best = -10.0;
     for (const Play& p : plays) best = std::max(best, moverEquity(*g, p.after, f.pos.side));
 
-    g->options.robotSkill = 9;
+    g->match.options.robotSkill = 9;
     findRobotPlay(*g);
-    ASSERT_EQ(g->playFound, 1);
-    EXPECT_EQ(g->bestEquity, best);
+    ASSERT_EQ(g->robot.playFound, 1);
+    EXPECT_EQ(g->robot.bestEquity, best);
 
-    g->options.robotSkill = 6;
+    g->match.options.robotSkill = 6;
     setTurn(*g, f.pos, f.a, f.b);
     findRobotPlay(*g);
-    ASSERT_EQ(g->playFound, 1) << "a playable double is never passed";
+    ASSERT_EQ(g->robot.playFound, 1) << "a playable double is never passed";
     bool complete = false;
     for (const Play& p : plays)
       if (sameMoves(p.moves, playOf(*g))) {
         complete = true;
-        EXPECT_EQ(moverEquity(*g, p.after, f.pos.side), g->bestEquity);
+        EXPECT_EQ(moverEquity(*g, p.after, f.pos.side), g->robot.bestEquity);
       }
     EXPECT_TRUE(complete) << describe(playOf(*g));
-    EXPECT_LE(g->bestEquity, best);
-    if (g->bestEquity < best) ++restrictedWorse;
+    EXPECT_LE(g->robot.bestEquity, best);
+    if (g->robot.bestEquity < best) ++restrictedWorse;
   }
   // The shallow search does miss plays now and then.
   EXPECT_GT(restrictedWorse, 0);
@@ -324,9 +324,9 @@ TEST(Search, StopRequestEndsTheSearchWithoutAPlay) {
   Position pos;
   setStartPosition(pos, false);
   setTurn(*g, pos, 4, 4);
-  g->robotStop = 1;
+  g->robot.robotStop = 1;
   findRobotPlay(*g);
-  EXPECT_EQ(g->playFound, 0);
+  EXPECT_EQ(g->robot.playFound, 0);
 }
 
 TEST(Search, NoisyLeavesKeepTheirEquity) {
@@ -336,18 +336,18 @@ TEST(Search, NoisyLeavesKeepTheirEquity) {
   // would play the first whatever the others were worth.
   auto g = makeGame(0);
   for (int o = 0; o < NetOutputs; ++o)
-    g->evaluator.contactNet.outputBias[o] = g->evaluator.raceNet.outputBias[o] = -800.0;
-  prepareNets(g->evaluator);
-  g->evaluator.noise = 45;
+    g->robot.evaluator.contactNet.outputBias[o] = g->robot.evaluator.raceNet.outputBias[o] = -800.0;
+  prepareNets(g->robot.evaluator);
+  g->robot.evaluator.noise = 45;
   Position pos;
   setStartPosition(pos, false);
   setSideToMove(pos, 0);
   for (int i = 0; i < 10; ++i) {
     setTurn(*g, pos, 5, 2);
     findRobotPlay(*g);
-    ASSERT_EQ(g->playFound, 1);
-    EXPECT_GE(g->bestEquity, 1.0 - 0.215 - 1e-12);
-    EXPECT_LE(g->bestEquity, 1.0 + 0.225 + 1e-12);
+    ASSERT_EQ(g->robot.playFound, 1);
+    EXPECT_GE(g->robot.bestEquity, 1.0 - 0.215 - 1e-12);
+    EXPECT_LE(g->robot.bestEquity, 1.0 + 0.225 + 1e-12);
   }
 }
 

@@ -52,14 +52,14 @@ inline Position randomPosition(std::mt19937& rng) {
 
 // A game record with nothing set but the evaluator's constants and the
 // robot skill.
-inline std::unique_ptr<Game> makeGame(int skill) {
-  auto g = std::make_unique<Game>();
-  initEvaluator(g->evaluator);
-  g->options.robotSkill = static_cast<std::int16_t>(skill);
-  g->expertCandidates = ExpertCandidates;
-  g->expertMargin = ExpertMargin;
-  resetPositionCaches(g->current);
-  resetPositionCaches(g->turnStart);
+inline std::unique_ptr<Session> makeGame(int skill) {
+  auto g = std::make_unique<Session>();
+  initEvaluator(g->robot.evaluator);
+  g->match.options.robotSkill = static_cast<std::int16_t>(skill);
+  g->robot.expertCandidates = ExpertCandidates;
+  g->robot.expertMargin = ExpertMargin;
+  resetPositionCaches(g->match.current);
+  resetPositionCaches(g->match.turnStart);
   return g;
 }
 

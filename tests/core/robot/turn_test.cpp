@@ -27,10 +27,10 @@ class RobotFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     skipAnimations = true;
-    g = std::make_unique<Game>();
+    g = std::make_unique<Session>();
     freshGame(*g, 99);
     initCubeThresholds(*g);
-    g->options.robotSkill = 9;
+    g->match.options.robotSkill = 9;
   }
   void TearDown() override {
     waitForWorkers(*g);
@@ -41,40 +41,40 @@ class RobotFlowTest : public ::testing::Test {
   // that side's moving state as a loaded game enters it.
   void resumeMoving(int side, int a, int b) {
     GameLock lock(*g);
-    setStartPosition(g->current, false);
-    setSideToMove(g->current, side);
-    g->current.dice[0] = a * g->current.sign;
-    g->current.dice[1] = b * g->current.sign;
-    g->openingRoll = 0;
-    g->state = StateReenter;
+    setStartPosition(g->match.current, false);
+    setSideToMove(g->match.current, side);
+    g->match.current.dice[0] = a * g->match.current.sign;
+    g->match.current.dice[1] = b * g->match.current.sign;
+    g->match.openingRoll = 0;
+    g->match.state = StateReenter;
     enterState(*g, side == 0 ? StateMoving0 : StateMoving1);
   }
 
   // The position after the play the worker chose, from the turn start.
   Position expectedAfterPlay() {
-    Position pos = g->turnStart;
-    for (const SingleMove& m : g->bestPlay)
+    Position pos = g->match.turnStart;
+    for (const SingleMove& m : g->robot.bestPlay)
       if (m.die != 0) applyMove(pos, m.from, m.die);
     return pos;
   }
 
-  std::unique_ptr<Game> g;
+  std::unique_ptr<Session> g;
 };
 
 TEST_F(RobotFlowTest, RobotPlaysItsRollAndHandsTheTurnOver) {
-  fillRandomWeights(g->evaluator.contactNet, 5);
-  prepareNets(g->evaluator);
-  g->options.robot[0] = 1;
-  g->options.soundOn = 1;
+  fillRandomWeights(g->robot.evaluator.contactNet, 5);
+  prepareNets(g->robot.evaluator);
+  g->match.options.robot[0] = 1;
+  g->match.options.soundOn = 1;
   resumeMoving(0, 6, 5);
   waitForWorkers(*g);
   GameLock lock(*g);
-  EXPECT_EQ(g->playFound, 1);
+  EXPECT_EQ(g->robot.playFound, 1);
   const Position want = expectedAfterPlay();
-  for (int i = 0; i <= 25; ++i) EXPECT_EQ(g->current.points[i], want.points[i]) << i;
+  for (int i = 0; i <= 25; ++i) EXPECT_EQ(g->match.current.points[i], want.points[i]) << i;
   // The human's turn follows: side 1 on roll, the cube available.
-  EXPECT_EQ(g->state, StateOnRoll1);
-  EXPECT_EQ(g->current.side, 1);
+  EXPECT_EQ(g->match.state, StateOnRoll1);
+  EXPECT_EQ(g->match.current.side, 1);
   int pieces = 0;
   for (const std::string& w : host::headless::playedWaves())
     pieces += w.find("piece.wav") != std::string::npos;
@@ -82,129 +82,129 @@ TEST_F(RobotFlowTest, RobotPlaysItsRollAndHandsTheTurnOver) {
 }
 
 TEST_F(RobotFlowTest, StopRequestEndsTheTurnWithoutMoving) {
-  g->options.robot[0] = 1;
+  g->match.options.robot[0] = 1;
   {
     GameLock lock(*g);
-    g->robotStop = 1;
+    g->robot.robotStop = 1;
   }
   resumeMoving(0, 4, 4);
   waitForWorkers(*g);
   GameLock lock(*g);
-  EXPECT_EQ(g->state, StateNoGame);
-  EXPECT_EQ(g->current.points[24], 2);
-  EXPECT_EQ(g->current.points[13], 5);
-  g->robotStop = 0;
+  EXPECT_EQ(g->match.state, StateNoGame);
+  EXPECT_EQ(g->match.current.points[24], 2);
+  EXPECT_EQ(g->match.current.points[13], 5);
+  g->robot.robotStop = 0;
 }
 
 TEST_F(RobotFlowTest, MoveHintTakesBackThePartialMoveAndPlaysTheWholeRoll) {
   resumeMoving(1, 6, 1);  // side 1 is human
   {
     GameLock lock(*g);
-    ASSERT_EQ(g->state, StateMoving1);
-    applyMove(g->current, 1, -6);  // one checker moved by hand
-    g->moveStep = 1;
+    ASSERT_EQ(g->match.state, StateMoving1);
+    applyMove(g->match.current, 1, -6);  // one checker moved by hand
+    g->match.moveStep = 1;
     hintReport(*g);
-    EXPECT_EQ(g->state, StateThinking);
+    EXPECT_EQ(g->match.state, StateThinking);
   }
   waitForWorkers(*g);
   GameLock lock(*g);
-  EXPECT_EQ(g->state, StateMoving1) << "the human accepts or undoes the play";
-  EXPECT_EQ(g->moveStep, MoveStepDone);
+  EXPECT_EQ(g->match.state, StateMoving1) << "the human accepts or undoes the play";
+  EXPECT_EQ(g->match.moveStep, MoveStepDone);
   EXPECT_EQ(host::headless::leftSoftKeyLabel(), host::loadString(LabelUndo));
   const Position want = expectedAfterPlay();
-  for (int i = 0; i <= 25; ++i) EXPECT_EQ(g->current.points[i], want.points[i]) << i;
+  for (int i = 0; i <= 25; ++i) EXPECT_EQ(g->match.current.points[i], want.points[i]) << i;
   EXPECT_TRUE(host::headless::messages().empty());
 }
 
 // A position with `side` on roll and the networks answering `probs`.
-void onRoll(Game& g, int side, const double (&probs)[5]) {
-  setStartPosition(g.current, false);
-  setSideToMove(g.current, side);
-  g.state = side == 0 ? StateOnRoll0 : StateOnRoll1;
-  setFixedOutputs(g.evaluator, probs);
+void onRoll(Session& g, int side, const double (&probs)[5]) {
+  setStartPosition(g.match.current, false);
+  setSideToMove(g.match.current, side);
+  g.match.state = side == 0 ? StateOnRoll0 : StateOnRoll1;
+  setFixedOutputs(g.robot.evaluator, probs);
 }
 
 TEST_F(RobotFlowTest, HintTexts) {
   struct Case {
     const char* name;
-    void (*setup)(Game&);
+    void (*setup)(Session&);
     const char* text;
   };
   const Case cases[] = {
       {"money, Jacoby, cube centred",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.5, 0.456, 0, 0, 0});
-         g.options.jacobyRule = 1;
+         g.match.options.jacobyRule = 1;
        },
        "Double.\n\nCubeless equity: 0.45\nDouble point: 0.36\nToo good: n/a (Jacoby)"},
       {"money, Jacoby, cube turned",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 1, {0.5, 0.205, 0, 0, 0});
-         g.options.jacobyRule = 1;
-         g.current.cube = -2;
+         g.match.options.jacobyRule = 1;
+         g.match.current.cube = -2;
        },
        "No double.\n\nCubeless equity: 0.20\nDouble point: 0.36\nToo good: 1.00"},
       {"money, after a take",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.5, 0.405, 0, 0, 0});
-         g.doublePoint = 0.42f;
+         g.match.doublePoint = 0.42f;
        },
        "No double.\n\nCubeless equity: 0.40\nDouble point: 0.42\nToo good: 1.00"},
       {"1-point match",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.5, 0.456, 0, 0, 0});
-         g.matchLength = 1;
+         g.match.matchLength = 1;
        },
        "Roll the dice.\n\n"},
       {"Crawford game",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.5, 0.456, 0, 0, 0});
-         g.matchLength = 5;
-         g.scores[1] = 4;
-         g.crawfordGame = 1;
+         g.match.matchLength = 5;
+         g.match.scores[1] = 4;
+         g.match.crawfordGame = 1;
        },
        "Roll the dice.\n\n"},
       {"match, opponent already playing for the match",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.2, 0, 0, 0, 0});
-         g.matchLength = 5;
-         g.scores[1] = 4;
+         g.match.matchLength = 5;
+         g.match.scores[1] = 4;
        },
        "Double.\n\nUser is already playing for the match."},
       {"match, even game",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.5, 0, 0, 0, 0});
-         g.matchLength = 5;
+         g.match.matchLength = 5;
        },
        "No double.\n\nMatch equities\nNo double: 50.0%\nDouble pass: 58.2%\n"
        "Double take: 44.7%"},
       {"money take",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.5, 0.456, 0, 0, 0});
-         g.state = StateDoubled0;
+         g.match.state = StateDoubled0;
        },
        "Take.\n\nCubeless equity: -0.45\nTake point: -0.50"},
       {"money pass",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 1, {0.9, 0.105, 0, 0, 0});
-         g.state = StateDoubled1;
+         g.match.state = StateDoubled1;
        },
        "Pass.\n\nCubeless equity: -0.90\nTake point: -0.50"},
       {"match take",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.5, 0, 0, 0, 0});
-         g.matchLength = 5;
-         g.state = StateDoubled0;
+         g.match.matchLength = 5;
+         g.match.state = StateDoubled0;
        },
        "Take.\n\nMatch equities\nNo double: 50.0%\nPass: 41.7%\nTake: 55.2%"},
       {"match take at once: nothing computed",
-       [](Game& g) {
+       [](Session& g) {
          onRoll(g, 0, {0.9, 0.5, 0, 0, 0});
-         g.matchLength = 7;
-         g.scores[0] = 4;
-         g.scores[1] = 6;
-         g.passEquity = 12.0;
-         g.state = StateDoubled0;
+         g.match.matchLength = 7;
+         g.match.scores[0] = 4;
+         g.match.scores[1] = 6;
+         g.robot.passEquity = 12.0;
+         g.match.state = StateDoubled0;
        },
        "Take.\n\nMatch equities\nNo double: n/a\nPass: n/a\nTake: n/a"},
   };
@@ -223,15 +223,15 @@ TEST_F(RobotFlowTest, HintTexts) {
 TEST_F(RobotFlowTest, TakeHintInMoneyPlayMovesTheDoublePoint) {
   GameLock lock(*g);
   onRoll(*g, 0, {0.5, 0.3, 0, 0, 0});
-  g->state = StateDoubled0;
+  g->match.state = StateDoubled0;
   hintReport(*g);
-  EXPECT_EQ(g->doublePoint, 0.42f);
+  EXPECT_EQ(g->match.doublePoint, 0.42f);
 }
 
 TEST_F(RobotFlowTest, HintIsIgnoredInOtherStates) {
   GameLock lock(*g);
   for (int state : {StateNone, StateThinking, StateAnimating, StateNoGame}) {
-    g->state = state;
+    g->match.state = state;
     hintReport(*g);
   }
   EXPECT_TRUE(host::headless::messages().empty());
@@ -257,13 +257,13 @@ TEST_F(RobotFlowTest, EvaluateShowsTruncatedPercentagesWithoutNoise) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keypad ? "keypad" : "touch");
     host::headless::setKeypadDevice(c.keypad);
-    g->options.robotSkill = 3;
-    g->evaluator.noise = 7;
+    g->match.options.robotSkill = 3;
+    g->robot.evaluator.noise = 7;
     evaluateReport(*g, host::mainWindow());
     EXPECT_EQ(lastMessage(), c.text);
     EXPECT_EQ(lastCaption(), "Evaluation");
-    EXPECT_EQ(g->options.robotSkill, 3);
-    EXPECT_EQ(g->evaluator.noise, noiseForSkill(3));
+    EXPECT_EQ(g->match.options.robotSkill, 3);
+    EXPECT_EQ(g->robot.evaluator.noise, noiseForSkill(3));
   }
   host::headless::setKeypadDevice(false);
 }
@@ -271,7 +271,7 @@ TEST_F(RobotFlowTest, EvaluateShowsTruncatedPercentagesWithoutNoise) {
 TEST_F(RobotFlowTest, EvaluateWaitsForAnEvaluationInProgress) {
   std::atomic<bool> holding{false}, released{false};
   std::thread search([&] {
-    EvaluationLock lock(g->evaluator.lock);
+    EvaluationLock lock(g->robot.evaluator.lock);
     holding = true;
     host::sleepMs(50);
     released = true;
@@ -286,42 +286,42 @@ TEST_F(RobotFlowTest, EvaluateWaitsForAnEvaluationInProgress) {
 }
 
 TEST_F(RobotFlowTest, TheRobotsRollStaysUntilTheOtherSideRolls) {
-  fillRandomWeights(g->evaluator.contactNet, 5);
-  prepareNets(g->evaluator);
-  g->options.robot[0] = 1;
+  fillRandomWeights(g->robot.evaluator.contactNet, 5);
+  prepareNets(g->robot.evaluator);
+  g->match.options.robot[0] = 1;
   resumeMoving(0, 6, 5);
   waitForWorkers(*g);
   GameLock lock(*g);
-  ASSERT_EQ(g->state, StateOnRoll1);
-  EXPECT_EQ(g->current.dice[0], 0);
+  ASSERT_EQ(g->match.state, StateOnRoll1);
+  EXPECT_EQ(g->match.current.dice[0], 0);
   // Side 0's dice are positive; the search may have played them in either
   // order.
-  EXPECT_EQ(g->robotDice[0] + g->robotDice[1], 11);
-  EXPECT_EQ(g->robotDice[0] * g->robotDice[1], 30);
+  EXPECT_EQ(g->match.robotDice[0] + g->match.robotDice[1], 11);
+  EXPECT_EQ(g->match.robotDice[0] * g->match.robotDice[1], 30);
   enterState(*g, StateMoving1);  // the player rolls
-  EXPECT_NE(g->current.dice[0], 0);
-  EXPECT_EQ(g->robotDice[0], 0);
-  EXPECT_EQ(g->robotDice[1], 0);
+  EXPECT_NE(g->match.current.dice[0], 0);
+  EXPECT_EQ(g->match.robotDice[0], 0);
+  EXPECT_EQ(g->match.robotDice[1], 0);
 }
 
 TEST_F(RobotFlowTest, PlayOutStoppedDuringARobotTurnFinishesThatTurn) {
   // Play Out plays the player's side 1; Stop (Esc) comes while the robot is
   // on it. The robot finishes that turn as its own, no hint, and the flow
   // goes on to side 0 (the robot) and back to the player on roll.
-  fillRandomWeights(g->evaluator.contactNet, 5);
-  prepareNets(g->evaluator);
+  fillRandomWeights(g->robot.evaluator.contactNet, 5);
+  prepareNets(g->robot.evaluator);
   {
     GameLock lock(*g);
-    g->options.robot[0] = g->options.robot[1] = 1;
-    g->options.savedRobot[0] = 1;
-    g->options.savedRobot[1] = 0;
+    g->match.options.robot[0] = g->match.options.robot[1] = 1;
+    g->match.options.savedRobot[0] = 1;
+    g->match.options.savedRobot[1] = 0;
     resumeMoving(1, 6, 5);
-    ASSERT_EQ(g->state, StateThinking);
+    ASSERT_EQ(g->match.state, StateThinking);
     restoreRobotFlags(*g);
   }
   waitForWorkers(*g);
   GameLock lock(*g);
-  EXPECT_EQ(g->state, StateOnRoll1);
+  EXPECT_EQ(g->match.state, StateOnRoll1);
   EXPECT_TRUE(host::headless::messages().empty());
 }
 

@@ -5,16 +5,16 @@
 
 // A fresh game with two human players, the cube in use and the Crawford
 // rule, on a fresh headless host.
-inline void freshRulesGame(Game& g) {
+inline void freshRulesGame(Session& g) {
   freshGame(g, 12345);
-  g.options.crawfordRule = 1;
+  g.match.options.crawfordRule = 1;
 }
 
 // Puts `pos` on the board as the position just rolled, in the moving state
 // of its side.
-inline void setMoving(Game& g, const Position& pos) {
-  g.current = pos;
-  copyPositionForSide(g.turnStart, pos);
-  g.moveStep = 0;
-  g.state = pos.side == 0 ? StateMoving0 : StateMoving1;
+inline void setMoving(Session& g, const Position& pos) {
+  g.match.current = pos;
+  copyPositionForSide(g.match.turnStart, pos);
+  g.match.moveStep = 0;
+  g.match.state = pos.side == 0 ? StateMoving0 : StateMoving1;
 }

@@ -19,9 +19,9 @@ class FlowTest : public ::testing::Test {
   // Puts `pos` on the board with its dice already rolled and enters the
   // moving state as a loaded game does.
   void resumeMoving(const Position& pos) {
-    g.current = pos;
-    g.openingRoll = 0;
-    g.state = StateReenter;
+    g.match.current = pos;
+    g.match.openingRoll = 0;
+    g.match.state = StateReenter;
     enterState(g, pos.side == 0 ? StateMoving0 : StateMoving1);
   }
 
@@ -29,38 +29,38 @@ class FlowTest : public ::testing::Test {
   // Plays the dice as a human would with the keys: first legal checker for
   // the die in use, switching the dice when only the second can start.
   void humanPlaysTurn() {
-    Position& pos = g.current;
+    Position& pos = g.match.current;
     const bool isDouble = pos.dice[0] == pos.dice[1];
     const int dice = isDouble ? 4 : 2;
     for (int guard = 0; guard < 8 && !cannotMove(g, pos); ++guard) {
-      int die = isDouble ? pos.dice[0] : pos.dice[g.moveStep > 0 ? 1 : 0];
+      int die = isDouble ? pos.dice[0] : pos.dice[g.match.moveStep > 0 ? 1 : 0];
       int from = -1;
       for (int p = 0; p <= 25 && from < 0; ++p)
         if (ownCount(pos, p) > 0 && isLegalMove(pos, p, die)) from = p;
-      if (from < 0 && g.moveStep == 0) {
+      if (from < 0 && g.match.moveStep == 0) {
         std::swap(pos.dice[0], pos.dice[1]);
         continue;
       }
       ASSERT_GE(from, 0) << "no legal move although the turn is open";
       applyMove(pos, from, die);
-      if (++g.moveStep == dice) g.moveStep = MoveStepDone;
+      if (++g.match.moveStep == dice) g.match.moveStep = MoveStepDone;
     }
     ASSERT_TRUE(cannotMove(g, pos));
     endTurn(g);
   }
 
-  Game g;
+  Session g;
 };
 
 TEST_F(FlowTest, OpeningRollIsNeverADoubleAndEitherSideMayBegin) {
   int starts[2] = {0, 0};
   for (int i = 0; i < 300; ++i) {
     startNewGame(g);
-    ASSERT_TRUE(g.state == StateMoving0 || g.state == StateMoving1);
-    EXPECT_NE(g.current.dice[0], g.current.dice[1]);
-    EXPECT_EQ(g.current.dice[0] * g.current.sign > 0, true);
-    EXPECT_TRUE(g.openingRoll);
-    ++starts[g.current.side];
+    ASSERT_TRUE(g.match.state == StateMoving0 || g.match.state == StateMoving1);
+    EXPECT_NE(g.match.current.dice[0], g.match.current.dice[1]);
+    EXPECT_EQ(g.match.current.dice[0] * g.match.current.sign > 0, true);
+    EXPECT_TRUE(g.match.openingRoll);
+    ++starts[g.match.current.side];
   }
   EXPECT_GT(starts[0], 100);
   EXPECT_GT(starts[1], 100);
@@ -71,23 +71,23 @@ TEST_F(FlowTest, HumanOnRollWithCubeSeesDoubleAndAutoRollRollsWithout) {
   setStartPosition(start, false);
   setSideToMove(start, 0);
   onRoll(g, start);
-  EXPECT_EQ(g.state, StateOnRoll0);
+  EXPECT_EQ(g.match.state, StateOnRoll0);
   EXPECT_EQ(softKey(), "Double");
-  EXPECT_EQ(g.current.dice[0], 0);
+  EXPECT_EQ(g.match.current.dice[0], 0);
 
   // The opponent owns the cube: with auto-roll the dice are rolled at once.
-  g.options.autoRoll = 1;
+  g.match.options.autoRoll = 1;
   start.cube = -2;
   onRoll(g, start);
-  EXPECT_EQ(g.state, StateMoving0);
-  EXPECT_GT(g.current.dice[0], 0);
-  EXPECT_EQ(softKey() == "Switch", g.current.dice[0] != g.current.dice[1]);
+  EXPECT_EQ(g.match.state, StateMoving0);
+  EXPECT_GT(g.match.current.dice[0], 0);
+  EXPECT_EQ(softKey() == "Switch", g.match.current.dice[0] != g.match.current.dice[1]);
 
   // The cube is off: auto-roll rolls too.
-  g.options.cubeInUse = 0;
+  g.match.options.cubeInUse = 0;
   start.cube = 0;
   onRoll(g, start);
-  EXPECT_EQ(g.state, StateMoving0);
+  EXPECT_EQ(g.match.state, StateMoving0);
 }
 
 struct MayDoubleCase {
@@ -110,13 +110,13 @@ TEST_F(FlowTest, MayDoubleTable) {
       {"score plus cube below the length", 5, 3, 0, false, true, true},
   };
   for (const auto& c : cases) {
-    setStartPosition(g.current, false);
-    setSideToMove(g.current, 0);
-    g.matchLength = static_cast<std::int16_t>(c.matchLength);
-    g.scores[0] = static_cast<std::int16_t>(c.score0);
-    g.current.cube = c.cube;
-    g.crawfordGame = c.crawford;
-    g.options.cubeInUse = c.cubeInUse;
+    setStartPosition(g.match.current, false);
+    setSideToMove(g.match.current, 0);
+    g.match.matchLength = static_cast<std::int16_t>(c.matchLength);
+    g.match.scores[0] = static_cast<std::int16_t>(c.score0);
+    g.match.current.cube = c.cube;
+    g.match.crawfordGame = c.crawford;
+    g.match.options.cubeInUse = c.cubeInUse;
     EXPECT_EQ(mayDouble(g), c.expected) << c.what;
   }
 }
@@ -127,21 +127,21 @@ TEST_F(FlowTest, HumanTakeDoublesTheCubeAndTheDoublerRolls) {
   setSideToMove(start, 0);
   onRoll(g, start);
   offerDouble(g);
-  EXPECT_EQ(g.state, StateDoubled0);
+  EXPECT_EQ(g.match.state, StateDoubled0);
   EXPECT_EQ(softKey(), "Pass");
   acceptDouble(g);
-  EXPECT_EQ(g.current.cube, -2) << "side 1 owns the cube at 2";
-  EXPECT_FLOAT_EQ(g.doublePoint, 0.42f);
-  EXPECT_EQ(g.state, StateMoving0);
-  EXPECT_GT(g.current.dice[0], 0);
+  EXPECT_EQ(g.match.current.cube, -2) << "side 1 owns the cube at 2";
+  EXPECT_FLOAT_EQ(g.match.doublePoint, 0.42f);
+  EXPECT_EQ(g.match.state, StateMoving0);
+  EXPECT_GT(g.match.current.dice[0], 0);
 
   // Side 1 redoubles to 4, owned by side 0.
-  Position next = g.current;
+  Position next = g.match.current;
   setSideToMove(next, 1);
   onRoll(g, next);
   offerDouble(g);
   acceptDouble(g);
-  EXPECT_EQ(g.current.cube, 4);
+  EXPECT_EQ(g.match.current.cube, 4);
 }
 
 TEST_F(FlowTest, CannotMoveHumanWaitsRobotPausesOneSecond) {
@@ -150,17 +150,17 @@ TEST_F(FlowTest, CannotMoveHumanWaitsRobotPausesOneSecond) {
                                   {5, 2}, {6, 2}, {13, 3}, {20, -14}},
                                  1, 3, 5);
   resumeMoving(closed);
-  EXPECT_EQ(g.state, StateMoving1);
+  EXPECT_EQ(g.match.state, StateMoving1);
   EXPECT_EQ(statusOf(g), "Can't move");
   EXPECT_TRUE(host::headless::timerStarts().empty());
   endTurn(g);
-  EXPECT_EQ(g.state, StateOnRoll0);
+  EXPECT_EQ(g.match.state, StateOnRoll0);
 
   host::headless::reset();
-  g.options.robot[1] = 1;
+  g.match.options.robot[1] = 1;
   resumeMoving(closed);
-  EXPECT_EQ(g.state, StateAnimating);
-  EXPECT_EQ(g.afterAnimState, StateOnRoll0);
+  EXPECT_EQ(g.match.state, StateAnimating);
+  EXPECT_EQ(g.match.afterAnimState, StateOnRoll0);
   EXPECT_EQ(statusOf(g), "Can't move");
   EXPECT_EQ(host::headless::timerStarts(), std::vector<int>{1000});
   EXPECT_EQ(g.animActive, 1);
@@ -172,10 +172,10 @@ TEST_F(FlowTest, ResumedMovingStateKeepsItsDice) {
   start.dice[0] = -5;
   start.dice[1] = -2;
   resumeMoving(start);
-  EXPECT_EQ(g.state, StateMoving1);
-  EXPECT_EQ(g.current.dice[0], -5);
-  EXPECT_EQ(g.current.dice[1], -2);
-  EXPECT_EQ(g.turnStart.dice[0], -5);
+  EXPECT_EQ(g.match.state, StateMoving1);
+  EXPECT_EQ(g.match.current.dice[0], -5);
+  EXPECT_EQ(g.match.current.dice[1], -2);
+  EXPECT_EQ(g.match.turnStart.dice[0], -5);
   EXPECT_EQ(softKey(), "Switch");
 }
 
@@ -185,15 +185,15 @@ TEST_F(FlowTest, UndoAfterTwoMovesOfADoubleRestoresTheRoll) {
   setSideToMove(start, 0);
   start.dice[0] = start.dice[1] = 3;
   resumeMoving(start);
-  applyMove(g.current, 13, 3);
-  applyMove(g.current, 13, 3);
-  g.moveStep = 2;
+  applyMove(g.match.current, 13, 3);
+  applyMove(g.match.current, 13, 3);
+  g.match.moveStep = 2;
   undoMove(g);
-  EXPECT_EQ(g.moveStep, 0);
-  EXPECT_EQ(g.current.points[13], 5);
-  EXPECT_EQ(g.current.points[10], 0);
-  EXPECT_EQ(g.current.dice[0], 3);
-  EXPECT_EQ(g.current.dice[1], 3);
+  EXPECT_EQ(g.match.moveStep, 0);
+  EXPECT_EQ(g.match.current.points[13], 5);
+  EXPECT_EQ(g.match.current.points[10], 0);
+  EXPECT_EQ(g.match.current.dice[0], 3);
+  EXPECT_EQ(g.match.current.dice[1], 3);
   EXPECT_EQ(softKey(), "        ");
 }
 
@@ -206,30 +206,30 @@ TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
   start.dice[0] = -6;
   start.dice[1] = -1;
   resumeMoving(start);
-  applyMove(g.current, 1, -6);
-  g.moveStep = 1;
+  applyMove(g.match.current, 1, -6);
+  g.match.moveStep = 1;
   playOut(g);
-  EXPECT_EQ(g.options.robot[0], 1);
-  EXPECT_EQ(g.options.robot[1], 1);
-  EXPECT_EQ(g.options.savedRobot[1], 0);
-  EXPECT_EQ(g.state, StateThinking) << "the robot plays the same roll";
-  EXPECT_EQ(g.current.points[1], -2);
-  EXPECT_EQ(g.current.dice[0], -6);
+  EXPECT_EQ(g.match.options.robot[0], 1);
+  EXPECT_EQ(g.match.options.robot[1], 1);
+  EXPECT_EQ(g.match.options.savedRobot[1], 0);
+  EXPECT_EQ(g.match.state, StateThinking) << "the robot plays the same roll";
+  EXPECT_EQ(g.match.current.points[1], -2);
+  EXPECT_EQ(g.match.current.dice[0], -6);
   restoreRobotFlags(g);
-  EXPECT_EQ(g.options.robot[1], 0);
+  EXPECT_EQ(g.match.options.robot[1], 0);
 }
 
 TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   startNewMatch(g, host::mainWindow(), 5);
-  EXPECT_EQ(g.matchLength, 5);
+  EXPECT_EQ(g.match.matchLength, 5);
 
   // Game 1: User (side 1) doubles and Nuvra passes.
   Position start;
   setStartPosition(start, false);
   onRoll(g, start);
-  ASSERT_EQ(g.state, StateOnRoll1);
+  ASSERT_EQ(g.match.state, StateOnRoll1);
   offerDouble(g);
-  ASSERT_EQ(g.state, StateDoubled1);
+  ASSERT_EQ(g.match.state, StateDoubled1);
   passDouble(g);
   EXPECT_EQ(lastCaption(), "Game over");
   EXPECT_EQ(lastMessage(),
@@ -241,7 +241,7 @@ TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   resumeMoving(gammon);
   humanPlaysTurn();
   EXPECT_EQ(lastMessage(), "Nuvra wins 2 points.\nUser: 1  Nuvra: 2\nMatch to 5 points.");
-  EXPECT_FALSE(g.crawfordGame);
+  EXPECT_FALSE(g.match.crawfordGame);
 
   // Game 3: User bears off while a Nuvra checker is still in User's home
   // board: a backgammon, and User reaches 4 points: the Crawford game.
@@ -251,7 +251,7 @@ TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   EXPECT_EQ(lastMessage(),
             "User wins 3 points.\nUser: 4  Nuvra: 2\nMatch to 5 points."
             "\nCrawford Game.\nNo doubling for 1 game.");
-  EXPECT_TRUE(g.crawfordGame);
+  EXPECT_TRUE(g.match.crawfordGame);
 
   // Game 4, the Crawford game: nobody may double.
   // User has borne off ten checkers: a single game.
@@ -262,7 +262,7 @@ TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   resumeMoving(crawford);
   humanPlaysTurn();
   EXPECT_EQ(lastMessage(), "Nuvra wins 1 point.\nUser: 4  Nuvra: 3\nMatch to 5 points.");
-  EXPECT_FALSE(g.crawfordGame) << "doubling is allowed again after it";
+  EXPECT_FALSE(g.match.crawfordGame) << "doubling is allowed again after it";
 
   // Game 5: User wins a single game and the match; the next match starts
   // at 0-0 with the same length.
@@ -270,17 +270,17 @@ TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   resumeMoving(last);
   humanPlaysTurn();
   EXPECT_EQ(lastMessage(), "User wins 1 point and the match.\nUser: 5  Nuvra: 3");
-  EXPECT_EQ(g.scores[0], 0);
-  EXPECT_EQ(g.scores[1], 0);
-  EXPECT_EQ(g.matchLength, 5);
-  EXPECT_TRUE(g.state == StateMoving0 || g.state == StateMoving1);
+  EXPECT_EQ(g.match.scores[0], 0);
+  EXPECT_EQ(g.match.scores[1], 0);
+  EXPECT_EQ(g.match.matchLength, 5);
+  EXPECT_TRUE(g.match.state == StateMoving0 || g.match.state == StateMoving1);
 }
 
 TEST_F(FlowTest, StoppingARunningRobotTurnWaitsForTheWorker) {
   // A stand-in worker that thinks until asked to stop, then hands back as
   // the robot's worker does.
-  static auto body = [](Game& game) {
-    while (!game.robotStop) host::sleepMs(1);
+  static auto body = [](Session& game) {
+    while (!game.robot.robotStop) host::sleepMs(1);
     GameLock lock(game);
     enterState(game, StateRobotDone);
   };
@@ -288,17 +288,17 @@ TEST_F(FlowTest, StoppingARunningRobotTurnWaitsForTheWorker) {
     GameLock lock(g);
     Position start;
     setStartPosition(start, false);
-    g.current = start;
-    g.state = StateThinking;
-    launchWorker(g, +[](Game& game) { body(game); });
+    g.match.current = start;
+    g.match.state = StateThinking;
+    launchWorker(g, +[](Session& game) { body(game); });
   }
   host::sleepMs(5);
   GameLock lock(g);
   haltGameActivity(g);
-  EXPECT_EQ(g.state, StateNoGame) << "the stopped worker entered no state";
-  EXPECT_EQ(g.robotStop, 0) << "the request is lowered before the next game";
+  EXPECT_EQ(g.match.state, StateNoGame) << "the stopped worker entered no state";
+  EXPECT_EQ(g.robot.robotStop, 0) << "the request is lowered before the next game";
   startNewGame(g);
-  EXPECT_TRUE(g.state == StateMoving0 || g.state == StateMoving1);
+  EXPECT_TRUE(g.match.state == StateMoving0 || g.match.state == StateMoving1);
 }
 
 }  // namespace

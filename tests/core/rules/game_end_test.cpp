@@ -15,7 +15,7 @@ namespace {
 class GameEndTest : public ::testing::Test {
  protected:
   void SetUp() override { freshRulesGame(g); }
-  Game g;
+  Session g;
 };
 
 struct PointsCase {
@@ -52,44 +52,44 @@ TEST_F(GameEndTest, PointsWonTable) {
       {"no Jacoby in a match", gammon1, 0, 1, false, 5, true, 2},
   };
   for (const auto& c : cases) {
-    g.current = c.pos;
-    g.current.cube = c.cube;
-    g.matchLength = static_cast<std::int16_t>(c.matchLength);
-    g.options.jacobyRule = c.jacoby;
+    g.match.current = c.pos;
+    g.match.current.cube = c.cube;
+    g.match.matchLength = static_cast<std::int16_t>(c.matchLength);
+    g.match.options.jacobyRule = c.jacoby;
     EXPECT_EQ(pointsWon(g, c.winner, c.byPass, false), c.expected) << c.what;
   }
 }
 
 TEST_F(GameEndTest, GammonAtThreeNilWinsTheMatchAndStartsANewOne) {
-  g.matchLength = 5;
-  g.scores[1] = 3;
-  g.current = makePosition({{18, 1}, {5, 14}}, 0);
-  g.current.cube = -2;
+  g.match.matchLength = 5;
+  g.match.scores[1] = 3;
+  g.match.current = makePosition({{18, 1}, {5, 14}}, 0);
+  g.match.current.cube = -2;
   gameOver(g, host::mainWindow(), 1, false, false);
   EXPECT_EQ(lastCaption(), "Game over");
   EXPECT_EQ(lastMessage(), "User wins 4 points and the match.\nUser: 5  Nuvra: 0");
-  EXPECT_EQ(g.scores[1], 0);
-  EXPECT_EQ(g.matchLength, 5);
+  EXPECT_EQ(g.match.scores[1], 0);
+  EXPECT_EQ(g.match.matchLength, 5);
   EXPECT_EQ(utf8(host::headless::leftSoftKeyLabel()) == "Double", false);
 }
 
 TEST_F(GameEndTest, BothAtMatchPointMeansNoCrawfordGame) {
-  g.matchLength = 5;
-  g.scores[0] = 4;
-  g.scores[1] = 3;
-  g.current = makePosition({{5, 3}}, 0);
+  g.match.matchLength = 5;
+  g.match.scores[0] = 4;
+  g.match.scores[1] = 3;
+  g.match.current = makePosition({{5, 3}}, 0);
   gameOver(g, host::mainWindow(), 1, false, false);
-  EXPECT_FALSE(g.crawfordGame);
+  EXPECT_FALSE(g.match.crawfordGame);
   EXPECT_EQ(lastMessage(), "User wins 1 point.\nUser: 4  Nuvra: 4\nMatch to 5 points.");
 
   // Without the cube the Crawford game is still decided but not announced.
   freshRulesGame(g);
-  g.options.cubeInUse = 0;
-  g.matchLength = 5;
-  g.scores[1] = 3;
-  g.current = makePosition({{5, 3}}, 0);
+  g.match.options.cubeInUse = 0;
+  g.match.matchLength = 5;
+  g.match.scores[1] = 3;
+  g.match.current = makePosition({{5, 3}}, 0);
   gameOver(g, host::mainWindow(), 1, false, false);
-  EXPECT_TRUE(g.crawfordGame);
+  EXPECT_TRUE(g.match.crawfordGame);
   EXPECT_EQ(lastMessage(), "User wins 1 point.\nUser: 4  Nuvra: 0\nMatch to 5 points.");
 }
 
@@ -100,24 +100,24 @@ TEST_F(GameEndTest, BoardIsRepaintedAsTheGameEndedBeforeTheBox) {
   struct Case {
     const char* what;
     int state;
-    std::function<void(Game&)> end;
+    std::function<void(Session&)> end;
   };
   const Case cases[] = {
-      {"side 1 passes side 0's double", StateDoubled0, [](Game& g) { passDouble(g); }},
-      {"side 0 passes side 1's double", StateDoubled1, [](Game& g) { passDouble(g); }},
-      {"side 0 resigns", StateOnRoll0, [](Game& g) { resign(g, host::mainWindow()); }},
+      {"side 1 passes side 0's double", StateDoubled0, [](Session& g) { passDouble(g); }},
+      {"side 0 passes side 1's double", StateDoubled1, [](Session& g) { passDouble(g); }},
+      {"side 0 resigns", StateOnRoll0, [](Session& g) { resign(g, host::mainWindow()); }},
       {"side 1 bears off its last checker", StateMoving1,
-       [](Game& g) { gameOver(g, host::mainWindow(), 1, false, false); }},
+       [](Session& g) { gameOver(g, host::mainWindow(), 1, false, false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     freshRulesGame(g);
-    g.current = makePosition({{5, 3}, {20, -2}}, c.state == StateDoubled1 ? 1 : 0);
-    g.current.cube = 2;
-    g.state = c.state;
+    g.match.current = makePosition({{5, 3}, {20, -2}}, c.state == StateDoubled1 ? 1 : 0);
+    g.match.current.cube = 2;
+    g.match.state = c.state;
     int stateAtBox = -1;
     host::headless::onMessageBox([&](const host::headless::MessageRecord&) {
-      stateAtBox = g.state;
+      stateAtBox = g.match.state;
     });
     c.end(g);
     host::headless::onMessageBox(nullptr);
@@ -130,10 +130,10 @@ TEST_F(GameEndTest, BoardIsRepaintedAsTheGameEndedBeforeTheBox) {
 }
 
 TEST_F(GameEndTest, ResignationAndMoneyGameTexts) {
-  g.current = makePosition({{5, 3}, {20, -2}}, 0);
+  g.match.current = makePosition({{5, 3}, {20, -2}}, 0);
   resign(g, host::mainWindow());
   EXPECT_EQ(lastMessage(), "Nuvra resigns.\nUser wins 1 point.\nUser: 1  Nuvra: 0\nMoney game.");
-  EXPECT_EQ(g.scores[1], 1);
+  EXPECT_EQ(g.match.scores[1], 1);
 }
 
 TEST_F(GameEndTest, ScoresReportTexts) {
@@ -155,14 +155,14 @@ TEST_F(GameEndTest, ScoresReportTexts) {
       {0, true, false, false, false, "User: 2  Nuvra: 1\nMoney game.\nNo Jacoby Rule."},
       {0, false, false, false, true, "User: 2  Nuvra: 1\nMoney game."},
   };
-  g.scores[1] = 2;
-  g.scores[0] = 1;
+  g.match.scores[1] = 2;
+  g.match.scores[0] = 1;
   for (const auto& c : cases) {
-    g.matchLength = static_cast<std::int16_t>(c.matchLength);
-    g.options.cubeInUse = c.cube;
-    g.options.crawfordRule = c.crawfordRule;
-    g.crawfordGame = c.crawfordGame;
-    g.options.jacobyRule = c.jacoby;
+    g.match.matchLength = static_cast<std::int16_t>(c.matchLength);
+    g.match.options.cubeInUse = c.cube;
+    g.match.options.crawfordRule = c.crawfordRule;
+    g.match.crawfordGame = c.crawfordGame;
+    g.match.options.jacobyRule = c.jacoby;
     showScores(g, host::mainWindow());
     EXPECT_EQ(lastMessage(), c.text);
     EXPECT_EQ(lastCaption(), "Scores");
@@ -185,7 +185,7 @@ TEST_F(GameEndTest, PipCountReport) {
       {makePosition({{20, 5}, {1, 1}, {5, -4}}, 0), "User: 80  Nuvra: 101\nNuvra trails by 26.2%."},
   };
   for (const auto& c : cases) {
-    g.current = c.pos;
+    g.match.current = c.pos;
     showPipCount(g, host::mainWindow());
     EXPECT_EQ(lastMessage(), c.text);
     EXPECT_EQ(lastCaption(), "Pip Count");
@@ -231,21 +231,21 @@ TEST(GameEndFlow, TheBoxWaitsForTheAnswerAndTheScoresStayAsTheGameLeftThem) {
       {"a game within a match", 7, {1, 1}, {1, 3}, {}, 0, "Game over: User wins 2 points",
        "7-point match, User 3 : Nuvra 1", 7, {1, 3}},
   };
-  Game g;
+  Session g;
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.what);
     freshRulesGame(g);
-    g.matchLength = static_cast<std::int16_t>(c.matchLength);
-    g.scores[0] = static_cast<std::int16_t>(c.scores[0]);
-    g.scores[1] = static_cast<std::int16_t>(c.scores[1]);
+    g.match.matchLength = static_cast<std::int16_t>(c.matchLength);
+    g.match.scores[0] = static_cast<std::int16_t>(c.scores[0]);
+    g.match.scores[1] = static_cast<std::int16_t>(c.scores[1]);
     // User (side 1) has borne off the last checker; Nuvra none: a gammon.
     // Play Out was running in a game of two players: its Stop key must not
     // stay under the box, and the next game is theirs again.
     const Position final = makePosition({{12, 15}}, 1);
-    g.current = final;
-    g.options.robot[0] = g.options.robot[1] = 1;
-    g.options.savedRobot[0] = g.options.savedRobot[1] = 0;
-    g.state = StateMoving1;
+    g.match.current = final;
+    g.match.options.robot[0] = g.match.options.robot[1] = 1;
+    g.match.options.savedRobot[0] = g.match.options.savedRobot[1] = 0;
+    g.match.state = StateMoving1;
     host::setLeftSoftKeyLabel(u"Stop");
     host::headless::scriptChoices({c.answer});
     std::string prompt, title, key;
@@ -255,8 +255,8 @@ TEST(GameEndFlow, TheBoxWaitsForTheAnswerAndTheScoresStayAsTheGameLeftThem) {
       prompt = utf8(statusLine(g, false).prompt);
       title = utf8(windowTitle(g));
       key = utf8(host::headless::leftSoftKeyLabel());
-      state = g.state;
-      positionKept = std::memcmp(g.current.points, final.points, sizeof final.points) == 0;
+      state = g.match.state;
+      positionKept = std::memcmp(g.match.current.points, final.points, sizeof final.points) == 0;
     });
     gameOver(g, host::mainWindow(), 1, false, false);
     host::headless::onMessageBox(nullptr);
@@ -273,18 +273,18 @@ TEST(GameEndFlow, TheBoxWaitsForTheAnswerAndTheScoresStayAsTheGameLeftThem) {
                                               c.shownScores[0])),
               std::string::npos);
     EXPECT_NE(utf8(m[0].text).find("\nPlay Out is over."), std::string::npos);
-    EXPECT_EQ(g.options.robot[0] + g.options.robot[1], 0);
+    EXPECT_EQ(g.match.options.robot[0] + g.match.options.robot[1], 0);
     if (c.lengthAfter < 0) {
-      EXPECT_EQ(g.state, StateNoGame);
+      EXPECT_EQ(g.match.state, StateNoGame);
       EXPECT_EQ(utf8(statusLine(g, false).prompt),
                 std::string(c.prompt) + ". To play on, choose New Game or New Match in the File menu");
     } else {
-      EXPECT_NE(g.state, StateNoGame);
-      EXPECT_EQ(g.matchLength, c.lengthAfter);
+      EXPECT_NE(g.match.state, StateNoGame);
+      EXPECT_EQ(g.match.matchLength, c.lengthAfter);
       EXPECT_EQ(utf8(statusLine(g, false).prompt).rfind("Game over", 0), std::string::npos);
     }
-    EXPECT_EQ(g.scores[0], c.scoresAfter[0]);
-    EXPECT_EQ(g.scores[1], c.scoresAfter[1]);
+    EXPECT_EQ(g.match.scores[0], c.scoresAfter[0]);
+    EXPECT_EQ(g.match.scores[1], c.scoresAfter[1]);
   }
 }
 

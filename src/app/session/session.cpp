@@ -1,0 +1,3 @@
+#include "app/session/session.h"
+
+Session game;
