@@ -185,6 +185,32 @@ using FormHandler = std::function<bool(Owner dialog, int command, Form& form)>;
 // thread only.
 int runForm(Owner owner, Form& form, const FormHandler& onCommand);
 
+// ---- questions that do not wait ------------------------------------------
+//
+// Nothing here blocks the caller until the player answers: the box, form or
+// chooser is opened on the window's thread and its answer comes back as a
+// call of `answered` there. A scripted platform (headless) may answer at
+// once, before the call returns, so callers make the question the last
+// thing they do and put what follows into `answered`. Callable from any
+// thread; the robot's worker never asks.
+
+// A message box; `answered` may be empty when nothing follows.
+void ask(Owner owner, const std::u16string& text, const std::u16string& caption,
+         Buttons buttons, std::function<void(Answer)> answered = {});
+// A box of choices, as choiceBox; `answered` gets the index.
+void askChoice(Owner owner, const std::u16string& text, const std::u16string& caption,
+               const std::vector<std::u16string>& choices, std::function<void(int)> answered);
+// A form, as runForm: `onCommand` handles its commands while it is open,
+// `closed` gets the fields as the player left them once it has closed.
+void openForm(Owner owner, Form form, FormHandler onCommand,
+              std::function<void(const Form&)> closed = {});
+// The open-file and save-file choosers; `chosen` runs only when a file was
+// chosen.
+void chooseFileToOpen(Owner owner, const std::string& filter, const std::string& title,
+                      std::function<void(const std::string& path)> chosen);
+void chooseFileToSave(Owner owner, const std::string& filter, const std::string& title,
+                      std::function<void(const std::string& path)> chosen);
+
 // ---- files and folders ---------------------------------------------------
 
 // A file handle; -1 is invalid. Paths are UTF-8 on this platform.
