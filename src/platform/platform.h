@@ -289,16 +289,6 @@ DateTime now();
 // Millisecond tick count (used only as a random seed).
 std::uint32_t tickCount();
 
-// The one random generator of the program, shared by the dice, the
-// evaluator's noise and the textures; safe to call from two threads.
-// `seedRandom` stirs the seed into the generator's state, so that seeding
-// twice with the same tick value never repeats a sequence;
-// `resetRandom` makes the sequence a pure function of the seed (tests,
-// reproducible engine runs).
-void seedRandom(std::uint32_t seed);
-void resetRandom(std::uint64_t seed);
-int nextRandom();  // 0..32767
-
 // Text conversion between the wide text shown to the user and the 8-bit
 // text of the match log and the position export, which is UTF-8 on this
 // system. Writes at most size-1 bytes and a terminating 0, cut before a

@@ -1,3 +1,4 @@
+#include "core/rules/random.h"
 #include "training/match.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@
 
 namespace {
 
-int rollOne() { return host::nextRandom() % 6 + 1; }
+int rollOne() { return nextRandom() % 6 + 1; }
 
 void chooseListed(const MatchPlayer& p, const Position& pos, Position& after) {
   static thread_local std::vector<Position> results(MaxLegalPlays);
@@ -25,7 +26,7 @@ void chooseListed(const MatchPlayer& p, const Position& pos, Position& after) {
   }
   int pick = 0;
   if (p.kind == MatchPlayerKind::Random) {
-    pick = host::nextRandom() % n;
+    pick = nextRandom() % n;
   } else {
     std::vector<FastBoard> boards(n);
     for (int i = 0; i < n; ++i) boardFromPosition(results[i], boards[i]);

@@ -27,7 +27,7 @@ struct MatchResult {
 };
 
 // Plays `games` games with the dice of the program's generator (reproducible
-// after host::resetRandom). The robot searches with `g`, whose weights the
+// after resetRandom). The robot searches with `g`, whose weights the
 // caller has loaded.
 MatchResult playMatch(Session& g, const MatchPlayer& a, const MatchPlayer& b, int games);
 

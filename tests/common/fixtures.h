@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/rules/random.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "core/rules/flow.h"
@@ -71,7 +72,7 @@ inline void setName(Session& g, int side, const char16_t* name) {
 inline void freshGame(Session& g, unsigned seed, bool keypadDevice = false) {
   host::headless::reset();
   if (keypadDevice) host::headless::setKeypadDevice(true);
-  host::resetRandom(seed);
+  resetRandom(seed);
   initGame(g);
   setName(g, 0, u"Nuvra");
   setName(g, 1, u"User");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/random.h"
 #include "common/temp_folder.h"
 #include "programs/nuvra-engine/engine.h"
 #include "training/match.h"
@@ -273,7 +274,7 @@ constexpr int SanitizerScale = 1;
 #endif
 
 TEST_F(MatchFixture, PubevalCrushesRandomPlay) {
-  host::resetRandom(1);
+  resetRandom(1);
   MatchResult r = playMatch(*g, {MatchPlayerKind::Pubeval, 0}, {MatchPlayerKind::Random, 0}, 200);
   EXPECT_EQ(r.games, 200);
   EXPECT_GT(r.mean(), 1.0);
@@ -282,14 +283,14 @@ TEST_F(MatchFixture, PubevalCrushesRandomPlay) {
 
 TEST_F(MatchFixture, SkillNineIsWellAheadOfPubeval) {
   const int games = 400 / SanitizerScale;
-  host::resetRandom(2026);
+  resetRandom(2026);
   MatchResult r = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, games);
   EXPECT_GT(r.mean(), 0.15) << r.mean() << " +- " << r.standardError();
   std::printf("skill 9 against pubeval: %+.3f +- %.3f over %d games\n", r.mean(), r.standardError(), r.games);
   // The same seed replays the same games.
-  host::resetRandom(2026);
+  resetRandom(2026);
   MatchResult first = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
-  host::resetRandom(2026);
+  resetRandom(2026);
   MatchResult again = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
   EXPECT_EQ(again.pointsA, first.pointsA);
   EXPECT_EQ(again.winsA, first.winsA);

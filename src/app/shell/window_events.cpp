@@ -1,4 +1,5 @@
 // Start-up, the routing of the main window's events, and the exit.
+#include "core/rules/random.h"
 #include "app/shell/window_events.h"
 
 #include "app/session/animation.h"
@@ -148,7 +149,7 @@ int onCreate(int clientWidth, int clientHeight) {
   game.robot.tooGoodPoint = 1.0f;
   game.robot.takePoint = 0.5f;
   openMatchLog(game);
-  host::seedRandom(host::tickCount());
+  seedRandom(host::tickCount());
   setUp = true;
 
   runStartupDialog();

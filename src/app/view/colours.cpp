@@ -1,4 +1,5 @@
 // Colour schemes, textures and the images prepared once per layout.
+#include "core/rules/random.h"
 #include "app/view/colours.h"
 
 #include <cairo.h>
@@ -281,15 +282,15 @@ void makeCheckerTexture(cairo_surface_t* target, Colour colour) {
   // Runs of one to four rows of one shade along two-pixel columns; a run
   // carries on from the bottom of one column pair to the top of the next.
   Colour current = palette[0];
-  int run = host::nextRandom() % 4;
+  int run = nextRandom() % 4;
   int count = 0;
   for (int x = 0; x + 1 < n; x += 2) {
     for (int row = 0; row < n; ++row) {
       raw[static_cast<std::size_t>(row) * n + x] = current;
       raw[static_cast<std::size_t>(row) * n + x + 1] = current;
       if (++count > run) {
-        current = palette[host::nextRandom() % 4];
-        run = host::nextRandom() % 4;
+        current = palette[nextRandom() % 4];
+        run = nextRandom() % 4;
         count = 0;
       }
     }

@@ -2,6 +2,7 @@
 // enterState.
 #include <cstring>
 
+#include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "app/view/layout.h"
 #include "core/formats/match_log.h"
@@ -71,7 +72,7 @@ void enterMoving(Session& g, int newState, int oldState) {
     resign(g, host::mainWindow());
     return;
   }
-  host::seedRandom(host::tickCount());
+  seedRandom(host::tickCount());
   // The robot's last roll gives way to this one.
   g.match.robotDice[0] = g.match.robotDice[1] = 0;
   const bool keptDice = oldState == StateReenter && pos.dice[0] != 0;
@@ -231,7 +232,7 @@ void initGame(Session& g) {
   initEvaluator(ev);
 }
 
-int rollDie(Session&) { return host::nextRandom() % 6 + 1; }
+int rollDie(Session&) { return nextRandom() % 6 + 1; }
 
 bool mayDouble(const Session& g) {
   if (g.match.crawfordGame) return false;
@@ -378,7 +379,7 @@ void startNewGame(Session& g) {
   restoreRobotFlags(g);
   g.match.openingRoll = 1;
   g.match.state = StateNoGame;
-  enterState(g, host::nextRandom() % 2 == 1 ? StateOnRoll0 : StateOnRoll1);
+  enterState(g, nextRandom() % 2 == 1 ? StateOnRoll0 : StateOnRoll1);
 }
 
 void startNewMatch(Session& g, host::Owner, int length) {

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "app/view/layout.h"
 #include "programs/nuvra-engine/engine.h"
@@ -595,7 +596,7 @@ int runAutoplay(const EngineArgs& args, std::ostream& out) {
   // As at the game's start: saves killed halfway left temporary files.
   host::removeStaleTemporaryFiles(s.folder);
   host::headless::reset();
-  host::resetRandom(s.seed);
+  resetRandom(s.seed);
   host::headless::setTickCount(static_cast<std::uint32_t>(s.seed));
   host::setTimerHandler([] { onAnimationTimer(game); });
   skipAnimations = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/random.h"
 #include "core/robot/bearoff.h"
 #include "training/bearoff_choices.h"
 #include "programs/nuvra-engine/engine.h"
@@ -173,7 +174,7 @@ int cmdSet(const EngineArgs& args, std::ostream& out) {
       out << "error: seed must be a number from 0: " << args[2] << std::endl;
       return ExitBadInput;
     }
-    host::resetRandom(static_cast<std::uint64_t>(v));
+    resetRandom(static_cast<std::uint64_t>(v));
   } else {
     out << "error: unknown setting " << args[1] << std::endl;
     return ExitBadInput;

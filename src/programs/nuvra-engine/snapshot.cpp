@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "app/view/board_view.h"
 #include "app/view/colours.h"
@@ -272,7 +273,7 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   clientRect = {0, 0, r.size[0], r.size[1]};
   cubeMovingX = r.cubeMoving[0];
   cubeMovingY = r.cubeMoving[1];
-  if (r.seeded) host::resetRandom(static_cast<std::uint64_t>(r.seed));
+  if (r.seeded) resetRandom(static_cast<std::uint64_t>(r.seed));
   applyColourScheme(viewOptions.colourScheme);
   rebuildBoardView();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "app/view/board_view.h"
 #include "app/view/layout.h"
@@ -406,7 +407,7 @@ class AnimationFlowTest : public AnimationTest {
  protected:
   void SetUp() override {
     AnimationTest::SetUp();
-    host::resetRandom(777);
+    resetRandom(777);
     initGame(testGame());
   }
 };

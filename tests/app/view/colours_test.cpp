@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/rules/random.h"
 #include "app/view/board_view.h"
 #include "app/view/colours.h"
 #include "app/view/layout.h"
@@ -113,9 +114,9 @@ TEST_F(BoardImagesTest, TextureIsGrainedShadesWithBlackEnds) {
 TEST_F(BoardImagesTest, TextureFollowsTheRandomSequence) {
   cairo_surface_t* a = newImage(26, 26);
   cairo_surface_t* b = newImage(26, 26);
-  host::resetRandom(11);
+  resetRandom(11);
   makeCheckerTexture(a, rgb(221, 51, 51));
-  host::resetRandom(11);
+  resetRandom(11);
   makeCheckerTexture(b, rgb(221, 51, 51));
   int differing = 0;
   for (int y = 0; y < 26; ++y)

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "common/fifo_rescue.h"
 #include "common/file_size_limit.h"
@@ -748,7 +749,7 @@ class PointNumbersTest : public PaintTest {
   // Paints with the numbers on or off (laid out again for either).
   static std::vector<Colour> paintWith(bool numbers) {
     pointNumbersShown = numbers;
-    host::resetRandom(7);  // the same checker textures every time
+    resetRandom(7);  // the same checker textures every time
     rebuildBoardView();
     paint();
     return capture({0, 0, clientRect.right, clientRect.bottom});

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/rules/random.h"
 #include "app/view/layout.h"
 #include "core/formats/game_file.h"
 #include "core/formats/match_log.h"
@@ -43,7 +44,7 @@ class GameFileTest : public ::testing::Test {
     initGame(game);
     setDefaultOptions(game, viewOptions);
     game.match.options.robot[0] = game.match.options.robot[1] = 0;
-    host::resetRandom(7);
+    resetRandom(7);
   }
   void TearDown() override {
     GameLock lock(game);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/random.h"
 #include "platform/platform.h"
 #include "core/robot/net/evaluator.h"
 #include "core/rules/position.h"
@@ -570,10 +571,10 @@ TEST(Evaluate, NoiseShiftFollowsTheRandomNumber) {
   for (int noise : {5, 45}) {
     std::vector<double> shifts;
     for (int i = 0; i < 200; ++i) {
-      host::resetRandom(1000 + i);
-      int r = host::nextRandom();
+      resetRandom(1000 + i);
+      int r = nextRandom();
       const double want = clean + ((r % noise) - noise * 0.5) * 0.01;
-      host::resetRandom(1000 + i);
+      resetRandom(1000 + i);
       double got = equityFromBiases(*ev, mid, noise);
       ASSERT_DOUBLE_EQ(got, want) << noise;
       shifts.push_back(std::round((got - clean) * 1000));

@@ -19,6 +19,7 @@
 // around never matters.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+#include "core/rules/random.h"
 #include "core/robot/net/evaluator.h"
 
 #include <algorithm>
@@ -1008,6 +1009,6 @@ double evaluate(Evaluator& ev, Position pos, int viewSide) {
   // The noise only shifts the equity. Clamping it to 0..1 would make every
   // play that leaves the robot behind (or well ahead) look alike, and the
   // search would then take the first in its order whatever it gives away.
-  const int r = host::nextRandom();
+  const int r = nextRandom();
   return e + (static_cast<double>(r % noise) - noise * 0.5) * 0.01;
 }
