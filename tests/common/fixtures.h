@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/rules/unicode.h"
 #include "core/rules/random.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -79,7 +80,7 @@ inline void freshGame(Session& g, unsigned seed, bool keypadDevice = false) {
   g.match.options.cubeInUse = 1;
 }
 
-inline std::string utf8(const std::u16string& s) { return host::toUtf8(s); }
+inline std::string utf8(const std::u16string& s) { return toUtf8(s); }
 
 inline std::string softKey() { return utf8(host::headless::leftSoftKeyLabel()); }
 inline std::string statusOf(const Session& g) { return utf8(std::u16string(g.statusText)); }

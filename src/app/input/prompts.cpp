@@ -1,4 +1,5 @@
 // The left soft key's label and the Help texts.
+#include "core/rules/unicode.h"
 #include "app/input/prompts.h"
 
 #include "platform/platform.h"
@@ -91,7 +92,7 @@ std::u16string helpText(const Session& g) {
       text = formatText("%s to continue.", act);
       break;
   }
-  return host::toWide(text);
+  return toWide(text);
 }
 
 void showHelp(Session& g) {

@@ -1,4 +1,5 @@
 // The status line and the window's title.
+#include "core/rules/unicode.h"
 #include "app/input/status_line.h"
 
 #include <cctype>
@@ -118,7 +119,7 @@ std::string prompt(const Session& g, bool keypad) {
       if (n == 0) return "No game: " + choose;
       // The game just ended: its result stays in view, and once its box is
       // closed without a new game, what to do next.
-      const std::string result = "Game over: " + host::toUtf8(std::u16string(g.match.resultText, n));
+      const std::string result = "Game over: " + toUtf8(std::u16string(g.match.resultText, n));
       if (g.match.resultBoxOpen) return result;
       return result + ". To play on, " + choose;
     }
@@ -167,9 +168,9 @@ std::string matchText(const Session& g, const char* money) {
 
 StatusLine statusLine(const Session& g, bool keypad) {
   StatusLine line;
-  line.prompt = host::toWide(prompt(g, keypad));
+  line.prompt = toWide(prompt(g, keypad));
   if (g.match.state == StateNone) return line;
-  line.match = host::toWide(matchText(g, "Money game"));
+  line.match = toWide(matchText(g, "Money game"));
   // Counted here rather than through the position's caches, which belong
   // to the thread that moves the checkers.
   const Position& pos = g.match.current;
@@ -178,7 +179,7 @@ StatusLine statusLine(const Session& g, bool keypad) {
     if (pos.points[i] > 0) pips0 += i * pos.points[i];
     if (pos.points[i] < 0) pips1 -= (25 - i) * pos.points[i];
   }
-  line.pips = host::toWide(formatText("Pips: %s %d, %s %d", playerName(g, 1).c_str(), pips1,
+  line.pips = toWide(formatText("Pips: %s %d, %s %d", playerName(g, 1).c_str(), pips1,
                                       playerName(g, 0).c_str(), pips0));
   return line;
 }
@@ -186,5 +187,5 @@ StatusLine statusLine(const Session& g, bool keypad) {
 std::u16string windowTitle(const Session& g) {
   const std::u16string name = host::loadString(103);
   if (g.match.state == StateNone) return name;
-  return name + u" \u2014 " + host::toWide(matchText(g, "money game"));
+  return name + u" \u2014 " + toWide(matchText(g, "money game"));
 }

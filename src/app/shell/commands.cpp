@@ -1,5 +1,6 @@
 // Commands of the menus and soft keys, the button-list dialogs and the
 // option dialogs.
+#include "core/rules/unicode.h"
 #include "app/shell/commands.h"
 
 #include <cstring>
@@ -36,7 +37,7 @@ constexpr const char16_t* DialogCaption = u"Nuvra";
 
 // The version is the build's, as --version and the package give it.
 std::u16string aboutText() {
-  return u"Nuvra " + host::toWide(NUVRA_VERSION) +
+  return u"Nuvra " + toWide(NUVRA_VERSION) +
          u"\n"
          u"Backgammon against the computer or a friend.\n"
          u"File > User Guide (Shift+F1) opens the user guide.\n"
@@ -145,7 +146,7 @@ int readNumber(const std::u16string& text, std::size_t maxDigits) {
   return n;
 }
 
-std::u16string decimal(int n) { return host::toWide(std::to_string(n)); }
+std::u16string decimal(int n) { return toWide(std::to_string(n)); }
 
 // The Players dialog's first lines on the desktop: the colours of the two
 // sides in the scheme in use, and who plays which side (P1 named `p1`, a
@@ -285,12 +286,12 @@ void updatePlayersIntro(Form& form) {
   std::string names[2];
   for (int side = 0; side < 2; ++side) {
     const std::u16string typed = typedName(form, side);
-    names[side] = typed.empty() ? playerName(game, side) : host::toUtf8(typed);
+    names[side] = typed.empty() ? playerName(game, side) : toUtf8(typed);
   }
   const std::vector<std::string> lines =
       playersIntro(ticked(form, 1017), names[1], ticked(form, 1021), names[0]);
   for (int i = 0; i < 2; ++i)
-    if (FormField* f = host::findField(form, IntroLabels[i])) f->label = host::toWide(lines[i]);
+    if (FormField* f = host::findField(form, IntroLabels[i])) f->label = toWide(lines[i]);
 }
 
 // Players: the robot flags are indexed by side, and P1 is side 1.
@@ -403,7 +404,7 @@ void sayDamagedSavedGame(host::Owner owner, const std::u16string& what,
   std::u16string text = u"The saved game could not be read." + what;
   if (!keptAs.empty()) {
     const std::string name = keptAs.substr(keptAs.find_last_of("\\/") + 1);
-    text += u"\nThe damaged file is kept as " + host::toWide(name) + u".";
+    text += u"\nThe damaged file is kept as " + toWide(name) + u".";
   }
   showMessage(owner, text, u"Error", host::Buttons::Ok);
 }
@@ -489,7 +490,7 @@ void showUserGuide(host::Owner owner) {
     showMessage(owner, u"The user guide is not installed with this copy of the game.", u"Error",
                 host::Buttons::Ok);
   else if (!host::showDocument(owner, guide))
-    showMessage(owner, u"No browser could open the user guide, " + host::toWide(guide) + u".",
+    showMessage(owner, u"No browser could open the user guide, " + toWide(guide) + u".",
                 u"Error", host::Buttons::Ok);
 }
 
@@ -544,10 +545,10 @@ void resignCommand(host::Owner owner) {
   auto pointsText = [](int n) { return formatText("%d point%s", n, n == 1 ? "" : "s"); };
   std::vector<std::u16string> choices;
   for (std::size_t i = 0; i < stakes.size(); ++i)
-    choices.push_back(host::toWide(std::string(kinds[i].button) + ", " + pointsText(stakes[i])));
+    choices.push_back(toWide(std::string(kinds[i].button) + ", " + pointsText(stakes[i])));
   choices.push_back(u"Cancel");
   const int pick = showChoice(owner,
-                              host::toWide(formatText("Resign to %s: how much do you concede?",
+                              toWide(formatText("Resign to %s: how much do you concede?",
                                                       playerName(game, winner).c_str())),
                               u"Resign", choices);
   if (pick < 0 || pick >= static_cast<int>(stakes.size())) return;
@@ -556,7 +557,7 @@ void resignCommand(host::Owner owner) {
   if (game.match.options.robot[winner]) {
     if (!acceptResignation(game, points)) {
       showMessage(owner,
-                  host::toWide(formatText("%s declines %s and plays on.",
+                  toWide(formatText("%s declines %s and plays on.",
                                           playerName(game, winner).c_str(), offer.c_str())),
                   u"Resign", host::Buttons::Ok);
       return;
@@ -565,7 +566,7 @@ void resignCommand(host::Owner owner) {
     const std::string question =
         formatText("%s offers to resign %s. Does %s accept?", playerName(game, side).c_str(),
                    offer.c_str(), playerName(game, winner).c_str());
-    if (showMessage(owner, host::toWide(question), u"Resign", host::Buttons::YesNo) !=
+    if (showMessage(owner, toWide(question), u"Resign", host::Buttons::YesNo) !=
         host::Answer::Yes)
       return;
   }
@@ -621,7 +622,7 @@ Form aboutForm(bool startup) {
   FormField picture;
   picture.id = 1041;
   picture.kind = FieldKind::Picture;
-  picture.text = host::toWide(host::programFolder() + "\\about.png");
+  picture.text = toWide(host::programFolder() + "\\about.png");
   form.fields.push_back(picture);
   FormField text = label(aboutText().c_str());
   text.id = 1042;
@@ -654,7 +655,7 @@ Form optionsForm(int dialogId) {
     case DialogGeneral: {
       addBoxes(form, generalBoxes);
       form.fields.push_back(label(u"Data folder:"));
-      FormField folder = edit(1048, host::toWide(host::dataFolder()), 0, false);
+      FormField folder = edit(1048, toWide(host::dataFolder()), 0, false);
       folder.readOnly = true;
       form.fields.push_back(folder);
       break;
@@ -673,7 +674,7 @@ Form optionsForm(int dialogId) {
         const std::vector<std::string> lines = playersIntro(
             o.robot[1] != 0, playerName(game, 1), o.robot[0] != 0, playerName(game, 0));
         for (int i = 0; i < 2; ++i) {
-          FormField intro = label(host::toWide(lines[i]).c_str());
+          FormField intro = label(toWide(lines[i]).c_str());
           intro.id = IntroLabels[i];
           form.fields.push_back(intro);
         }

@@ -1,4 +1,5 @@
 // Painting the board into the frame image.
+#include "core/rules/unicode.h"
 #include "app/view/paint.h"
 
 #include <cairo.h>
@@ -323,7 +324,7 @@ void drawStatus(const Session& game) {
   int length = 0;
   while (length < 32 && game.statusText[length]) ++length;
   if (length <= 1) return;
-  const std::string text = host::toUtf8(std::u16string(game.statusText, length));
+  const std::string text = toUtf8(std::u16string(game.statusText, length));
   BoardImages& im = images();
   im.textColour = im.statusTextColour;
   const int c = boardView.cell, L = boardView.boardLength, S = boardView.boardBreadth;

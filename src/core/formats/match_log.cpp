@@ -1,3 +1,4 @@
+#include "core/rules/unicode.h"
 #include "core/formats/match_log.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ std::string alignedName(const char16_t* wide) {
   for (char16_t& c : name)
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = u'?';
   char text[10];
-  host::wideTo8Bit(name, text, sizeof text);
+  wideTo8Bit(name, text, sizeof text);
   int shown = 0;
   for (const char* p = text; *p; ++p)
     if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++shown;

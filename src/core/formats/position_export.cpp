@@ -1,3 +1,4 @@
+#include "core/rules/unicode.h"
 #include "core/formats/position_export.h"
 
 #include <cstdlib>
@@ -23,7 +24,7 @@ struct Writer {
   // A name as its length byte and its 8-bit text.
   void name(const char16_t* wide) {
     char text[10];
-    host::wideTo8Bit(std::u16string(wide), text, sizeof text);
+    wideTo8Bit(std::u16string(wide), text, sizeof text);
     std::size_t n = std::strlen(text);
     u8(static_cast<int>(n));
     std::memcpy(out + size, text, n);

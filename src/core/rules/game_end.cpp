@@ -1,4 +1,5 @@
 // The end of a game, match scoring and the two score reports.
+#include "core/rules/unicode.h"
 #include "core/rules/game_end.h"
 
 #include "core/formats/match_log.h"
@@ -100,14 +101,14 @@ void gameOver(Session& g, host::Owner owner, int winner, bool byPass,
   // points were counted from, and Play Out ends with its game.
   restoreRobotFlags(g);
   g.match.state = StateNoGame;
-  setWideText(g.match.resultText, host::toWide((why.empty() ? "" : why + " ") + result));
+  setWideText(g.match.resultText, toWide((why.empty() ? "" : why + " ") + result));
   g.match.resultBoxOpen = 1;
   setLeftSoftKey(g, LabelBlank);
   host::requestRepaint();
 
   // Within a match the next game simply follows; a finished match or a
   // money game lets the player choose what comes next, or nothing.
-  const std::u16string wide = host::toWide(text);
+  const std::u16string wide = toWide(text);
   setWideText(g.messageText, wide);
   int choice = 0;
   if (matchWon)

@@ -1,3 +1,4 @@
+#include "core/rules/unicode.h"
 #include "core/rules/text.h"
 
 #include <cstdarg>
@@ -24,7 +25,7 @@ std::string playerName(const Session& game, int side) {
   const char16_t* name = game.match.options.name[side];
   std::size_t n = 0;
   while (n < 10 && name[n]) ++n;
-  return host::toUtf8(std::u16string(name, n));
+  return toUtf8(std::u16string(name, n));
 }
 
 void setWideText(char16_t* buffer, std::size_t size, const std::u16string& text) {
@@ -36,7 +37,7 @@ void setWideText(char16_t* buffer, std::size_t size, const std::u16string& text)
 
 void showGameMessage(Session& game, void* owner, const std::string& text,
                      const char16_t* caption) {
-  std::u16string wide = host::toWide(text);
+  std::u16string wide = toWide(text);
   setWideText(game.messageText, wide);
   showMessage(owner, wide, caption, host::Buttons::Close);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/rules/unicode.h"
 #include "platform/file_names.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/control.h"

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/rules/unicode.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/control.h"
 #include "app/shell/commands.h"

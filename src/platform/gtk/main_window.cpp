@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/rules/unicode.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/settings.h"
 #include "app/shell/commands.h"

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/rules/unicode.h"
 #include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "app/view/layout.h"
@@ -289,7 +290,7 @@ void Run::checkGame(const char* where) {
 // "NAME wins N point(s)[ and the match].\nP1: a  P2: b..." against the
 // running score.
 void Run::checkGameOver(const std::u16string& wide) {
-  const std::string text = host::toUtf8(wide);
+  const std::string text = toUtf8(wide);
   ++games_;
   std::size_t at = text.find(" wins ");
   if (at == std::string::npos) {
@@ -356,7 +357,7 @@ void Run::readMessages() {
     if (m.caption == u"Game over")
       checkGameOver(m.text);
     else
-      fail("message \"" + host::toUtf8(m.text) + "\" with caption \"" + host::toUtf8(m.caption) + "\"");
+      fail("message \"" + toUtf8(m.text) + "\" with caption \"" + toUtf8(m.caption) + "\"");
   }
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/unicode.h"
 #include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "app/view/board_view.h"
@@ -225,7 +226,7 @@ void setUpGame(const Request& r, const Position& pos) {
                          : (r.side == 0 ? StateOnRoll0 : StateOnRoll1);
   g.match.moveStep = r.moveStep;
   g.caret = r.caret;
-  const std::u16string status = host::toWide(r.status);
+  const std::u16string status = toWide(r.status);
   std::memset(g.statusText, 0, sizeof g.statusText);
   for (std::size_t i = 0; i < status.size() && i < 31; ++i) g.statusText[i] = status[i];
   g.match.options.cubeInUse = r.cubeInUse ? 1 : 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/rules/unicode.h"
 #include "core/formats/game_file.h"
 #include "platform/control.h"
 #include "platform/gtk/gtk_host.h"
@@ -40,7 +41,7 @@ int failStartUp(const std::string& text, const std::string& detail) {
     g_printerr("nuvra: %s\n", text.c_str());
   else
     g_printerr("nuvra: %s (%s)\n", text.c_str(), detail.c_str());
-  host::messageBox(nullptr, host::toWide(text), u"Error", host::Buttons::Ok);
+  host::messageBox(nullptr, toWide(text), u"Error", host::Buttons::Ok);
   return 1;
 }
 
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
   host::gtk::markWindowThread();
   host::gtk::setKeypad(keypad);
 
-  const std::string title = host::toUtf8(host::loadString(103)).substr(0, 19);
+  const std::string title = toUtf8(host::loadString(103)).substr(0, 19);
   if (title.empty()) return 1;
   // A second copy brings the first to the front and ends.
   std::string problem;
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
   if (onCreate(BoardWidth, BoardHeight + EstimatedBarHeight) != 0 || !widgets().window) {
     const std::u16string failure = startUpFailure();
     if (!failure.empty())
-      g_printerr("nuvra: %s (%s)\n", host::toUtf8(failure).c_str(), host::dataFolder().c_str());
+      g_printerr("nuvra: %s (%s)\n", toUtf8(failure).c_str(), host::dataFolder().c_str());
     if (widgets().window) gtk_widget_destroy(widgets().window);
     host::gtk::releaseSingleInstance();
     return 1;

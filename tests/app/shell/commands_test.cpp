@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/rules/unicode.h"
 #include "app/view/board_view.h"
 #include "app/view/layout.h"
 #include "core/formats/options.h"
@@ -437,7 +438,7 @@ TEST_F(Commands, GeneralShowsTheDataFolder) {
   auto* folder = host::findField(form, 1048);
   ASSERT_NE(folder, nullptr);
   EXPECT_TRUE(folder->readOnly);
-  EXPECT_EQ(folder->text, host::toWide(dataFolder_));
+  EXPECT_EQ(folder->text, toWide(dataFolder_));
 }
 
 TEST_F(Commands, ColourSchemeIsShownAtOnceAndKept) {
@@ -739,7 +740,7 @@ TEST_F(Commands, AboutShowsPictureAndText) {
   auto* text = host::findField(form, 1042);
   ASSERT_NE(text, nullptr);
   // The build's version, the licence, and where the guide is.
-  EXPECT_EQ(text->label.find(u"Nuvra " + host::toWide(NUVRA_VERSION) + u"\n"), 0u) << host::toUtf8(text->label);
+  EXPECT_EQ(text->label.find(u"Nuvra " + toWide(NUVRA_VERSION) + u"\n"), 0u) << toUtf8(text->label);
   EXPECT_NE(text->label.find(u"GPL-3.0-or-later"), std::u16string::npos);
   EXPECT_NE(text->label.find(u"User Guide (Shift+F1)"), std::u16string::npos);
 }
@@ -760,7 +761,7 @@ TEST_F(Commands, TheUserGuideOpensInTheBrowser) {
   const auto messages = host::headless::messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].caption, u"Error");
-  EXPECT_NE(messages[0].text.find(host::toWide(shown[0])), std::u16string::npos);
+  EXPECT_NE(messages[0].text.find(toWide(shown[0])), std::u16string::npos);
   host::headless::reset();
 }
 
@@ -815,7 +816,7 @@ TEST_F(Commands, OptionDialogsAreTitledAndTheirHelpNamesTheirBoxes) {
       {CmdSpeedUps, u"Speed-Ups"}, {CmdRules, u"Rules"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(host::toUtf8(c.title));
+    SCOPED_TRACE(toUtf8(c.title));
     host::headless::reset();
     ASSERT_TRUE(command(c.command, {{press(CmdDialogHelp), press(CmdCancel)}}));
     const auto forms = host::headless::shownForms();
@@ -834,7 +835,7 @@ TEST_F(Commands, OptionDialogsAreTitledAndTheirHelpNamesTheirBoxes) {
       bool found = false;
       for (const auto& f : forms[0].fields)
         found = found || (f.kind == host::FieldKind::Check && f.label == name);
-      EXPECT_TRUE(found) << host::toUtf8(name);
+      EXPECT_TRUE(found) << toUtf8(name);
     }
   }
 }
@@ -882,7 +883,7 @@ TEST_F(Commands, PlayersIntroFollowsTheBoxesAndNames) {
 
 TEST_F(Commands, PlayersRefusesControlCharactersInNames) {
   for (const char16_t* name : {u"A\nB", u"\x1b[2J", u"Tab\tX", u"\x7f"}) {
-    SCOPED_TRACE(host::toUtf8(name));
+    SCOPED_TRACE(toUtf8(name));
     {
       GameLock lock(game);
       setWideText(game.match.options.name[1], u"Ann");

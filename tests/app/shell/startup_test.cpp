@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "core/rules/unicode.h"
 #include "app/view/board_view.h"
 #include "common/fifo_rescue.h"
 #include "app/view/layout.h"
@@ -278,7 +279,7 @@ TEST_F(Shell, ADamagedSavedGameIsKeptAsideAndANewGameBegins) {
     EXPECT_FALSE(host::pathExists(data("current.nv")));
     const std::u16string said = u"The saved game could not be read. A new game begins.\n"
                                 u"The damaged file is kept as " +
-                                host::toWide(asides[i]) + u".";
+                                toWide(asides[i]) + u".";
     EXPECT_TRUE(shown(said));
     EXPECT_FALSE(shown(u"This is not a valid game file.\nThe game in progress is kept."));
     // The exit writes the new game and leaves the damaged one alone.
@@ -410,12 +411,12 @@ TEST_F(Shell, PaintBringsTheStatusLineAndTheTitleUpToDate) {
   ASSERT_EQ(start({{press(CmdNewMatch)}, {type(1038, u"5"), press(CmdSave)}}), 0);
   humansOnly();
   onPaint(nullptr);
-  EXPECT_EQ(host::toUtf8(host::headless::windowTitle()),
+  EXPECT_EQ(toUtf8(host::headless::windowTitle()),
             "Nuvra \u2014 5-point match, User 0 : Nuvra 0");
-  EXPECT_EQ(host::toUtf8(host::headless::statusMatch()), "5-point match, User 0 : Nuvra 0");
+  EXPECT_EQ(toUtf8(host::headless::statusMatch()), "5-point match, User 0 : Nuvra 0");
   // The robot may have won the opening roll and played it before the
   // players were made human; the user's checkers have not moved.
-  const std::string pips = host::toUtf8(host::headless::statusPips());
+  const std::string pips = toUtf8(host::headless::statusPips());
   const std::string shown = "Pips: User 167, Nuvra ";
   ASSERT_EQ(pips.substr(0, shown.size()), shown);
   const int robotPips = std::stoi(pips.substr(shown.size()));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/unicode.h"
 #include "core/formats/position_id.h"
 #include "app/session/animation.h"
 #include "common/fixtures.h"
@@ -170,7 +171,7 @@ TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
   auto winLine = [&] {
     host::headless::reset();
     evaluateReport(*g, host::mainWindow());
-    const std::string text = host::toUtf8(host::headless::messages().at(0).text);
+    const std::string text = toUtf8(host::headless::messages().at(0).text);
     return text.substr(text.find("Win:"), text.find('\n', text.find("Win:")) - text.find("Win:"));
   };
   EXPECT_EQ(winLine(), "Win:\t50.0%");
@@ -209,7 +210,7 @@ TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
   const auto shown = host::headless::messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, u"Hint");
-  const std::string text = host::toUtf8(shown[0].text);
+  const std::string text = toUtf8(shown[0].text);
   const std::string played = playText(g->match.turnStart, g->robot.bestPlay);
   EXPECT_EQ(text.rfind("Best plays a roll ahead:\n" + played + "\t", 0), 0u) << text;
   EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 4) << "several plays listed";
