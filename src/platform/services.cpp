@@ -1,5 +1,4 @@
-// Clock, sleep, worker threads and text conversion, shared
-// by both hosts.
+// Clock, sleep and worker threads, shared by both hosts.
 #include <chrono>
 #include <cstring>
 #include <ctime>
