@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -182,6 +183,10 @@ bool seekToEnd(File f) { return f >= 0 && ::lseek(f, 0, SEEK_END) >= 0; }
 bool flushFile(File f) { return f >= 0 && ::fsync(f) == 0; }
 
 bool closeFile(File f) { return f >= 0 && ::close(f) == 0; }
+
+bool renameFile(const std::string& from, const std::string& to) {
+  return std::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0;
+}
 
 bool copyFileNoOverwrite(const std::string& from, const std::string& to) {
   File in = openForRead(from);

@@ -234,6 +234,8 @@ bool closeFile(File f);
 // Copies `from` to `to`, failing when `to` already exists. The copy
 // appears under `to` only once it is whole.
 bool copyFileNoOverwrite(const std::string& from, const std::string& to);
+// Gives the file `from` the name `to`, as the system's rename does.
+bool renameFile(const std::string& from, const std::string& to);
 bool pathExists(const std::string& path);
 bool createFolder(const std::string& path);
 // A folder (not a file) that this program may create files in.

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/session/animation.h"
-#include "core/formats/match_log.h"
+#include "app/session/match_record.h"
 #include "platform/platform.h"
 #include "app/input/prompts.h"
 #include "core/rules/flow.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "app/session/animation.h"
-#include "core/formats/match_log.h"
+#include "app/session/match_record.h"
 #include "platform/platform.h"
 #include "core/robot/reports.h"
 #include "core/robot/robot.h"

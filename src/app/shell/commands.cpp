@@ -10,10 +10,8 @@
 #include "app/view/colours.h"
 #include "app/view/layout.h"
 #include "app/view/paint.h"
-#include "core/formats/game_file.h"
-#include "core/formats/match_log.h"
-#include "core/formats/options.h"
-#include "core/formats/position_export.h"
+#include "app/session/match_record.h"
+#include "app/session/storage.h"
 #include "platform/settings.h"
 #include "app/input/input.h"
 #include "app/input/prompts.h"
@@ -236,7 +234,7 @@ bool checkBoxDialog(host::Owner dialog, int command, Form& form,
     case CmdSave:
       storeBoxes(form, boxes);
       if (afterSave) afterSave();
-      saveOptions();
+      saveOptions(game, viewOptions);
       return true;
     case CmdCancel:
       return true;
@@ -353,7 +351,7 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
     host::updateDesktopSettings([expert](host::DesktopSettings& s) { s.robotExpert = expert; });
   }
   if (robotLevel(game) == ExpertLevel) prepareExpert(game);
-  saveOptions();
+  saveOptions(game, viewOptions);
 
   // A human who hands the side to move to the robot hands over the whole
   // roll: a partial move is taken back and the robot plays from the start.
@@ -383,7 +381,7 @@ bool newMatchDialog(host::Owner dialog, int command, Form& form) {
   game.match.newMatchLength = static_cast<std::int16_t>(length);
   haltGameActivity(game);
   startNewMatch(game, dialog, length);
-  if (previous != length) saveOptions();
+  if (previous != length) saveOptions(game, viewOptions);
   return true;
 }
 
@@ -727,7 +725,7 @@ bool handleCommand(host::Owner owner, int command) {
       viewOptions.colourScheme = static_cast<std::uint16_t>(command);
       applyColourScheme(command);
       rebuildBoardView();
-      saveOptions();
+      saveOptions(game, viewOptions);
       host::requestRepaint();
       break;
     case CmdNewGame:

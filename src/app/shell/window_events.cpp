@@ -6,9 +6,9 @@
 #include "app/view/colours.h"
 #include "app/view/layout.h"
 #include "app/view/paint.h"
+#include "app/session/match_record.h"
+#include "app/session/storage.h"
 #include "core/formats/game_file.h"
-#include "core/formats/match_log.h"
-#include "core/formats/options.h"
 #include "platform/settings.h"
 #include "app/input/input.h"
 #include "app/input/status_line.h"
@@ -133,7 +133,7 @@ int onCreate(int clientWidth, int clientHeight) {
 
   initGame(game);
   host::setTimerHandler(onTimerTick);
-  loadOptions();
+  loadOptions(game, viewOptions);
   // The Expert level lives in the desktop settings (a damaged file reads
   // as the defaults); it applies with skill 9.
   game.robot.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
@@ -181,7 +181,7 @@ bool saveBeforeQuit() {
   // Before the first game is set up there is nothing to keep, and a game
   // caught between two states (a finished game whose "Game over" is still
   // showing) is left to the save at exit rather than stored unplayable.
-  if (game.match.state == StateNone || !isPlayableRecord(gameFileRecordOf(game))) return true;
+  if (game.match.state == StateNone || !isPlayableRecord(gameFileRecordOf(game.match))) return true;
   return writeGameFile(game, currentGamePath());
 }
 

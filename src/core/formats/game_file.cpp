@@ -6,33 +6,27 @@
 #include <cstring>
 
 #include "core/formats/bytes.h"
-#include "core/formats/match_log.h"
-#include "platform/control.h"
-#include "core/rules/flow.h"
 #include "core/rules/position.h"
-#include "app/session/threads.h"
 
-std::string currentGamePath() { return host::dataFolder() + "\\current.nv"; }
-
-StoredSituation storedSituation(const Session& game) {
-  switch (game.match.state) {
+StoredSituation storedSituation(const Match& match) {
+  switch (match.state) {
     case StateMoving0:
     case StateMoving1:
       // A half-played move is not kept: the turn starts again.
-      return {&game.match.turnStart, game.match.state};
+      return {&match.turnStart, match.state};
     case StateThinking:
       // The robot's search leaves turnStart alone while it may be changing
       // current; on loading the robot thinks afresh.
-      return {&game.match.turnStart, game.match.turnStart.side == 0 ? StateMoving0 : StateMoving1};
+      return {&match.turnStart, match.turnStart.side == 0 ? StateMoving0 : StateMoving1};
     case StateAnimating:
-      return {&game.match.current, game.match.afterAnimState};
+      return {&match.current, match.afterAnimState};
     default:
-      return {&game.match.current, game.match.state};
+      return {&match.current, match.state};
   }
 }
 
-GameFileRecord gameFileRecordOf(const Session& game) {
-  StoredSituation s = storedSituation(game);
+GameFileRecord gameFileRecordOf(const Match& match) {
+  StoredSituation s = storedSituation(match);
   const Position& pos = *s.position;
   GameFileRecord r{};
   std::memcpy(r.points, pos.points, sizeof r.points);
@@ -42,15 +36,15 @@ GameFileRecord gameFileRecordOf(const Session& game) {
   r.side = pos.side;
   r.dice[0] = pos.dice[0];
   r.dice[1] = pos.dice[1];
-  r.openingRoll = game.match.openingRoll;
-  r.doublePoint = game.match.doublePoint;
+  r.openingRoll = match.openingRoll;
+  r.doublePoint = match.doublePoint;
   r.state = s.state;
-  r.scores[0] = game.match.scores[0];
-  r.scores[1] = game.match.scores[1];
-  r.crawfordGame = game.match.crawfordGame;
-  r.matchLength = game.match.matchLength;
-  r.logGameNumber = game.match.logGameNumber;
-  r.logMoveNumber = game.match.logMoveNumber;
+  r.scores[0] = match.scores[0];
+  r.scores[1] = match.scores[1];
+  r.crawfordGame = match.crawfordGame;
+  r.matchLength = match.matchLength;
+  r.logGameNumber = match.logGameNumber;
+  r.logMoveNumber = match.logMoveNumber;
   return r;
 }
 
@@ -102,6 +96,9 @@ bool stateFitsSide(int state, int side) {
 // game is worth stay well inside a score.
 constexpr std::int32_t LargestCube = 4096;
 constexpr int LongestMatch = 99;
+
+constexpr const char16_t* NotAGameFile =
+    u"This is not a valid game file.\nThe game in progress is kept.";
 
 bool isCubeValue(std::int32_t cube) {
   if (cube == 0) return true;
@@ -172,8 +169,13 @@ bool isPlayableRecord(const GameFileRecord& r) {
   return isCubeValue(r.cube) && isDoublePoint(r.doublePoint) && isMatchSituation(r);
 }
 
-bool decodeGameFile(const std::uint8_t* data, std::size_t size, GameFileRecord& r) {
-  if (size != GameFileSize) return false;
+Decoded<GameFileRecord> decodeGameFile(const std::uint8_t* data, std::size_t size) {
+  Decoded<GameFileRecord> result;
+  if (size != GameFileSize) {
+    result.error = NotAGameFile;
+    return result;
+  }
+  GameFileRecord& r = result.value;
   for (int i = 0; i < 26; ++i) r.points[i] = bytes::get16(data + 2 * i);
   r.borneOff[0] = bytes::get16(data + 52);
   r.borneOff[1] = bytes::get16(data + 54);
@@ -190,63 +192,12 @@ bool decodeGameFile(const std::uint8_t* data, std::size_t size, GameFileRecord& 
   r.matchLength = bytes::get16(data + 86);
   r.logGameNumber = bytes::get32(data + 88);
   r.logMoveNumber = bytes::get32(data + 92);
-  return isPlayableRecord(r);
+  if (!isPlayableRecord(r)) result.error = NotAGameFile;
+  return result;
 }
 
-bool writeGameFile(Session& game, const std::string& path) {
-  std::uint8_t data[GameFileSize];
-  {
-    GameLock lock(game);
-    encodeGameFile(gameFileRecordOf(game), data);
-  }
-  // Written whole to a temporary file that replaces the old one: a failed
-  // or interrupted save leaves an existing file as it was.
-  return host::replaceFileAtomically(path, data, sizeof data);
-}
-
-bool saveGameFile(Session& game, host::Owner owner, const std::string& path) {
-  if (writeGameFile(game, path)) return true;
-  showMessage(owner, u"Failed to save current position.", u"Error", host::Buttons::Ok);
-  return false;
-}
-
-namespace {
-
-enum class ReadResult { Missing, Empty, Invalid, Valid };
-
-// Reads and checks `path` without touching the game.
-ReadResult readGameFile(const std::string& path, GameFileRecord& r) {
-  host::File f = host::openForRead(path);
-  if (f == host::InvalidFile) return ReadResult::Missing;
-  std::uint8_t data[GameFileSize + 1];
-  long n = host::readBytes(f, data, sizeof data);
-  host::closeFile(f);
-  if (n == 0) return ReadResult::Empty;
-  if (n < 0 || !decodeGameFile(data, static_cast<std::size_t>(n), r)) return ReadResult::Invalid;
-  return ReadResult::Valid;
-}
-
-// What every load does before the stored state is entered: the starting
-// position, the first double point, the opening roll, no marker; the game
-// is then in the re-entry state.
-void resetForLoading(Session& game) {
-  // A running robot turn, cube flight or pause of the old game must not go
-  // on in the new one.
-  haltGameActivity(game);
-  setStartPosition(game.match.current, game.match.options.nackgammon != 0);
-  copyPositionForSide(game.match.turnStart, game.match.current);
-  game.match.doublePoint = 0.36f;
-  game.match.openingRoll = 1;
-  game.markerOn = 0;
-  game.match.moveStep = 0;
-  forgetTurnMoves(game);
-  game.match.state = StateReenter;
-}
-
-void enterRecord(Session& game, const GameFileRecord& r) {
-  GameLock lock(game);
-  resetForLoading(game);
-  Position& pos = game.match.current;
+void applyGameFileRecord(Match& match, const GameFileRecord& r) {
+  Position& pos = match.current;
   std::memcpy(pos.points, r.points, sizeof pos.points);
   pos.borneOff[0] = r.borneOff[0];
   pos.borneOff[1] = r.borneOff[1];
@@ -254,104 +205,15 @@ void enterRecord(Session& game, const GameFileRecord& r) {
   setSideToMove(pos, r.side);
   pos.dice[0] = r.dice[0];
   pos.dice[1] = r.dice[1];
-  copyPositionForSide(game.match.turnStart, pos);
+  copyPositionForSide(match.turnStart, pos);
 
-  game.match.openingRoll = r.openingRoll;
-  game.match.doublePoint = r.doublePoint;
-  game.match.scores[0] = r.scores[0];
-  game.match.scores[1] = r.scores[1];
-  game.match.crawfordGame = r.crawfordGame;
-  game.match.matchLength = r.matchLength;
-  game.match.logGameNumber = r.logGameNumber;
-  game.match.logMoveNumber = r.logMoveNumber;
-
-  // 10 tells the flow that a state is entered again: a moving state keeps
-  // the dice it has and logs no roll.
-  enterState(game, r.state);
+  match.openingRoll = r.openingRoll;
+  match.doublePoint = r.doublePoint;
+  match.scores[0] = r.scores[0];
+  match.scores[1] = r.scores[1];
+  match.crawfordGame = r.crawfordGame;
+  match.matchLength = r.matchLength;
+  match.logGameNumber = r.logGameNumber;
+  match.logMoveNumber = r.logMoveNumber;
 }
 
-// A name beside `path` that no file has yet: path + ".damaged", then with a
-// number.
-std::string asideName(const std::string& path) {
-  std::string name = path + ".damaged";
-  for (int i = 2; host::pathExists(name) && i < 1000; ++i)
-    name = path + ".damaged-" + std::to_string(i);
-  return name;
-}
-
-// Puts a damaged current-game file aside, so that the save at the next
-// exit does not replace what may still be recovered from it.
-void putAside(const std::string& path, std::string& keptAs) {
-  std::string aside = asideName(path);
-  if (std::rename(host::nativePath(path).c_str(), host::nativePath(aside).c_str()) == 0)
-    keptAs = aside;
-}
-
-}  // namespace
-
-bool keepDamagedGameFile(const std::string& path, std::string& keptAs) {
-  keptAs.clear();
-  GameFileRecord r;
-  if (readGameFile(path, r) != ReadResult::Invalid) return false;
-  putAside(path, keptAs);
-  return true;
-}
-
-bool loadGameFile(Session& game, const std::string& path) {
-  // Read and check everything before the game in progress is touched, so
-  // that a wrong or damaged file costs nothing.
-  GameFileRecord r;
-  switch (readGameFile(path, r)) {
-    case ReadResult::Missing:
-      return false;
-    case ReadResult::Empty:
-    case ReadResult::Invalid:
-      showMessage(host::mainWindow(),
-                  u"This is not a valid game file.\nThe game in progress is kept.", u"Error",
-                  host::Buttons::Ok);
-      return false;
-    case ReadResult::Valid:
-      break;
-  }
-  enterRecord(game, r);
-  return true;
-}
-
-ResumeResult resumeGameFile(Session& game, const std::string& path, std::string& keptAs) {
-  keptAs.clear();
-  GameFileRecord r;
-  switch (readGameFile(path, r)) {
-    case ReadResult::Missing:
-      return ResumeResult::Missing;
-    case ReadResult::Empty: {
-      // Nothing was stored: the board shows the starting position and the
-      // prompt asks for a new game.
-      GameLock lock(game);
-      resetForLoading(game);
-      enterState(game, StateNoGame);
-      return ResumeResult::Empty;
-    }
-    case ReadResult::Invalid:
-      putAside(path, keptAs);
-      return ResumeResult::Damaged;
-    case ReadResult::Valid:
-      break;
-  }
-  enterRecord(game, r);
-  return ResumeResult::Resumed;
-}
-
-namespace {
-constexpr const char* GameFilter = "Nuvra games (*.nvr)|*.nvr";
-}  // namespace
-
-void saveGameCommand(Session& game, host::Owner owner) {
-  std::string path;
-  if (host::saveFileDialog(owner, GameFilter, path) && !path.empty())
-    saveGameFile(game, owner, path);
-}
-
-void loadGameCommand(Session& game, host::Owner owner) {
-  std::string path;
-  if (host::openFileDialog(owner, GameFilter, path) && !path.empty()) loadGameFile(game, path);
-}

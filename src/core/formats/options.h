@@ -3,31 +3,32 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-struct Session;
-struct ViewOptions;
+#include "core/rules/match.h"
 
 constexpr std::size_t OptionsRecordSize = 55;
 
-// dataFolder + "\Nuvra.set".
-std::string optionsPath();
+// Every setting the record holds.
+struct StoredOptions {
+  // How the board is shown.
+  std::uint8_t clockwise;
+  std::uint8_t vertical;
+  std::uint8_t leftHanded;
+  std::uint8_t diceSpots;
+  std::uint8_t overlap;
+  std::uint8_t showCaret;
+  std::uint16_t colourScheme;  // command number 1022..1026
+  // The players and the rules of play.
+  GameOptions game;
+  std::int16_t newMatchLength;
+  std::uint8_t storeMatches;
+};
 
-// Reads the options file into the global game and view options and applies
-// them (robot noise, colour scheme); writes a file of defaults when there is
-// none.
-void loadOptions();
-// Writes every option to the options file and refreshes the saved robot
-// flags.
-void saveOptions();
-
-// The record of the options in force.
-void encodeOptions(const Session& game, const ViewOptions& view,
-                   std::uint8_t out[OptionsRecordSize]);
+void encodeOptions(const StoredOptions& options, std::uint8_t out[OptionsRecordSize]);
 // Takes the fields that `size` bytes hold; a field the data does not hold
 // whole keeps its value, and a value out of range is replaced by its default.
-// The saved robot flags follow the robot flags that were read.
-void decodeOptions(const std::uint8_t* data, std::size_t size, Session& game,
-                   ViewOptions& view);
+// The saved robot flags follow the robot flags that were read. Bytes beyond
+// the record mean nothing, so no data is refused.
+void decodeOptions(const std::uint8_t* data, std::size_t size, StoredOptions& options);
 // The defaults of a first start.
-void setDefaultOptions(Session& game, ViewOptions& view);
+void setDefaultOptions(StoredOptions& options);

@@ -1,4 +1,3 @@
-#include "core/rules/unicode.h"
 #include "core/formats/position_export.h"
 
 #include <cstdlib>
@@ -7,8 +6,7 @@
 
 #include "core/formats/bytes.h"
 #include "core/formats/game_file.h"
-#include "core/rules/flow.h"
-#include "app/session/threads.h"
+#include "core/rules/unicode.h"
 
 namespace {
 
@@ -34,12 +32,12 @@ struct Writer {
 
 }  // namespace
 
-std::size_t buildPositionExport(const Session& game, std::uint8_t out[ExportMaxSize]) {
-  StoredSituation s = storedSituation(game);
+std::size_t buildPositionExport(const Match& match, std::uint8_t out[ExportMaxSize]) {
+  StoredSituation s = storedSituation(match);
   const Position& pos = *s.position;
-  const GameOptions& o = game.match.options;
-  int face0 = std::abs(game.match.current.dice[0]);
-  int face1 = std::abs(game.match.current.dice[1]);
+  const GameOptions& o = match.options;
+  int face0 = std::abs(match.current.dice[0]);
+  int face1 = std::abs(match.current.dice[1]);
   bool moving = s.state == StateMoving0 || s.state == StateMoving1;
   bool onRoll = s.state == StateOnRoll0 || s.state == StateOnRoll1;
   bool doubleRolled = moving && face0 != 0 && face0 == face1;
@@ -57,19 +55,19 @@ std::size_t buildPositionExport(const Session& game, std::uint8_t out[ExportMaxS
   w.i16(doubleRolled ? 4 : 1);
   w.i16(doubleRolled ? 0 : 1);
   w.i16(0);
-  w.i16(game.match.matchLength > 0 ? 1 : 3);
+  w.i16(match.matchLength > 0 ? 1 : 3);
   w.i16(o.robot[0] ? 2 : 1);
   w.i16(o.robotSkill);
-  w.i16(game.match.matchLength);
-  w.i16(game.match.scores[0]);
-  w.i16(game.match.scores[1]);
+  w.i16(match.matchLength);
+  w.i16(match.scores[0]);
+  w.i16(match.scores[1]);
   w.name(o.name[0]);
   w.name(o.name[1]);
   w.i16(face0 < face1 ? 1 : 0);
   int crawford = 1;
-  if (game.match.crawfordGame)
+  if (match.crawfordGame)
     crawford = 2;
-  else if (game.match.scores[0] + 1 == game.match.matchLength || game.match.scores[1] + 1 == game.match.matchLength)
+  else if (match.scores[0] + 1 == match.matchLength || match.scores[1] + 1 == match.matchLength)
     crawford = 3;
   w.i16(crawford);
   w.i16(0);
@@ -78,22 +76,7 @@ std::size_t buildPositionExport(const Session& game, std::uint8_t out[ExportMaxS
   w.i16(face1);
   for (int i = 0; i < 26; ++i) {
     w.i16(20 - pos.points[i]);
-    w.i16(20 - game.match.turnStart.points[i]);
+    w.i16(20 - match.turnStart.points[i]);
   }
   return w.size;
-}
-
-void exportPosition(Session& game, host::Owner owner) {
-  std::string path;
-  if (!host::saveFileDialog(owner, "Position (*.pos)|*.pos", path, "Export Position") || path.empty()) return;
-  std::uint8_t data[ExportMaxSize];
-  std::size_t size;
-  {
-    GameLock lock(game);
-    size = buildPositionExport(game, data);
-  }
-  // A failed export is reported and changes nothing else; the match log has
-  // nothing to do with it.
-  if (!host::replaceFileAtomically(path, data, size))
-    showMessage(owner, u"Failed to create position file.", u"Error", host::Buttons::Ok);
 }

@@ -5,17 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/platform.h"
-
-struct Session;
+#include "core/rules/match.h"
 
 // The fixed part of the record; the two names come on top (at most 9 bytes
 // each).
 constexpr std::size_t ExportFixedSize = 153;
 constexpr std::size_t ExportMaxSize = ExportFixedSize + 18;
 
-// Builds the record for the game as it is now into `out`; returns its size.
-std::size_t buildPositionExport(const Session& game, std::uint8_t out[ExportMaxSize]);
-
-// Asks for a file name (owned by `owner`) and writes the record there.
-void exportPosition(Session& game, host::Owner owner);
+// Builds the record for the match as it is now into `out`; returns its size.
+std::size_t buildPositionExport(const Match& match, std::uint8_t out[ExportMaxSize]);

@@ -5,7 +5,7 @@
 #include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "app/view/layout.h"
-#include "core/formats/match_log.h"
+#include "app/session/match_record.h"
 #include "app/input/prompts.h"
 #include "core/robot/cube.h"
 #include "core/robot/robot.h"

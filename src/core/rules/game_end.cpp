@@ -2,7 +2,7 @@
 #include "core/rules/unicode.h"
 #include "core/rules/game_end.h"
 
-#include "core/formats/match_log.h"
+#include "app/session/match_record.h"
 #include "app/input/prompts.h"
 #include "core/robot/net/evaluator.h"
 #include "core/rules/flow.h"

@@ -34,9 +34,9 @@
 #include "app/view/layout.h"
 #include "programs/nuvra-engine/engine.h"
 #include "programs/nuvra-engine/numbers.h"
+#include "app/session/match_record.h"
+#include "app/session/storage.h"
 #include "core/formats/game_file.h"
-#include "core/formats/match_log.h"
-#include "core/formats/options.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/control.h"
@@ -431,7 +431,7 @@ int Run::play() {
     // Like the game at start-up, play goes on with empty networks when the
     // weight files can't be read; the result line says so.
     weightsMissing_ = !loadWeights(game.robot.evaluator, host::programFolder());
-    saveOptions();
+    saveOptions(game, viewOptions);
     openMatchLog(game);
     startNewMatch(game, nullptr, game.match.newMatchLength);
   }
@@ -535,8 +535,7 @@ int Run::play() {
       host::File f = host::openForRead(path);
       long n = f == host::InvalidFile ? -1 : host::readBytes(f, data, sizeof data);
       host::closeFile(f);
-      GameFileRecord r;
-      if (n != static_cast<long>(GameFileSize) || !decodeGameFile(data, GameFileSize, r))
+      if (n != static_cast<long>(GameFileSize) || !decodeGameFile(data, GameFileSize).ok())
         fail("the saved game " + path + " does not read back as a game");
     }
   }

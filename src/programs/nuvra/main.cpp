@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/rules/unicode.h"
-#include "core/formats/game_file.h"
+#include "app/session/storage.h"
 #include "platform/control.h"
 #include "platform/gtk/gtk_host.h"
 #include "app/shell/commands.h"

@@ -5,7 +5,7 @@
 #include "core/rules/unicode.h"
 #include "app/view/board_view.h"
 #include "app/view/layout.h"
-#include "core/formats/options.h"
+#include "app/session/storage.h"
 #include "platform/settings.h"
 #include "core/robot/robot.h"
 #include "core/robot/test_support.h"
@@ -38,7 +38,7 @@ class Commands : public Shell {
   // The options as the file holds them, read back into the game.
   void reloadOptions() {
     GameLock lock(game);
-    loadOptions();
+    loadOptions(game, viewOptions);
   }
 
   // Side `side` on roll in the starting position, both players human.

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "app/view/layout.h"
-#include "core/formats/options.h"
+#include "app/session/storage.h"
 #include "fixture.h"
 #include "core/rules/flow.h"
 
@@ -40,7 +40,7 @@ class OptionsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsTest, FirstStartWritesDefaults) {
-  loadOptions();
+  loadOptions(game, viewOptions);
   EXPECT_EQ(readBytesOf(folder.file("Nuvra.set")), defaultRecord());
   EXPECT_EQ(game.match.options.robot[0], 1);
   EXPECT_EQ(game.match.options.robot[1], 0);
@@ -63,7 +63,7 @@ TEST_F(OptionsTest, FirstStartWritesDefaults) {
 }
 
 TEST_F(OptionsTest, EveryFieldRoundTrips) {
-  loadOptions();
+  loadOptions(game, viewOptions);
   viewOptions = {1, 1, 1, 1, 0, 0, 1025};
   GameOptions& o = game.match.options;
   o.robot[0] = 0;
@@ -78,7 +78,7 @@ TEST_F(OptionsTest, EveryFieldRoundTrips) {
   o.soundOn = 0;
   game.storeMatches = 1;
   game.match.newMatchLength = 11;
-  saveOptions();
+  saveOptions(game, viewOptions);
 
   std::vector<std::uint8_t> bytes = readBytesOf(folder.file("Nuvra.set"));
   ASSERT_EQ(bytes.size(), 55u);
@@ -89,7 +89,7 @@ TEST_F(OptionsTest, EveryFieldRoundTrips) {
 
   initGame(game);
   viewOptions = ViewOptions{};
-  loadOptions();
+  loadOptions(game, viewOptions);
   EXPECT_EQ(viewOptions.clockwise + viewOptions.vertical + viewOptions.leftHanded +
                 viewOptions.diceSpots,
             4);
@@ -116,7 +116,7 @@ TEST_F(OptionsTest, SkillSetsNoise) {
     auto r = defaultRecord();
     r[40] = static_cast<std::uint8_t>(skill);
     writeRecord(r);
-    loadOptions();
+    loadOptions(game, viewOptions);
     EXPECT_EQ(game.robot.evaluator.noise, noise) << "skill " << skill;
   }
 }
@@ -160,7 +160,7 @@ TEST_F(OptionsTest, OutOfRangeValuesTakeDefaults) {
     r[54] = 0;
     std::copy(b.bytes.begin(), b.bytes.end(), r.begin() + static_cast<long>(b.offset));
     writeRecord(r);
-    loadOptions();
+    loadOptions(game, viewOptions);
     EXPECT_EQ(b.read(), b.expected) << b.what;
   }
   // The noise follows the corrected skill.
@@ -168,12 +168,12 @@ TEST_F(OptionsTest, OutOfRangeValuesTakeDefaults) {
 }
 
 TEST_F(OptionsTest, ShortFileKeepsFieldsItDoesNotHoldWhole) {
-  loadOptions();  // defaults in memory
+  loadOptions(game, viewOptions);  // defaults in memory
   std::memcpy(game.match.options.name[0], u"Keep", 10);
   game.match.options.robotSkill = 7;
   // Ten bytes hold the eight flags and only part of the first name.
   writeRecord({1, 0, 0, 0, 0, 0, 0, 1, 'X', 0});
-  loadOptions();
+  loadOptions(game, viewOptions);
   EXPECT_EQ(viewOptions.clockwise, 1);
   EXPECT_EQ(viewOptions.overlap, 0);
   EXPECT_EQ(game.match.options.robot[0], 0);
@@ -190,9 +190,9 @@ TEST_F(OptionsTest, LongerFileReadsTheRecordOnly) {
   auto longer = r;
   longer.insert(longer.end(), 100, 0xAB);
   writeRecord(longer);
-  loadOptions();
+  loadOptions(game, viewOptions);
   EXPECT_EQ(game.match.options.robotSkill, 8);
-  saveOptions();
+  saveOptions(game, viewOptions);
   // The rewrite is exactly the record.
   EXPECT_EQ(readBytesOf(folder.file("Nuvra.set")), r);
 }
@@ -203,7 +203,7 @@ TEST_F(OptionsTest, RandomFilesGiveOptionsInRange) {
     std::vector<std::uint8_t> r(rng() % 80);
     for (auto& b : r) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() % 3 : rng());
     writeRecord(r);
-    loadOptions();
+    loadOptions(game, viewOptions);
     const GameOptions& o = game.match.options;
     ASSERT_GE(o.robotSkill, 0);
     ASSERT_LE(o.robotSkill, 9);
@@ -218,12 +218,12 @@ TEST_F(OptionsTest, RandomFilesGiveOptionsInRange) {
 }
 
 TEST_F(OptionsTest, UnwritableFileKeepsOptionsAndSaysSo) {
-  loadOptions();
+  loadOptions(game, viewOptions);
   // A folder in the file's place: the record can't be put there.
   std::remove(folder.file("Nuvra.set").c_str());
   ASSERT_EQ(mkdir(folder.file("Nuvra.set").c_str(), 0755), 0);
   game.match.options.robot[1] = 1;
-  saveOptions();
+  saveOptions(game, viewOptions);
   auto errors = errorMessages();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text, u"Could not save options.");

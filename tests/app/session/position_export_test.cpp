@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/view/layout.h"
-#include "core/formats/options.h"
+#include "app/session/storage.h"
 #include "core/formats/position_export.h"
 #include "fixture.h"
 #include "core/rules/flow.h"

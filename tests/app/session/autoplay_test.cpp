@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "programs/nuvra-engine/engine.h"
+#include "app/session/storage.h"
 #include "core/formats/game_file.h"
 #include "common/file_size_limit.h"
 #include "fixture.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/formats/match_log.h"
+#include "app/session/match_record.h"
 #include "fixture.h"
 #include "core/rules/flow.h"
 #include "core/rules/position.h"

@@ -12,8 +12,9 @@
 
 #include "common/fifo_rescue.h"
 #include "programs/nuvra-engine/engine.h"
+#include "app/session/storage.h"
 #include "core/formats/game_file.h"
-#include "core/formats/match_log.h"
+#include "app/session/match_record.h"
 #include "fixture.h"
 #include "core/rules/flow.h"
 #include "app/session/threads.h"

@@ -7,9 +7,9 @@
 
 #include "core/rules/random.h"
 #include "app/view/layout.h"
+#include "app/session/storage.h"
 #include "core/formats/game_file.h"
-#include "core/formats/match_log.h"
-#include "core/formats/options.h"
+#include "app/session/match_record.h"
 #include "fixture.h"
 #include "core/rules/flow.h"
 #include "core/rules/position.h"
@@ -292,7 +292,7 @@ const Damage damages[] = {
 
 TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
   setUpMidMove();
-  GameFileRecord valid = gameFileRecordOf(game);
+  GameFileRecord valid = gameFileRecordOf(game.match);
   ASSERT_TRUE(isPlayableRecord(valid));
   std::uint8_t data[GameFileSize];
 
@@ -330,7 +330,7 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
 
 TEST_F(GameFileTest, EdgesOfWhatPlayReachesAreAccepted) {
   setUpMidMove();
-  const GameFileRecord valid = gameFileRecordOf(game);
+  const GameFileRecord valid = gameFileRecordOf(game.match);
   const Damage edges[] = {
       {"double point after a take", [](GameFileRecord& r) { r.doublePoint = 0.42f; }},
       {"Crawford game at 4-2 of 5",
@@ -373,7 +373,7 @@ TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
   game.match.scores[1] = 4;
   std::mt19937 rng(99);
   std::uint8_t valid[GameFileSize];
-  encodeGameFile(gameFileRecordOf(game), valid);
+  encodeGameFile(gameFileRecordOf(game.match), valid);
   for (int i = 0; i < 300; ++i) {
     std::string content(valid, valid + sizeof valid);
     // A few bytes changed, sometimes cut or lengthened.
@@ -381,9 +381,8 @@ TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
       content[rng() % content.size()] = static_cast<char>(rng());
     if (rng() % 8 == 0) content.resize(rng() % 120);
     writeWhole(path(), content);
-    GameFileRecord r;
     bool playable = decodeGameFile(reinterpret_cast<const std::uint8_t*>(content.data()),
-                                   content.size(), r);
+                                   content.size()).ok();
     bool loaded = loadGameFile(game, path());
     ASSERT_EQ(loaded, playable);
     if (!loaded) {
@@ -392,7 +391,7 @@ TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
     }
     // What was entered passes the checks again, and the next load starts
     // from a known game.
-    ASSERT_TRUE(isPlayableRecord(gameFileRecordOf(game)));
+    ASSERT_TRUE(isPlayableRecord(gameFileRecordOf(game.match)));
     setUpMidMove();
     game.match.scores[1] = 4;
   }
@@ -400,7 +399,7 @@ TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
 
 TEST_F(GameFileTest, WithoutAGameTheBoardNeedNotBeComplete) {
   setUpMidMove();
-  GameFileRecord finished = gameFileRecordOf(game);
+  GameFileRecord finished = gameFileRecordOf(game.match);
   for (auto& p : finished.points)
     if (p > 0) p = 0;
   finished.borneOff[0] = 15;
