@@ -1,11 +1,12 @@
-// The game-file reader on arbitrary files: a file is either refused with
-// the game in progress untouched, or entered as a sound game.
+// The game-file reader on arbitrary bytes: they are either refused with the
+// player's message, or give a record that is written back byte for byte and
+// enters a sound game.
 #include <cstdint>
 #include <cstring>
 
 #include "core/formats/game_file.h"
-#include "fuzz_support.h"
 #include "core/rules/position.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -27,30 +28,24 @@ void checkSoundPosition(const Position& p, bool inPlay) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = fuzzFolder() + "/input.nvr";
-  host::headless::reset();
-  setUpHumanGame();
-  // A game in progress that a refused file must leave alone.
-  startNewMatch(game, nullptr, 5);
-  game.match.scores[1] = 3;
-  Position before = game.match.current;
-  const int stateBefore = game.match.state;
-
-  writeInput(path, data, size);
-  GameFileRecord record;
-  const bool playable = decodeGameFile(data, size, record);
-  const bool loaded = loadGameFile(game, path);
-  FUZZ_CHECK(loaded == playable);
-  if (!loaded) {
-    FUZZ_CHECK(game.match.state == stateBefore);
-    FUZZ_CHECK(game.match.scores[1] == 3);
-    FUZZ_CHECK(std::memcmp(game.match.current.points, before.points, sizeof before.points) == 0);
-    FUZZ_CHECK(std::memcmp(game.match.current.dice, before.dice, sizeof before.dice) == 0);
+  const Decoded<GameFileRecord> read = decodeGameFile(data, size);
+  if (!read.ok()) {
+    FUZZ_CHECK(read.error == u"This is not a valid game file.\nThe game in progress is kept.");
     return 0;
   }
-  checkSoundPosition(game.match.current, game.match.state != StateNone && game.match.state != StateNoGame);
-  FUZZ_CHECK((game.match.state >= StateNone && game.match.state <= StateDoubled1) ||
-             game.match.state == StateNoGame);
-  FUZZ_CHECK(game.match.scores[0] == record.scores[0] && game.match.scores[1] == record.scores[1]);
+  FUZZ_CHECK(size == GameFileSize);
+  const GameFileRecord& r = read.value;
+  FUZZ_CHECK((r.state >= StateNone && r.state <= StateDoubled1) || r.state == StateNoGame);
+
+  // Every byte of the record is a field: it is written back as it came.
+  std::uint8_t again[GameFileSize];
+  encodeGameFile(r, again);
+  FUZZ_CHECK(std::memcmp(again, data, GameFileSize) == 0);
+
+  Match match{};
+  setStartPosition(match.current, false);
+  applyGameFileRecord(match, r);
+  checkSoundPosition(match.current, r.state != StateNone && r.state != StateNoGame);
+  FUZZ_CHECK(match.scores[0] == r.scores[0] && match.scores[1] == r.scores[1]);
   return 0;
 }

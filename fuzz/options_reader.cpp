@@ -1,35 +1,43 @@
-// The options reader on arbitrary files: whatever it reads, the options in
-// force stay within their ranges.
+// The options reader on arbitrary bytes: whatever it reads, every setting
+// stays within its range, and the record it then writes reads back as the
+// same settings.
 #include <cstdint>
+#include <cstring>
 
 #include "core/formats/options.h"
 #include "fuzz_support.h"
-#include "core/robot/net/evaluator.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    fuzzFolder();
-    setUpHumanGame();
-    return true;
-  }();
-  (void)ready;
-  host::headless::reset();
-  writeInput(host::nativePath(optionsPath()), data, size);
-  loadOptions();
+namespace {
 
-  const GameOptions& o = game.match.options;
-  FUZZ_CHECK(o.robotSkill >= 0 && o.robotSkill <= 9);
-  FUZZ_CHECK(game.robot.evaluator.noise == noiseForSkill(o.robotSkill));
-  FUZZ_CHECK(viewOptions.colourScheme >= 1022 && viewOptions.colourScheme <= 1026);
-  FUZZ_CHECK(game.match.newMatchLength >= 0 && game.match.newMatchLength <= 99);
-  for (std::uint8_t flag : {viewOptions.clockwise, viewOptions.vertical, viewOptions.leftHanded,
-                            viewOptions.diceSpots, viewOptions.overlap, viewOptions.showCaret,
-                            o.robot[0], o.robot[1], o.savedRobot[0], o.savedRobot[1],
-                            o.fastAnimation, o.autoRoll, o.robotResigns, o.cubeInUse,
-                            o.crawfordRule, o.jacobyRule, o.nackgammon, game.storeMatches,
-                            o.soundOn})
+void checkInRange(const StoredOptions& o) {
+  const GameOptions& g = o.game;
+  FUZZ_CHECK(g.robotSkill >= 0 && g.robotSkill <= 9);
+  FUZZ_CHECK(o.colourScheme >= 1022 && o.colourScheme <= 1026);
+  FUZZ_CHECK(o.newMatchLength >= 0 && o.newMatchLength <= 99);
+  for (std::uint8_t flag : {o.clockwise, o.vertical, o.leftHanded, o.diceSpots, o.overlap,
+                            o.showCaret, g.robot[0], g.robot[1], g.savedRobot[0],
+                            g.savedRobot[1], g.fastAnimation, g.autoRoll, g.robotResigns,
+                            g.cubeInUse, g.crawfordRule, g.jacobyRule, g.nackgammon,
+                            o.storeMatches, g.soundOn})
     FUZZ_CHECK(flag <= 1);
   for (int side = 0; side < 2; ++side)
-    FUZZ_CHECK(o.name[side][8] == 0 && o.name[side][9] == 0);
+    FUZZ_CHECK(g.name[side][8] == 0 && g.name[side][9] == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  StoredOptions read{};
+  setDefaultOptions(read);
+  decodeOptions(data, size, read);
+  checkInRange(read);
+
+  std::uint8_t record[OptionsRecordSize];
+  encodeOptions(read, record);
+  StoredOptions again{};
+  decodeOptions(record, sizeof record, again);
+  std::uint8_t recordAgain[OptionsRecordSize];
+  encodeOptions(again, recordAgain);
+  FUZZ_CHECK(std::memcmp(record, recordAgain, sizeof record) == 0);
   return 0;
 }

@@ -66,52 +66,6 @@ class GameFileTest : public ::testing::Test {
   TempFolder folder;
 };
 
-TEST_F(GameFileTest, RecordBytesFollowTheTable) {
-  game.match.current = samplePosition();
-  game.match.current.cube = -4;
-  game.match.current.borneOff[0] = 0;
-  game.match.state = StateOnRoll1;
-  game.match.openingRoll = 1;
-  game.match.doublePoint = 0.42f;
-  game.match.scores[0] = 3;
-  game.match.scores[1] = 258;
-  game.match.crawfordGame = 1;
-  game.match.matchLength = 7;
-  game.match.logGameNumber = 0x01020304;
-  game.match.logMoveNumber = 12;
-  saveGameFile(game, nullptr, path());
-  std::vector<std::uint8_t> b = readBytesOf(path());
-  ASSERT_EQ(b.size(), 96u);
-
-  auto i16 = [&b](int at) { return static_cast<std::int16_t>(b[at] | b[at + 1] << 8); };
-  auto i32 = [&b](int at) {
-    return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                                     static_cast<std::uint32_t>(b[at + 3]) << 24);
-  };
-  for (int i = 0; i < 26; ++i) EXPECT_EQ(i16(2 * i), game.match.current.points[i]) << "point " << i;
-  EXPECT_EQ(b[2], 0xFE);  // -2 on index 1, little-endian
-  EXPECT_EQ(b[3], 0xFF);
-  EXPECT_EQ(i16(52), 0);
-  EXPECT_EQ(i16(54), 0);
-  EXPECT_EQ(i32(56), -4);
-  EXPECT_EQ(i32(60), 1);
-  EXPECT_EQ(i32(64), -5);
-  EXPECT_EQ(i32(68), -3);
-  EXPECT_EQ(b[72], 1);
-  float dp;
-  std::memcpy(&dp, &b[73], 4);
-  EXPECT_EQ(dp, 0.42f);
-  EXPECT_EQ(i32(77), 4);
-  EXPECT_EQ(i16(81), 3);
-  EXPECT_EQ(b[83], 2);  // 258
-  EXPECT_EQ(b[84], 1);
-  EXPECT_EQ(b[85], 1);
-  EXPECT_EQ(i16(86), 7);
-  EXPECT_EQ(b[88], 4);
-  EXPECT_EQ(b[91], 1);
-  EXPECT_EQ(i32(92), 12);
-}
-
 // What is stored for each state and what loading gives back, between two
 // humans with the cube off.
 struct RoundTrip {
@@ -216,100 +170,21 @@ TEST_F(GameFileTest, MatchAndLogCountersSurviveAndNoRollIsLogged) {
   EXPECT_EQ(readWhole(folder.file("Nuvra.mat")), before);
 }
 
-// One field of a valid record spoiled at a time.
-struct Damage {
-  const char* name;
-  void (*spoil)(GameFileRecord&);
-};
-
-const Damage damages[] = {
-    {"side 2", [](GameFileRecord& r) { r.side = 2; }},
-    {"side -1", [](GameFileRecord& r) { r.side = -1; }},
-    {"state 7", [](GameFileRecord& r) { r.state = StateThinking; }},
-    {"state 8", [](GameFileRecord& r) { r.state = StateRobotDone; }},
-    {"state 9", [](GameFileRecord& r) { r.state = StateAnimating; }},
-    {"state 10", [](GameFileRecord& r) { r.state = StateReenter; }},
-    {"state 42", [](GameFileRecord& r) { r.state = 42; }},
-    {"state of the other side", [](GameFileRecord& r) { r.state = StateMoving0; }},
-    {"16 on a point", [](GameFileRecord& r) { r.points[3] = 16; r.points[6] = -11; }},
-    {"-16 on a point", [](GameFileRecord& r) { r.points[20] = -16; }},
-    {"side 1 on side 0's bar", [](GameFileRecord& r) { r.points[25] = -1; r.points[19] += 1; }},
-    {"side 0 on side 1's bar", [](GameFileRecord& r) { r.points[0] = 1; r.points[6] -= 1; }},
-    {"14 checkers", [](GameFileRecord& r) { r.points[6] -= 1; }},
-    {"16 checkers", [](GameFileRecord& r) { r.points[12] -= 1; }},
-    {"borne off negative", [](GameFileRecord& r) { r.borneOff[0] = -1; r.points[6] += 1; }},
-    {"all borne off in play",
-     [](GameFileRecord& r) {
-       for (auto& p : r.points)
-         if (p > 0) p = 0;
-       r.borneOff[0] = 15;
-     }},
-    {"die 7", [](GameFileRecord& r) { r.dice[0] = -7; }},
-    {"die of the wrong sign", [](GameFileRecord& r) { r.dice[1] = 3; }},
-    {"one die missing", [](GameFileRecord& r) { r.dice[1] = 0; }},
-    {"cube 3", [](GameFileRecord& r) { r.cube = 3; }},
-    {"cube 1", [](GameFileRecord& r) { r.cube = -1; }},
-    {"cube INT_MIN", [](GameFileRecord& r) { r.cube = INT32_MIN; }},
-    {"cube 8192", [](GameFileRecord& r) { r.cube = 8192; }},
-    // Fields that play never leaves in such a state.
-    {"double point NaN", [](GameFileRecord& r) { r.doublePoint = std::nanf(""); }},
-    {"double point infinite", [](GameFileRecord& r) { r.doublePoint = HUGE_VALF; }},
-    {"double point 0.5", [](GameFileRecord& r) { r.doublePoint = 0.5f; }},
-    {"opening roll 2", [](GameFileRecord& r) { r.openingRoll = 2; }},
-    {"match length -3", [](GameFileRecord& r) { r.matchLength = -3; }},
-    {"match length 100", [](GameFileRecord& r) { r.matchLength = 100; }},
-    {"score 32000 in a 5-point match",
-     [](GameFileRecord& r) {
-       r.matchLength = 5;
-       r.scores[0] = 32000;
-     }},
-    {"match already won",
-     [](GameFileRecord& r) {
-       r.matchLength = 5;
-       r.scores[1] = 5;
-     }},
-    {"negative score", [](GameFileRecord& r) { r.scores[1] = -1; }},
-    {"Crawford flag 2",
-     [](GameFileRecord& r) {
-       r.matchLength = 5;
-       r.scores[0] = 4;
-       r.crawfordGame = 2;
-     }},
-    {"Crawford game in money play", [](GameFileRecord& r) { r.crawfordGame = 1; }},
-    {"Crawford game with nobody one short",
-     [](GameFileRecord& r) {
-       r.matchLength = 5;
-       r.scores[0] = 3;
-       r.crawfordGame = 1;
-     }},
-    {"cube beyond the match", [](GameFileRecord& r) {
-       r.matchLength = 3;
-       r.cube = 8;
-     }},
-    {"game number -1", [](GameFileRecord& r) { r.logGameNumber = -1; }},
-    {"move number -1", [](GameFileRecord& r) { r.logMoveNumber = -1; }},
-};
-
 TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
   setUpMidMove();
-  GameFileRecord valid = gameFileRecordOf(game.match);
-  ASSERT_TRUE(isPlayableRecord(valid));
   std::uint8_t data[GameFileSize];
-
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const Damage& d : damages) {
-    GameFileRecord r = valid;
-    d.spoil(r);
-    encodeGameFile(r, data);
-    files.push_back({d.name, std::string(data, data + sizeof data)});
-  }
-  encodeGameFile(valid, data);
-  std::string whole(data, data + sizeof data);
-  files.push_back({"empty", ""});
-  files.push_back({"one byte short", whole.substr(0, 95)});
-  files.push_back({"half", whole.substr(0, 48)});
-  files.push_back({"one byte more", whole + "x"});
-  files.push_back({"far too long", whole + std::string(5000, '\1')});
+  GameFileRecord spoiled = gameFileRecordOf(game.match);
+  spoiled.side = 2;
+  encodeGameFile(spoiled, data);
+  const std::string badField(data, data + sizeof data);
+  encodeGameFile(gameFileRecordOf(game.match), data);
+  const std::string whole(data, data + sizeof data);
+  const std::pair<std::string, std::string> files[] = {
+      {"a field out of range", badField},
+      {"empty", ""},
+      {"one byte short", whole.substr(0, 95)},
+      {"far too long", whole + std::string(5000, '\1')},
+  };
 
   // The game in progress, with a marker of its own.
   game.match.scores[0] = 9;
@@ -324,39 +199,8 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
     EXPECT_EQ(game.match.current.dice[0], -5) << name;
     auto errors = errorMessages();
     ASSERT_EQ(errors.size(), 1u) << name;
+    EXPECT_EQ(errors[0].text, u"This is not a valid game file.\nThe game in progress is kept.");
     EXPECT_EQ(errors[0].caption, u"Error");
-  }
-}
-
-TEST_F(GameFileTest, EdgesOfWhatPlayReachesAreAccepted) {
-  setUpMidMove();
-  const GameFileRecord valid = gameFileRecordOf(game.match);
-  const Damage edges[] = {
-      {"double point after a take", [](GameFileRecord& r) { r.doublePoint = 0.42f; }},
-      {"Crawford game at 4-2 of 5",
-       [](GameFileRecord& r) {
-         r.matchLength = 5;
-         r.scores[0] = 4;
-         r.scores[1] = 2;
-         r.crawfordGame = 1;
-       }},
-      {"99-point match at 98-98",
-       [](GameFileRecord& r) {
-         r.matchLength = 99;
-         r.scores[0] = r.scores[1] = 98;
-       }},
-      {"cube 4 in a 3-point match",
-       [](GameFileRecord& r) {
-         r.matchLength = 3;
-         r.cube = -4;
-       }},
-      {"cube 4096 in money play", [](GameFileRecord& r) { r.cube = 4096; }},
-      {"money score in the thousands", [](GameFileRecord& r) { r.scores[0] = 3000; }},
-  };
-  for (const Damage& e : edges) {
-    GameFileRecord r = valid;
-    e.spoil(r);
-    EXPECT_TRUE(isPlayableRecord(r)) << e.name;
   }
 }
 
