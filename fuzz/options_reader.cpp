@@ -3,6 +3,7 @@
 // same settings.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/formats/options.h"
 #include "fuzz_support.h"
