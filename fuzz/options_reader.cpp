@@ -11,7 +11,7 @@
 namespace {
 
 void checkInRange(const StoredOptions& o) {
-  const GameOptions& g = o.game;
+  const GameOptions& g = o.play;
   FUZZ_CHECK(g.robotSkill >= 0 && g.robotSkill <= 9);
   FUZZ_CHECK(o.colourScheme >= 1022 && o.colourScheme <= 1026);
   FUZZ_CHECK(o.newMatchLength >= 0 && o.newMatchLength <= 99);

@@ -28,7 +28,7 @@ StoredOptions storedOptionsOf(const Session& game, const ViewOptions& view) {
   o.overlap = view.overlap;
   o.showCaret = view.showCaret;
   o.colourScheme = view.colourScheme;
-  o.game = game.match.options;
+  o.play = game.match.options;
   o.newMatchLength = game.match.newMatchLength;
   o.storeMatches = game.storeMatches;
   return o;
@@ -42,7 +42,7 @@ void takeStoredOptions(const StoredOptions& o, Session& game, ViewOptions& view)
   view.overlap = o.overlap;
   view.showCaret = o.showCaret;
   view.colourScheme = o.colourScheme;
-  game.match.options = o.game;
+  game.match.options = o.play;
   game.match.newMatchLength = o.newMatchLength;
   game.storeMatches = o.storeMatches;
 }

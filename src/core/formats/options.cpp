@@ -36,17 +36,17 @@ auto& flagAt(O& o, std::size_t offset) {
     case 3: return o.diceSpots;
     case 4: return o.overlap;
     case 5: return o.showCaret;
-    case 6: return o.game.robot[0];
-    case 7: return o.game.robot[1];
-    case 44: return o.game.fastAnimation;
-    case 45: return o.game.autoRoll;
-    case 46: return o.game.robotResigns;
-    case 47: return o.game.cubeInUse;
-    case 48: return o.game.crawfordRule;
-    case 49: return o.game.jacobyRule;
-    case 50: return o.game.nackgammon;
+    case 6: return o.play.robot[0];
+    case 7: return o.play.robot[1];
+    case 44: return o.play.fastAnimation;
+    case 45: return o.play.autoRoll;
+    case 46: return o.play.robotResigns;
+    case 47: return o.play.cubeInUse;
+    case 48: return o.play.crawfordRule;
+    case 49: return o.play.jacobyRule;
+    case 50: return o.play.nackgammon;
     case 53: return o.storeMatches;
-    default: return o.game.soundOn;  // 54
+    default: return o.play.soundOn;  // 54
   }
 }
 
@@ -64,10 +64,10 @@ bool isColourScheme(int n) { return n >= 1022 && n <= 1026; }
 void setDefaultOptions(StoredOptions& o) {
   for (const FlagField& f : flagFields) flagAt(o, f.offset) = f.defaultValue;
   for (int side = 0; side < 2; ++side) {
-    setName(o.game.name[side], defaultNames[side]);
-    o.game.savedRobot[side] = o.game.robot[side];
+    setName(o.play.name[side], defaultNames[side]);
+    o.play.savedRobot[side] = o.play.robot[side];
   }
-  o.game.robotSkill = DefaultSkill;
+  o.play.robotSkill = DefaultSkill;
   o.colourScheme = DefaultScheme;
   o.newMatchLength = DefaultMatchLength;
 }
@@ -79,9 +79,9 @@ void encodeOptions(const StoredOptions& o, std::uint8_t out[OptionsRecordSize]) 
     // Units after a terminating zero are written as they stand in memory;
     // the reader stops at the zero.
     for (int i = 0; i < NameUnits; ++i)
-      bytes::put16(out + NameOffset[side] + 2 * i, o.game.name[side][i]);
+      bytes::put16(out + NameOffset[side] + 2 * i, o.play.name[side][i]);
   }
-  bytes::put16(out + 40, o.game.robotSkill);
+  bytes::put16(out + 40, o.play.robotSkill);
   bytes::put16(out + 42, o.colourScheme);
   bytes::put16(out + 51, o.newMatchLength);
 }
@@ -97,11 +97,11 @@ void decodeOptions(const std::uint8_t* data, std::size_t size, StoredOptions& o)
   }
   // The saved robot flags are those that were just read.
   for (int side = 0; side < 2; ++side)
-    if (has(6 + side, 1)) o.game.savedRobot[side] = o.game.robot[side];
+    if (has(6 + side, 1)) o.play.savedRobot[side] = o.play.robot[side];
   for (int side = 0; side < 2; ++side) {
     if (!has(NameOffset[side], 2 * NameUnits)) continue;
-    char16_t* name = o.game.name[side];
-    std::memset(name, 0, sizeof o.game.name[side]);
+    char16_t* name = o.play.name[side];
+    std::memset(name, 0, sizeof o.play.name[side]);
     for (int i = 0; i < NameUnits; ++i) {
       auto unit = static_cast<char16_t>(bytes::get16(data + NameOffset[side] + 2 * i));
       if (unit == 0) break;
@@ -110,7 +110,7 @@ void decodeOptions(const std::uint8_t* data, std::size_t size, StoredOptions& o)
   }
   if (has(40, 2)) {
     int skill = bytes::get16(data + 40);
-    o.game.robotSkill =
+    o.play.robotSkill =
         static_cast<std::int16_t>(skill >= 0 && skill <= 9 ? skill : DefaultSkill);
   }
   if (has(42, 2)) {

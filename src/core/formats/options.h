@@ -19,7 +19,7 @@ struct StoredOptions {
   std::uint8_t showCaret;
   std::uint16_t colourScheme;  // command number 1022..1026
   // The players and the rules of play.
-  GameOptions game;
+  GameOptions play;
   std::int16_t newMatchLength;
   std::uint8_t storeMatches;
 };

@@ -45,7 +45,7 @@ TEST(OptionsRecord, EveryFieldRoundTrips) {
   written.clockwise = written.vertical = written.leftHanded = written.diceSpots = 1;
   written.overlap = written.showCaret = 0;
   written.colourScheme = 1025;
-  GameOptions& o = written.game;
+  GameOptions& o = written.play;
   o.robot[0] = 0;
   o.robot[1] = 1;
   const char16_t eight[] = u"Abcdefgh";  // fills all 8 units, no terminator
@@ -68,7 +68,7 @@ TEST(OptionsRecord, EveryFieldRoundTrips) {
 
   StoredOptions read = defaults();
   decodeOptions(bytes.data(), bytes.size(), read);
-  const GameOptions& r = read.game;
+  const GameOptions& r = read.play;
   EXPECT_EQ(read.clockwise + read.vertical + read.leftHanded + read.diceSpots, 4);
   EXPECT_EQ(read.overlap + read.showCaret, 0);
   EXPECT_EQ(read.colourScheme, 1025);
@@ -97,16 +97,16 @@ struct BadValue {
 };
 
 const BadValue badValues[] = {
-    {"skill 10", 40, {10, 0}, [](const StoredOptions& o) { return int(o.game.robotSkill); }, 5},
-    {"skill -1", 40, {0xFF, 0xFF}, [](const StoredOptions& o) { return int(o.game.robotSkill); }, 5},
+    {"skill 10", 40, {10, 0}, [](const StoredOptions& o) { return int(o.play.robotSkill); }, 5},
+    {"skill -1", 40, {0xFF, 0xFF}, [](const StoredOptions& o) { return int(o.play.robotSkill); }, 5},
     {"scheme 1021", 42, {0xFD, 0x03}, [](const StoredOptions& o) { return int(o.colourScheme); }, 1022},
     {"scheme 1027", 42, {0x03, 0x04}, [](const StoredOptions& o) { return int(o.colourScheme); }, 1022},
     {"scheme 0", 42, {0, 0}, [](const StoredOptions& o) { return int(o.colourScheme); }, 1022},
     {"overlap 2", 4, {2}, [](const StoredOptions& o) { return int(o.overlap); }, 1},
     {"clockwise 255", 0, {255}, [](const StoredOptions& o) { return int(o.clockwise); }, 0},
-    {"P2 robot 7", 6, {7}, [](const StoredOptions& o) { return int(o.game.savedRobot[0]); }, 1},
+    {"P2 robot 7", 6, {7}, [](const StoredOptions& o) { return int(o.play.savedRobot[0]); }, 1},
     {"store matches 9", 53, {9}, [](const StoredOptions& o) { return int(o.storeMatches); }, 0},
-    {"sound 3", 54, {3}, [](const StoredOptions& o) { return int(o.game.soundOn); }, 1},
+    {"sound 3", 54, {3}, [](const StoredOptions& o) { return int(o.play.soundOn); }, 1},
     {"match length 100", 51, {100, 0}, [](const StoredOptions& o) { return int(o.newMatchLength); }, 5},
     {"match length -2", 51, {0xFE, 0xFF}, [](const StoredOptions& o) { return int(o.newMatchLength); }, 5},
 };
@@ -133,17 +133,17 @@ TEST(OptionsRecord, OutOfRangeValuesTakeDefaults) {
 
 TEST(OptionsRecord, ShortDataKeepsFieldsItDoesNotHoldWhole) {
   StoredOptions o = defaults();
-  std::memcpy(o.game.name[0], u"Keep", 10);
-  o.game.robotSkill = 7;
+  std::memcpy(o.play.name[0], u"Keep", 10);
+  o.play.robotSkill = 7;
   // Ten bytes hold the eight flags and only part of the first name.
   const std::uint8_t data[] = {1, 0, 0, 0, 0, 0, 0, 1, 'X', 0};
   decodeOptions(data, sizeof data, o);
   EXPECT_EQ(o.clockwise, 1);
   EXPECT_EQ(o.overlap, 0);
-  EXPECT_EQ(o.game.robot[0], 0);
-  EXPECT_EQ(o.game.savedRobot[1], 1);
-  EXPECT_EQ(std::u16string(o.game.name[0]), u"Keep");
-  EXPECT_EQ(o.game.robotSkill, 7);
+  EXPECT_EQ(o.play.robot[0], 0);
+  EXPECT_EQ(o.play.savedRobot[1], 1);
+  EXPECT_EQ(std::u16string(o.play.name[0]), u"Keep");
+  EXPECT_EQ(o.play.robotSkill, 7);
   EXPECT_EQ(o.colourScheme, 1022);
 }
 

@@ -16,7 +16,7 @@ class ExportTest : public ::testing::Test {
   void SetUp() override {
     StoredOptions defaults{};
     setDefaultOptions(defaults);
-    match.options = defaults.game;
+    match.options = defaults.play;
     setStartPosition(match.current, false);
     match.turnStart = match.current;
   }
