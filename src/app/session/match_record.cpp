@@ -11,7 +11,7 @@ namespace {
 
 std::string logPath() { return host::dataFolder() + "\\Nuvra.mat"; }
 
-void write(Session& game, const std::string& text) {
+void append(Session& game, const std::string& text) {
   if (game.logFile == host::InvalidFile) return;
   if (host::writeBytes(game.logFile, text.data(), text.size()) != static_cast<long>(text.size()))
     game.logWriteFailed = 1;
@@ -98,19 +98,19 @@ void startMatchLog(Session& game) {
     sayError(u"Failed to create match file.");
     return;
   }
-  write(game, matchLogTitle(game.match.matchLength));
+  append(game, matchLogTitle(game.match.matchLength));
 }
 
 void logGameStart(Session& game) {
   GameLock lock(game);
   ++game.match.logGameNumber;
   game.match.logMoveNumber = 1;
-  write(game, gameStartText(game.match));
+  append(game, gameStartText(game.match));
 }
 
 void logRoll(Session& game) {
   GameLock lock(game);
-  write(game, rollText(game.match));
+  append(game, rollText(game.match));
 }
 
 void logMove(Session& game, int from, int die) {
@@ -124,30 +124,30 @@ void logMove(Session& game, int from, int die) {
 
 void logTurnEnd(Session& game) {
   GameLock lock(game);
-  write(game, turnEndText(game.match, game.logMoveText));
+  append(game, turnEndText(game.match, game.logMoveText));
   game.logMoveText[0] = 0;
   if (game.match.current.side == 1) ++game.match.logMoveNumber;
 }
 
 void logDouble(Session& game) {
   GameLock lock(game);
-  write(game, doubleText(game.match));
+  append(game, doubleText(game.match));
   ++game.match.logMoveNumber;
 }
 
 void logTake(Session& game) {
   GameLock lock(game);
-  write(game, takeText(game.match));
+  append(game, takeText(game.match));
 }
 
 void logDrop(Session& game) {
   GameLock lock(game);
-  write(game, dropText(game.match));
+  append(game, dropText(game.match));
 }
 
 void logGameEnd(Session& game, int winner, int points) {
   GameLock lock(game);
-  write(game, gameEndText(winner, points));
+  append(game, gameEndText(winner, points));
 }
 
 void forgetTurnMoves(Session& game) {
