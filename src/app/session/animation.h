@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 // The cell of the board the animation speeds were made for (a board 240
 // pixels wide).

@@ -460,7 +460,9 @@ int Run::play() {
         fail("no progress for 60 seconds in state " + std::to_string(st));
         break;
       }
-      if (st == StateAnimating) {
+      // The timer runs the flights and pauses, and brings a game the
+      // robot ended to its "Game over" box.
+      if (st == StateAnimating || game.endingPending) {
         fire = host::headless::timerRunning();
       } else if (st >= StateOnRoll0 && st <= StateDoubled1) {
         // Who acts now: the side to move, or the side that answers a double.

@@ -6,7 +6,7 @@
 #include "app/view/layout.h"
 #include "core/formats/options.h"
 #include "fixture.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 namespace {
 

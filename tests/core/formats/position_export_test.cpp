@@ -6,7 +6,7 @@
 #include "core/formats/options.h"
 #include "core/formats/position_export.h"
 #include "fixture.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 #include "core/rules/position.h"
 
 namespace {
