@@ -13,7 +13,7 @@
 #include "core/formats/options.h"
 #include "platform/headless/headless.h"
 #include "platform/control.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 // Stops the run with a crash that libFuzzer reports, naming the broken rule.
 #define FUZZ_CHECK(cond)                                        \
