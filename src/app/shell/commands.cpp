@@ -236,7 +236,7 @@ bool checkBoxDialog(host::Owner dialog, int command, Form& form,
     case CmdSave:
       storeBoxes(form, boxes);
       if (afterSave) afterSave();
-      saveOptions();
+      saveOptions(game);
       return true;
     case CmdCancel:
       return true;
@@ -353,7 +353,7 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
     host::updateDesktopSettings([expert](host::DesktopSettings& s) { s.robotExpert = expert; });
   }
   if (robotLevel(game) == ExpertLevel) prepareExpert(game);
-  saveOptions();
+  saveOptions(game);
 
   // A human who hands the side to move to the robot hands over the whole
   // roll: a partial move is taken back and the robot plays from the start.
@@ -383,7 +383,7 @@ bool newMatchDialog(host::Owner dialog, int command, Form& form) {
   game.match.newMatchLength = static_cast<std::int16_t>(length);
   haltGameActivity(game);
   startNewMatch(game, dialog, length);
-  if (previous != length) saveOptions();
+  if (previous != length) saveOptions(game);
   return true;
 }
 
@@ -727,7 +727,7 @@ bool handleCommand(host::Owner owner, int command) {
       viewOptions.colourScheme = static_cast<std::uint16_t>(command);
       applyColourScheme(command);
       rebuildBoardView();
-      saveOptions();
+      saveOptions(game);
       host::requestRepaint();
       break;
     case CmdNewGame:

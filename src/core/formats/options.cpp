@@ -142,7 +142,7 @@ void loadOptions() {
     setDefaultOptions(game, viewOptions);
     game.robot.evaluator.noise = noiseForSkill(game.match.options.robotSkill);
     applyColourScheme(viewOptions.colourScheme);
-    saveOptions();
+    saveOptions(game);
     return;
   }
   // One byte more than the record shows whether the file is longer; bytes
@@ -155,7 +155,7 @@ void loadOptions() {
   applyColourScheme(viewOptions.colourScheme);
 }
 
-void saveOptions() {
+void saveOptions(Session& game) {
   GameLock lock(game);
   std::uint8_t data[OptionsRecordSize];
   encodeOptions(game, viewOptions, data);

@@ -19,7 +19,7 @@ std::string optionsPath();
 void loadOptions();
 // Writes every option to the options file and refreshes the saved robot
 // flags.
-void saveOptions();
+void saveOptions(Session& game);
 
 // The record of the options in force.
 void encodeOptions(const Session& game, const ViewOptions& view,

@@ -433,7 +433,7 @@ int Run::play() {
     // Like the game at start-up, play goes on with empty networks when the
     // weight files can't be read; the result line says so.
     weightsMissing_ = !loadWeights(game.robot.evaluator, host::programFolder());
-    saveOptions();
+    saveOptions(game);
     openMatchLog(game);
     startNewMatch(game, nullptr, game.match.newMatchLength);
   }

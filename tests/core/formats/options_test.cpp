@@ -78,7 +78,7 @@ TEST_F(OptionsTest, EveryFieldRoundTrips) {
   o.soundOn = 0;
   game.storeMatches = 1;
   game.match.newMatchLength = 11;
-  saveOptions();
+  saveOptions(game);
 
   std::vector<std::uint8_t> bytes = readBytesOf(folder.file("Nuvra.set"));
   ASSERT_EQ(bytes.size(), 55u);
@@ -192,7 +192,7 @@ TEST_F(OptionsTest, LongerFileReadsTheRecordOnly) {
   writeRecord(longer);
   loadOptions();
   EXPECT_EQ(game.match.options.robotSkill, 8);
-  saveOptions();
+  saveOptions(game);
   // The rewrite is exactly the record.
   EXPECT_EQ(readBytesOf(folder.file("Nuvra.set")), r);
 }
@@ -223,7 +223,7 @@ TEST_F(OptionsTest, UnwritableFileKeepsOptionsAndSaysSo) {
   std::remove(folder.file("Nuvra.set").c_str());
   ASSERT_EQ(mkdir(folder.file("Nuvra.set").c_str(), 0755), 0);
   game.match.options.robot[1] = 1;
-  saveOptions();
+  saveOptions(game);
   auto errors = errorMessages();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].text, u"Could not save options.");
