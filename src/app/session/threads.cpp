@@ -63,7 +63,8 @@ void launchWorker(Session& game, void (*body)(Session&)) {
 
 namespace {
 // Waits until every worker has finished. A worker may be waiting for the
-// window's thread to show it a message box (the end of a game), so the wait
+// window's thread to do something for it (a repaint, a report the robot
+// shows), so the wait
 // is cut into slices between which the host may answer such requests;
 // otherwise the window's thread and the worker would wait for each other.
 void waitForNoWorkers(std::unique_lock<std::mutex>& lock) {
