@@ -10,7 +10,7 @@
 #include "app/view/colours.h"
 #include "app/view/layout.h"
 #include "app/view/paint.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 #include "app/shell/globals.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/robot/net/evaluator.h"
 #include "core/robot/bearoff.h"
 #include "core/robot/robot.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 #include "core/rules/position.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 enum class MatchPlayerKind { Robot, Pubeval, Random };
 

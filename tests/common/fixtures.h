@@ -11,7 +11,7 @@
 #include "core/rules/random.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 #include "core/rules/position.h"
 
 // No checkers anywhere, none borne off; `side` to move.

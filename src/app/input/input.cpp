@@ -111,7 +111,7 @@ void action(Session& g, int key) {
       break;
     case StateMoving0:
     case StateMoving1:
-      if (cannotMove(g, g.match.current))
+      if (cannotMove(g.match, g.match.current))
         endTurn(g);
       else
         moveChecker(g, key);
@@ -152,8 +152,8 @@ void moveCaret(Session& g, int key) {
     default:
       return;
   }
-  const int target = along >= 0 ? nextMovableInRow(g, g.caret, along)
-                                : nearestMovable(g, 25 - g.caret);
+  const int target = along >= 0 ? nextMovableInRow(g.match, g.caret, along)
+                                : nearestMovable(g.match, 25 - g.caret);
   if (target == NoPoint) return;
   g.caret = target;
   host::requestRepaint();
@@ -238,7 +238,7 @@ void onTouch(Session& g, BoardTarget target) {
       break;
     case StateMoving0:
     case StateMoving1:
-      if (g.match.moveStep == MoveStepDone || cannotMove(g, pos))
+      if (g.match.moveStep == MoveStepDone || cannotMove(g.match, pos))
         onKey(g, KeyEnter);
       else if (g.match.moveStep == 0)
         swapDice(g);
@@ -260,7 +260,7 @@ LeftKeyAction leftSoftKeyAction(const Session& g) {
     if (g.match.moveStep > 0) return LeftKeyAction::Undo;
     if (g.match.current.dice[0] != g.match.current.dice[1]) return LeftKeyAction::Switch;
   } else if (state == (side == 0 ? StateOnRoll0 : StateOnRoll1)) {
-    if (mayDouble(g)) return LeftKeyAction::Double;
+    if (mayDouble(g.match)) return LeftKeyAction::Double;
   } else if (state == (side == 0 ? StateDoubled0 : StateDoubled1)) {
     return LeftKeyAction::Pass;
   }
@@ -271,7 +271,7 @@ void onLeftSoftKey(Session& g) {
   GameLock lock(g);
   if (g.match.options.robot[0] && g.match.options.robot[1]) {
     // Play Out: the key reads "Stop".
-    restoreRobotFlags(g);
+    restoreRobotFlags(g.match);
     return;
   }
   const int side = g.match.current.side;

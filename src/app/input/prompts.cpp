@@ -21,7 +21,7 @@ namespace {
 std::string movingLine(const Session& g, bool keypad, const char* act) {
   if (g.match.moveStep == MoveStepDone)
     return formatText("%s to accept the move.\n\"Undo\" takes back the move.", act);
-  if (cannotMove(g, g.match.current)) return formatText("%s to continue.", act);
+  if (cannotMove(g.match, g.match.current)) return formatText("%s to continue.", act);
   if (keypad) {
     if (g.match.moveStep == 0)
       return "<4,6,8,2> select a piece.\n<5> moves that piece.\n"
@@ -47,7 +47,7 @@ std::u16string helpText(const Session& g) {
   // on the dice (not anywhere) rolls, takes, accepts and goes on.
   const char* act = keypad ? "Press <5>" : "Click the dice";
   const int side = g.match.current.side == 0 ? 0 : 1;
-  const std::string name = playerName(g, side);
+  const std::string name = playerName(g.match, side);
   std::string text;
   switch (g.match.state) {
     case StateOnRoll0:
@@ -55,7 +55,7 @@ std::u16string helpText(const Session& g) {
       text = formatText("%s is on roll.\n", name.c_str());
       if (g.match.openingRoll)
         text += formatText("%s to start the game.", act);
-      else if (mayDouble(g))
+      else if (mayDouble(g.match))
         text += formatText(
             "%s to roll the dice.\n\"Double\" offers to double.\n"
             "\"Hint\" suggests whether to double.",
@@ -71,7 +71,7 @@ std::u16string helpText(const Session& g) {
     case StateDoubled1: {
       // The doubler is named: the state says who doubled.
       const std::string doubler =
-          playerName(g, g.match.state == StateDoubled0 ? 0 : 1);
+          playerName(g.match, g.match.state == StateDoubled0 ? 0 : 1);
       text = formatText(
           "%s is doubling.\n%s to play on for double points.\n"
           "\"Pass\" concedes the game.\n\"Hint\" suggests whether to play on.",
@@ -99,5 +99,5 @@ void showHelp(Session& g) {
   GameLock lock(g);
   const std::u16string text = helpText(g);
   setWideText(g.messageText, text);
-  showMessage(host::mainWindow(), text, u"Help", host::Buttons::Close);
+  askUnlocked(host::mainWindow(), text, u"Help", host::Buttons::Close);
 }

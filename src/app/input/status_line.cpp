@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 #include "core/rules/position.h"
 #include "core/rules/text.h"
 
@@ -60,28 +60,28 @@ int sideOfState(int state) {
 // "Your turn" when the other side is the robot, else the player's name.
 std::string turnOf(const Session& g, int side) {
   if (isRobot(g, 1 - side)) return "Your turn";
-  return playerName(g, side) + "'s turn";
+  return playerName(g.match, side) + "'s turn";
 }
 
 std::string thinking(const Session& g, int side) {
-  return playerName(g, side) + " is thinking\u2026";
+  return playerName(g.match, side) + " is thinking\u2026";
 }
 
 std::string movingPrompt(const Session& g, const Words& w) {
   const int side = g.match.current.side;
   if (isRobot(g, side)) return thinking(g, side);
   std::string text = g.match.moveStep == MoveStepDone ? w.done
-                     : cannotMove(g, g.match.current) ? (g.match.moveStep == 0 ? w.cantMove : w.done)
+                     : cannotMove(g.match, g.match.current) ? (g.match.moveStep == 0 ? w.cantMove : w.done)
                                                 : w.move;
   // Two players at one screen are told which of them is to move ("Ann:
   // click a checker…", "Ann can't move: …").
   if (!isRobot(g, 1 - side)) {
     const bool cant = text.rfind("Can't", 0) == 0;
     text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return playerName(g, side) + (cant ? " " : ": ") + text;
+    return playerName(g.match, side) + (cant ? " " : ": ") + text;
   }
   // A double the robot took is news for the whole turn that follows it.
-  if (g.match.robotTook) return playerName(g, 1 - side) + " takes. " + text;
+  if (g.match.robotTook) return playerName(g.match, 1 - side) + " takes. " + text;
   return text;
 }
 
@@ -92,15 +92,15 @@ std::string animatingPrompt(const Session& g) {
     case StateDoubled0:
     case StateDoubled1:
       // The cube flies to the offer spot; it is turned on the take.
-      return formatText("%s doubles to %d", playerName(g, sideOfState(g.match.afterAnimState)).c_str(),
+      return formatText("%s doubles to %d", playerName(g.match, sideOfState(g.match.afterAnimState)).c_str(),
                         2 * cubeValue(g));
     case StateMoving0:
     case StateMoving1:
       // The taker's cube flies to its side; the doubler moves next.
-      return playerName(g, 1 - sideOfState(g.match.afterAnimState)) + " takes";
+      return playerName(g.match, 1 - sideOfState(g.match.afterAnimState)) + " takes";
     case StateOnRoll0:
     case StateOnRoll1:
-      return playerName(g, 1 - sideOfState(g.match.afterAnimState)) + " can't move";
+      return playerName(g.match, 1 - sideOfState(g.match.afterAnimState)) + " can't move";
     default:
       return "";
   }
@@ -136,7 +136,7 @@ std::string prompt(const Session& g, bool keypad) {
     case StateDoubled1: {
       const int doubler = sideOfState(g.match.state);
       std::string text =
-          formatText("%s doubles to %d", playerName(g, doubler).c_str(), 2 * cubeValue(g));
+          formatText("%s doubles to %d", playerName(g.match, doubler).c_str(), 2 * cubeValue(g));
       if (!isRobot(g, 1 - doubler)) text += std::string(": ") + w.take;
       return text;
     }
@@ -158,8 +158,8 @@ std::string prompt(const Session& g, bool keypad) {
 std::string matchText(const Session& g, const char* money) {
   if (g.match.matchLength <= 0) return money;
   std::string text = formatText("%d-point match, %s %d : %s %d", g.match.matchLength,
-                                playerName(g, 1).c_str(), g.match.scores[1],
-                                playerName(g, 0).c_str(), g.match.scores[0]);
+                                playerName(g.match, 1).c_str(), g.match.scores[1],
+                                playerName(g.match, 0).c_str(), g.match.scores[0]);
   if (g.match.crawfordGame) text += ", Crawford game";
   return text;
 }
@@ -179,8 +179,8 @@ StatusLine statusLine(const Session& g, bool keypad) {
     if (pos.points[i] > 0) pips0 += i * pos.points[i];
     if (pos.points[i] < 0) pips1 -= (25 - i) * pos.points[i];
   }
-  line.pips = toWide(formatText("Pips: %s %d, %s %d", playerName(g, 1).c_str(), pips1,
-                                      playerName(g, 0).c_str(), pips0));
+  line.pips = toWide(formatText("Pips: %s %d, %s %d", playerName(g.match, 1).c_str(), pips1,
+                                      playerName(g.match, 0).c_str(), pips0));
   return line;
 }
 

@@ -129,6 +129,7 @@ void startCubeAnimation(Session& game) {
 void onAnimationTimer(Session& game) {
   GameLock lock(game);
   host::stopTimer();
+  if (askPendingGameOver(game)) return;
   if (game.animProgress > 1.0) {
     game.movingX = 0;
     game.movingY = 0;

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 // The cell of the board the animation speeds were made for (a board 240
 // pixels wide).
@@ -39,7 +39,8 @@ void animationPause(Session& game, int ms);
 void startCubeAnimation(Session& game);
 // One tick of window timer 1 (window thread). A flight or pause that is over
 // enters afterAnimState; one whose game has meanwhile left state 9 (a new or
-// loaded game) just ends.
+// loaded game) just ends. A "Game over" question the worker left is asked
+// first.
 void onAnimationTimer(Session& game);
 // Plays "\piece.wav", "\dice.wav" or "\cube.wav" from the program folder
 // when the sound is on.

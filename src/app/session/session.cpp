@@ -1,3 +1,320 @@
+// The session follows the game flow: the match log, the animation, the
+// prompts, the robot's turn and the questions to the player.
 #include "app/session/session.h"
+#include "app/session/match_record.h"
+
+#include <cstring>
+
+#include "app/input/prompts.h"
+#include "app/session/animation.h"
+#include "app/session/threads.h"
+#include "app/view/layout.h"
+#include "core/formats/match_log.h"
+#include "core/robot/cube.h"
+#include "core/rules/random.h"
+#include "core/rules/text.h"
+#include "core/rules/unicode.h"
 
 Session game;
+
+namespace {
+
+// The board's place of the cube: side 0's cube lies at P2's end of the bar.
+Anchor cubeAnchor(CubePlace place) {
+  switch (place) {
+    case CubeOwnedBy0:
+      return boardAnchor(AnchorBar, SlotCubeP2);
+    case CubeOwnedBy1:
+      return boardAnchor(AnchorBar, SlotCubeP1);
+    case CubeOfferedBy0:
+      return boardAnchor(OfferLeft, SlotCentre);
+    case CubeOfferedBy1:
+      return boardAnchor(OfferRight, SlotCentre);
+    case CubeCentred:
+      break;
+  }
+  return boardAnchor(AnchorBar, SlotCentre);
+}
+
+int softKeyLabel(FlowPrompt what) {
+  switch (what) {
+    case PromptDouble:
+      return LabelDouble;
+    case PromptPass:
+      return LabelPass;
+    case PromptSwitch:
+      return LabelSwitch;
+    case PromptUndo:
+      return LabelUndo;
+  }
+  return LabelBlank;
+}
+
+void askGameOver(Session& s, host::Owner owner, const GameEnding& ending);
+
+class SessionEvents final : public FlowEvents {
+ public:
+  SessionEvents(Session& s, host::Owner owner) : s_(s), owner_(owner) {}
+
+  bool stopRequested() override { return s_.robot.robotStop != 0; }
+  bool robotDoubles() override { return decideDouble(s_); }
+  bool robotTakes() override { return decideTake(s_); }
+  bool robotResigns() override { return decideResign(s_); }
+  void judgeResignation(const Position& pos, double& loseGammon,
+                        double& loseBackgammon) override {
+    Evaluator& ev = s_.robot.evaluator;
+    EvaluationLock lock(ev.lock);
+    evaluate(ev, pos, pos.side);
+    loseGammon = ev.outputs[LoseGammon];
+    loseBackgammon = ev.outputs[LoseBackgammon];
+  }
+
+  void stateEntering(int oldState, int) override {
+    setStatusText(s_, u"");
+    setLeftSoftKey(s_, LabelBlank);
+    if (oldState == StateMoving0 || oldState == StateMoving1 || oldState == StateRobotDone)
+      s_.markerOn = 0;
+  }
+  void matchStarting() override { startMatchLog(s_); }
+  void gameStarting() override {
+    if (s_.storeMatches) logGameStart(s_);
+    s_.markerOn = 0;
+  }
+  void doubleOffered() override {
+    if (s_.storeMatches) logDouble(s_);
+  }
+  void doubleTaken() override {
+    if (s_.storeMatches) logTake(s_);
+  }
+  void doublePassed() override {
+    if (s_.storeMatches) logDrop(s_);
+  }
+  void cubeMoves(CubePlace from, CubePlace to) override {
+    const Anchor a = cubeAnchor(from), b = cubeAnchor(to);
+    s_.animFromX = a.x;
+    s_.animFromY = a.y;
+    s_.animToX = b.x;
+    s_.animToY = b.y;
+    startCubeAnimation(s_);
+  }
+  // The dice follow the moment of the roll, as a throw would.
+  void rolling() override { seedRandom(host::tickCount()); }
+  void diceRolled() override {
+    if (s_.storeMatches) logRoll(s_);
+  }
+  void sound(FlowSound cue) override {
+    playCue(s_, cue == FlowSound::Dice ? CueDice : CueCube);
+  }
+  void noMove() override { setStatusText(s_, u"Can't move"); }
+  void turnEnded() override {
+    if (s_.storeMatches) logTurnEnd(s_);
+  }
+  void pause(int ms) override {
+    host::requestRepaint();
+    s_.animProgress = 1.1;
+    s_.animActive = 1;
+    host::startTimer(ms);
+  }
+  void robotTurnStarts() override {
+    setStatusText(s_, u"Thinking");
+    host::requestRepaint();
+    startRobotTurn(s_);
+  }
+  void personMoves() override { placeCaret(s_); }
+  void prompt(FlowPrompt what) override { setLeftSoftKey(s_, softKeyLabel(what)); }
+  void undoing() override {
+    setStatusText(s_, u"");
+    setLeftSoftKey(s_, LabelBlank);
+    forgetTurnMoves(s_);
+  }
+  void undone() override {
+    s_.markerOn = 0;
+    placeCaret(s_);
+    host::requestRepaint();
+  }
+  void gameEnded(int winner, int points) override {
+    if (s_.storeMatches) logGameEnd(s_, winner, points);
+  }
+  void gameOver(const GameEnding& ending) override {
+    setLeftSoftKey(s_, LabelBlank);
+    host::requestRepaint();
+    setWideText(s_.messageText, ending.text);
+    if (onWorkerThread()) {
+      s_.pendingEnding = ending;
+      s_.endingPending = true;
+      host::startTimer(1);
+      return;
+    }
+    askGameOver(s_, owner_, ending);
+  }
+  void changed() override { host::requestRepaint(); }
+
+ private:
+  Session& s_;
+  host::Owner owner_;
+};
+
+// The answer comes on the window's thread, now or later: it goes on only
+// from the ended game, not from one a command has started meanwhile.
+void askGameOver(Session& s, host::Owner owner, const GameEnding& ending) {
+  auto answered = [&s, ending](int choice) {
+    GameLock lock(s);
+    if (s.match.state != StateNoGame) {
+      s.match.resultBoxOpen = 0;
+      return;
+    }
+    SessionEvents ev(s, host::mainWindow());
+    finishGame(s.match, ev, ending, choice);
+  };
+  if (ending.choices.empty())
+    askUnlocked(owner, ending.text, u"Game over", host::Buttons::Ok,
+                [answered](host::Answer) { answered(0); });
+  else
+    askChoiceUnlocked(owner, ending.text, u"Game over", ending.choices, answered);
+}
+
+}  // namespace
+
+void initGame(Session& g) {
+  initMatch(g.match);
+  resetPositionCaches(g.robot.prefixPosition);
+  for (Position& p : g.robot.depthPositions) resetPositionCaches(p);
+  g.caret = 0;
+  std::memset(g.statusText, 0, sizeof g.statusText);
+  std::memset(g.messageText, 0, sizeof g.messageText);
+  g.robot.tooGoodPoint = g.robot.takePoint = 0.0f;
+  g.robot.responseEquity = g.robot.doubleEquity = g.robot.noDoubleEquity = 0.0;
+  g.robot.alreadyForMatch = 0;
+  g.robot.takeEquity = g.robot.passEquity = 0.0;
+  g.markerOn = g.markerPoint = g.markerSlot = 0;
+  g.robot.robotStop = 0;
+  std::memset(g.robot.searchPath, 0, sizeof g.robot.searchPath);
+  std::memset(g.robot.searchDice, 0, sizeof g.robot.searchDice);
+  std::memset(g.robot.bestPlay, 0, sizeof g.robot.bestPlay);
+  g.robot.searchLimit = g.robot.playFound = 0;
+  g.robot.bestEquity = 0.0;
+  g.robot.robotExpert = 0;
+  g.robot.expertCandidates = ExpertCandidates;
+  g.robot.expertMargin = ExpertMargin;
+  std::memset(g.robot.rankedPlays, 0, sizeof g.robot.rankedPlays);
+  g.robot.rankedCount = 0;
+  g.movingX = g.movingY = 0;
+  g.animFromX = g.animFromY = g.animToX = g.animToY = 0;
+  g.animStep = g.animProgress = 0.0;
+  g.animActive = 0;
+  g.storeMatches = 0;
+  g.logFile = host::InvalidFile;
+  g.logWriteFailed = 0;
+  std::memset(g.logMoveText, 0, sizeof g.logMoveText);
+  g.pendingEnding = GameEnding();
+  g.endingPending = false;
+  Evaluator& ev = g.robot.evaluator;
+  std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
+  std::memset(&ev.raceNet, 0, sizeof ev.raceNet);
+  std::memset(ev.hiddenSum, 0, sizeof ev.hiddenSum);
+  std::memset(ev.hidden, 0, sizeof ev.hidden);
+  std::memset(ev.outputSum, 0, sizeof ev.outputSum);
+  std::memset(ev.inputs, 0, sizeof ev.inputs);
+  std::memset(ev.outputs, 0, sizeof ev.outputs);
+  initEvaluator(ev);
+}
+
+void enterState(Session& g, int newState) {
+  SessionEvents ev(g, host::mainWindow());
+  enterState(g.match, ev, newState);
+}
+
+void offerDouble(Session& g) {
+  SessionEvents ev(g, host::mainWindow());
+  offerDouble(g.match, ev);
+}
+
+void acceptDouble(Session& g) {
+  SessionEvents ev(g, host::mainWindow());
+  acceptDouble(g.match, ev);
+}
+
+void endTurn(Session& g) {
+  SessionEvents ev(g, host::mainWindow());
+  endTurn(g.match, ev);
+}
+
+void undoMove(Session& g) {
+  SessionEvents ev(g, host::mainWindow());
+  undoMove(g.match, ev);
+}
+
+void playOut(Session& g) {
+  SessionEvents ev(g, host::mainWindow());
+  playOut(g.match, ev);
+}
+
+void startNewGame(Session& g) {
+  SessionEvents ev(g, host::mainWindow());
+  startNewGame(g.match, ev);
+}
+
+void startNewMatch(Session& g, host::Owner owner, int length) {
+  SessionEvents ev(g, owner);
+  startNewMatch(g.match, ev, length);
+}
+
+void gameOver(Session& g, host::Owner owner, int winner, bool byPass, bool resigned,
+              int conceded) {
+  SessionEvents ev(g, owner);
+  gameOver(g.match, ev, winner, byPass, resigned, conceded);
+}
+
+void passDouble(Session& g) {
+  SessionEvents ev(g, host::mainWindow());
+  passDouble(g.match, ev);
+}
+
+void resign(Session& g, host::Owner owner, int conceded) {
+  SessionEvents ev(g, owner);
+  resign(g.match, ev, conceded);
+}
+
+int pointsWon(Session& g, int winner, bool byPass, bool judgeResign) {
+  SessionEvents ev(g, host::mainWindow());
+  return pointsWon(g.match, winner, byPass, judgeResign ? &ev : nullptr);
+}
+
+bool askPendingGameOver(Session& g) {
+  if (!g.endingPending) return false;
+  g.endingPending = false;
+  const GameEnding ending = g.pendingEnding;
+  askGameOver(g, host::mainWindow(), ending);
+  return true;
+}
+
+void dropPendingGameOver(Session& g) {
+  if (!g.endingPending) return;
+  g.endingPending = false;
+  SessionEvents ev(g, host::mainWindow());
+  finishGame(g.match, ev, g.pendingEnding, -1);
+}
+
+void setStatusText(Session& g, const char16_t* text) {
+  setWideText(g.statusText, std::u16string(text));
+}
+
+void placeCaret(Session& g) {
+  const int p = firstMovable(g.match);
+  if (p != NoPoint) g.caret = p;
+}
+
+void showGameMessage(Session& g, host::Owner owner, const std::string& text,
+                     const char16_t* caption) {
+  const std::u16string wide = toWide(text);
+  setWideText(g.messageText, wide);
+  askUnlocked(owner, wide, caption, host::Buttons::Close);
+}
+
+void showScores(Session& g, host::Owner owner) {
+  showGameMessage(g, owner, scoresText(g.match), u"Scores");
+}
+
+void showPipCount(Session& g, host::Owner owner) {
+  showGameMessage(g, owner, pipCountText(g.match), u"Pip Count");
+}

@@ -14,6 +14,7 @@ std::condition_variable_any workerDone;
 int activeWorkers = 0;
 // The lock this thread holds on the game, if any.
 thread_local std::unique_lock<std::mutex>* heldLock = nullptr;
+thread_local bool workerThread = false;
 }  // namespace
 
 GameLock::GameLock(Session&) : owns_(heldLock == nullptr), relocked_(false) {
@@ -39,6 +40,8 @@ GameLock::~GameLock() {
 
 bool holdsGameLock() { return heldLock != nullptr && heldLock->owns_lock(); }
 
+bool onWorkerThread() { return workerThread; }
+
 namespace {
 void finishWorker(Session& game) {
   GameLock lock(game);
@@ -52,6 +55,7 @@ void launchWorker(Session& game, void (*body)(Session&)) {
   GameLock lock(game);
   ++activeWorkers;
   host::startWorker([&game, body] {
+    workerThread = true;
     body(game);
     finishWorker(game);
   });
@@ -59,7 +63,8 @@ void launchWorker(Session& game, void (*body)(Session&)) {
 
 namespace {
 // Waits until every worker has finished. A worker may be waiting for the
-// window's thread to show it a message box (the end of a game), so the wait
+// window's thread to do something for it (a repaint, a report the robot
+// shows), so the wait
 // is cut into slices between which the host may answer such requests;
 // otherwise the window's thread and the worker would wait for each other.
 void waitForNoWorkers(std::unique_lock<std::mutex>& lock) {
@@ -104,8 +109,26 @@ int showChoice(host::Owner owner, const std::u16string& text, const std::u16stri
   return choice;
 }
 
+void askUnlocked(host::Owner owner, const std::u16string& text, const std::u16string& caption,
+                 host::Buttons buttons, std::function<void(host::Answer)> answered) {
+  if (!heldLock) return host::ask(owner, text, caption, buttons, std::move(answered));
+  heldLock->unlock();
+  host::ask(owner, text, caption, buttons, std::move(answered));
+  heldLock->lock();
+}
+
+void askChoiceUnlocked(host::Owner owner, const std::u16string& text,
+                       const std::u16string& caption, const std::vector<std::u16string>& choices,
+                       std::function<void(int)> answered) {
+  if (!heldLock) return host::askChoice(owner, text, caption, choices, std::move(answered));
+  heldLock->unlock();
+  host::askChoice(owner, text, caption, choices, std::move(answered));
+  heldLock->lock();
+}
+
 void haltGameActivity(Session& game) {
   stopRobotTurn(game);
+  dropPendingGameOver(game);
   // A cube animation or the pause after "Can't move" runs on the window
   // timer; its end would enter a state of the game being replaced.
   host::stopTimer();

@@ -16,11 +16,12 @@
 //   game is never played with the request raised.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 // Locks the game for the current scope. Nested locks on the same thread are
 // allowed and do nothing, except inside a message box opened under an outer
@@ -40,6 +41,9 @@ class GameLock {
 
 // True when the calling thread holds the game lock.
 bool holdsGameLock();
+
+// True on the robot's worker thread.
+bool onWorkerThread();
 
 // Runs `body(game)` on a new worker thread.
 void launchWorker(Session& game, void (*body)(Session&));
@@ -63,3 +67,10 @@ host::Answer showMessage(host::Owner owner, const std::u16string& text,
 // The same for a box of choices (host::choiceBox).
 int showChoice(host::Owner owner, const std::u16string& text, const std::u16string& caption,
                const std::vector<std::u16string>& choices);
+// host::ask and host::askChoice with the game lock let go meanwhile: an
+// answer may come before they return, and takes the lock itself.
+void askUnlocked(host::Owner owner, const std::u16string& text, const std::u16string& caption,
+                 host::Buttons buttons, std::function<void(host::Answer)> answered = {});
+void askChoiceUnlocked(host::Owner owner, const std::u16string& text,
+                       const std::u16string& caption, const std::vector<std::u16string>& choices,
+                       std::function<void(int)> answered);

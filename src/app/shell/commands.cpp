@@ -284,7 +284,7 @@ void updatePlayersIntro(Form& form) {
   std::string names[2];
   for (int side = 0; side < 2; ++side) {
     const std::u16string typed = typedName(form, side);
-    names[side] = typed.empty() ? playerName(game, side) : toUtf8(typed);
+    names[side] = typed.empty() ? playerName(game.match, side) : toUtf8(typed);
   }
   const std::vector<std::string> lines =
       playersIntro(ticked(form, 1017), names[1], ticked(form, 1021), names[0]);
@@ -547,7 +547,7 @@ void resignCommand(host::Owner owner) {
   choices.push_back(u"Cancel");
   const int pick = showChoice(owner,
                               toWide(formatText("Resign to %s: how much do you concede?",
-                                                      playerName(game, winner).c_str())),
+                                                      playerName(game.match, winner).c_str())),
                               u"Resign", choices);
   if (pick < 0 || pick >= static_cast<int>(stakes.size())) return;
   const int points = stakes[static_cast<std::size_t>(pick)];
@@ -556,14 +556,14 @@ void resignCommand(host::Owner owner) {
     if (!acceptResignation(game, points)) {
       showMessage(owner,
                   toWide(formatText("%s declines %s and plays on.",
-                                          playerName(game, winner).c_str(), offer.c_str())),
+                                          playerName(game.match, winner).c_str(), offer.c_str())),
                   u"Resign", host::Buttons::Ok);
       return;
     }
   } else {
     const std::string question =
-        formatText("%s offers to resign %s. Does %s accept?", playerName(game, side).c_str(),
-                   offer.c_str(), playerName(game, winner).c_str());
+        formatText("%s offers to resign %s. Does %s accept?", playerName(game.match, side).c_str(),
+                   offer.c_str(), playerName(game.match, winner).c_str());
     if (showMessage(owner, toWide(question), u"Resign", host::Buttons::YesNo) !=
         host::Answer::Yes)
       return;
@@ -670,7 +670,7 @@ Form optionsForm(int dialogId) {
       if (!host::isKeypadDevice()) {
         // Which side is which on the board, and which one is the player's.
         const std::vector<std::string> lines = playersIntro(
-            o.robot[1] != 0, playerName(game, 1), o.robot[0] != 0, playerName(game, 0));
+            o.robot[1] != 0, playerName(game.match, 1), o.robot[0] != 0, playerName(game.match, 0));
         for (int i = 0; i < 2; ++i) {
           FormField intro = label(toWide(lines[i]).c_str());
           intro.id = IntroLabels[i];
@@ -709,7 +709,7 @@ void runStartupDialog() {
 
 bool handleCommand(host::Owner owner, int command) {
   GameLock lock(game);
-  restoreRobotFlags(game);
+  restoreRobotFlags(game.match);
   switch (command) {
     case CmdScores: showScores(game, owner); break;
     case CmdPipCount: showPipCount(game, owner); break;
@@ -794,27 +794,27 @@ bool mainWindowCommand(int command) {
       onLeftSoftKey(game);
       return true;
     case CmdHelp:
-      restoreRobotFlags(game);
+      restoreRobotFlags(game.match);
       showHelp(game);
       return true;
     case CmdSettings:
-      restoreRobotFlags(game);
+      restoreRobotFlags(game.match);
       runButtonList(host::mainWindow(), DialogSettings);
       return true;
     case CmdFile:
-      restoreRobotFlags(game);
+      restoreRobotFlags(game.match);
       runButtonList(host::mainWindow(), DialogFile);
       return true;
     case CmdGame:
-      restoreRobotFlags(game);
+      restoreRobotFlags(game.match);
       runButtonList(host::mainWindow(), DialogGame);
       return true;
     case CmdHint:
-      restoreRobotFlags(game);
+      restoreRobotFlags(game.match);
       hintReport(game);
       return true;
     case CmdAbout:
-      restoreRobotFlags(game);
+      restoreRobotFlags(game.match);
       runAbout(host::mainWindow());
       return true;
     case CmdPointNumbers: {

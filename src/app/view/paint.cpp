@@ -290,9 +290,9 @@ void drawGameCaret(Session& game) {
   if (game.match.moveStep == MoveStepDone || !viewOptions.showCaret) return;
   const Position& pos = game.match.current;
   if (game.caret != 0)
-    game.caret = nearestMovable(game, game.caret);
+    game.caret = nearestMovable(game.match, game.caret);
   else if (ownCount(pos, pos.barIndex) <= 0)
-    game.caret = nearestMovable(game, pos.side == 1 ? 1 : 24);
+    game.caret = nearestMovable(game.match, pos.side == 1 ? 1 : 24);
   if (pos.side < 0 || pos.side > 1 || pos.borneOff[pos.side] >= 15) return;
   if (game.caret < 0 || game.caret > 25) return;
   const int p = game.caret == 0 ? pos.barIndex : game.caret;

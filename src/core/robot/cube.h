@@ -1,7 +1,7 @@
 // The robot's cube and resignation decisions.
 #pragma once
 
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 // The money-game thresholds that start-up sets: double above 0.36, not at
 // 1.0 or above (too good), pass at 0.5 or above.

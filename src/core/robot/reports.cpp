@@ -25,7 +25,7 @@ void showHint(Session& game, const std::string& text) {
 void hintOnRoll(Session& game) {
   const int side = game.match.current.side;
   const bool advice = decideDouble(game);
-  if (!mayDouble(game)) {
+  if (!mayDouble(game.match)) {
     showHint(game, "Roll the dice.\n\n");
     return;
   }
@@ -39,7 +39,7 @@ void hintOnRoll(Session& game) {
       text += formatText("\nToo good: %.2f", static_cast<double>(game.robot.tooGoodPoint));
   } else if (game.robot.alreadyForMatch) {
     text += formatText("%s is already playing for the match.",
-                       playerName(game, 1 - side).c_str());
+                       playerName(game.match, 1 - side).c_str());
   } else {
     text += formatText("Match equities\nNo double: %.1f%%", truncTenths(game.robot.noDoubleEquity));
     text += formatText("\nDouble pass: %.1f%%", truncTenths(100.0 - game.robot.passEquity));
@@ -195,7 +195,7 @@ void evaluateReport(Session& game, host::Owner owner) {
             "Lose:\t%.1f%%\nLose gammon:\t%.1f%%\nLose backgammon:\t%.1f%%";
   const std::string text = formatText(
       format,
-      playerName(game, side).c_str(), static_cast<double>(truncPercent(out[Win])),
+      playerName(game.match, side).c_str(), static_cast<double>(truncPercent(out[Win])),
       static_cast<double>(truncPercent(out[WinGammon])),
       static_cast<double>(truncPercent(out[WinBackgammon])),
       static_cast<double>(truncPercent(1.0 - out[Win])),

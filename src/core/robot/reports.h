@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 // The Hint command: on roll, whether to double; doubled, whether to take;
 // while a human moves, the robot plays the whole roll for them. Nothing in

@@ -1,389 +1,320 @@
 // The game flow: every change in the course of a game goes through
 // enterState.
+#include "core/rules/flow.h"
+
 #include <cstring>
 
-#include "core/rules/random.h"
-#include "app/session/animation.h"
-#include "app/view/layout.h"
-#include "app/session/match_record.h"
-#include "app/input/prompts.h"
-#include "core/robot/cube.h"
-#include "core/robot/robot.h"
-#include "core/rules/flow.h"
 #include "core/rules/game_end.h"
-#include "core/rules/text.h"
-#include "app/session/threads.h"
+#include "core/rules/random.h"
 
 namespace {
 
 constexpr float InitialDoublePoint = 0.36f;
 constexpr float DoublePointAfterTake = 0.42f;
 
-bool isRobot(const Session& g, int side) { return g.match.options.robot[side] != 0; }
+bool isRobot(const Match& m, int side) { return m.options.robot[side] != 0; }
 
 void clearDice(Position& pos) { pos.dice[0] = pos.dice[1] = 0; }
 
-// Cube flight from one boardAnchor place to another; the flow enters
-// state 9 and then `after` when it lands.
-void animateCube(Session& g, Anchor from, Anchor to, int after) {
-  g.animFromX = from.x;
-  g.animFromY = from.y;
-  g.animToX = to.x;
-  g.animToY = to.y;
-  g.match.afterAnimState = after;
-  startCubeAnimation(g);
+int rollDie() { return nextRandom() % 6 + 1; }
+
+CubePlace ownedBy(int side) { return side == 0 ? CubeOwnedBy0 : CubeOwnedBy1; }
+CubePlace offeredBy(int side) { return side == 0 ? CubeOfferedBy0 : CubeOfferedBy1; }
+
+// The cube flies and the flow enters `after` when it lands.
+void flyCube(Match& m, FlowEvents& ev, CubePlace from, CubePlace to, int after) {
+  m.afterAnimState = after;
+  ev.cubeMoves(from, to);
 }
 
 // The robot's roll stays on the board after its turn, until the other
 // side rolls.
-void keepRobotDice(Session& g) {
-  g.match.robotDice[0] = g.match.current.dice[0];
-  g.match.robotDice[1] = g.match.current.dice[1];
+void keepRobotDice(Match& m) {
+  m.robotDice[0] = m.current.dice[0];
+  m.robotDice[1] = m.current.dice[1];
 }
 
-void enterTurnStart(Session& g, int& newState) {
+void enterTurnStart(Match& m, FlowEvents& ev, int& newState) {
   const int side = newState == StateOnRoll0 ? 0 : 1;
   const int moving = side == 0 ? StateMoving0 : StateMoving1;
-  setSideToMove(g.match.current, side);
-  clearDice(g.match.current);
-  const bool may = mayDouble(g);
-  if ((!may && g.match.options.autoRoll) || g.match.openingRoll) {
+  setSideToMove(m.current, side);
+  clearDice(m.current);
+  const bool may = mayDouble(m);
+  if ((!may && m.options.autoRoll) || m.openingRoll) {
     newState = moving;
-  } else if (isRobot(g, side)) {
-    if (!may || !decideDouble(g)) {
+  } else if (isRobot(m, side)) {
+    if (!may || !ev.robotDoubles()) {
       newState = moving;
     } else {
-      if (g.storeMatches) logDouble(g);
-      int fromSlot = g.match.current.cube == 0 ? SlotCentre
-                                         : (side == 0 ? SlotCubeP2 : SlotCubeP1);
-      animateCube(g, boardAnchor(AnchorBar, fromSlot),
-                  boardAnchor(side == 0 ? OfferLeft : OfferRight, SlotCentre),
-                  side == 0 ? StateDoubled0 : StateDoubled1);
+      ev.doubleOffered();
+      flyCube(m, ev, m.current.cube == 0 ? CubeCentred : ownedBy(side), offeredBy(side),
+              side == 0 ? StateDoubled0 : StateDoubled1);
       newState = StateAnimating;
     }
   }
 }
 
-void enterMoving(Session& g, int newState, int oldState) {
-  Position& pos = g.match.current;
+void enterMoving(Match& m, FlowEvents& ev, int newState, int oldState) {
+  Position& pos = m.current;
   const int side = newState == StateMoving0 ? 0 : 1;
   setSideToMove(pos, side);
-  if (isRobot(g, side) && g.match.options.robotResigns && decideResign(g)) {
-    resign(g, host::mainWindow());
+  if (isRobot(m, side) && m.options.robotResigns && ev.robotResigns()) {
+    resign(m, ev);
     return;
   }
-  seedRandom(host::tickCount());
+  ev.rolling();
   // The robot's last roll gives way to this one.
-  g.match.robotDice[0] = g.match.robotDice[1] = 0;
+  m.robotDice[0] = m.robotDice[1] = 0;
   const bool keptDice = oldState == StateReenter && pos.dice[0] != 0;
   if (!keptDice) {
     do {
-      pos.dice[0] = rollDie(g) * pos.sign;
-      pos.dice[1] = rollDie(g) * pos.sign;
-    } while (g.match.openingRoll && pos.dice[0] == pos.dice[1]);
-    if (g.storeMatches) logRoll(g);
+      pos.dice[0] = rollDie() * pos.sign;
+      pos.dice[1] = rollDie() * pos.sign;
+    } while (m.openingRoll && pos.dice[0] == pos.dice[1]);
+    ev.diceRolled();
   }
-  if (g.match.options.soundOn && (!keptDice || newState == StateMoving0))
-    playCue(g, CueDice);
-  g.match.moveStep = 0;
-  copyPositionForSide(g.match.turnStart, pos);
-  if (cannotMove(g, pos)) {
-    setStatusText(g, u"Can't move");
-    if (isRobot(g, side)) {
-      keepRobotDice(g);
-      if (g.storeMatches) logTurnEnd(g);
-      g.match.afterAnimState = side == 1 ? StateOnRoll0 : StateOnRoll1;
-      g.match.state = StateAnimating;
-      host::requestRepaint();
-      g.animProgress = 1.1;
-      g.animActive = 1;
-      host::startTimer(1000);
+  if (!keptDice || newState == StateMoving0) ev.sound(FlowSound::Dice);
+  m.moveStep = 0;
+  copyPositionForSide(m.turnStart, pos);
+  if (cannotMove(m, pos)) {
+    ev.noMove();
+    if (isRobot(m, side)) {
+      keepRobotDice(m);
+      ev.turnEnded();
+      m.afterAnimState = side == 1 ? StateOnRoll0 : StateOnRoll1;
+      m.state = StateAnimating;
+      ev.pause(1000);
     }
-  } else if (isRobot(g, side)) {
-    g.match.hintPlaying = 0;
-    g.match.state = StateThinking;
-    setStatusText(g, u"Thinking");
-    host::requestRepaint();
-    startRobotTurn(g);
+  } else if (isRobot(m, side)) {
+    m.hintPlaying = 0;
+    m.state = StateThinking;
+    ev.robotTurnStarts();
   } else {
-    if (pos.dice[0] != pos.dice[1]) setLeftSoftKey(g, LabelSwitch);
-    placeCaret(g);
+    if (pos.dice[0] != pos.dice[1]) ev.prompt(PromptSwitch);
+    ev.personMoves();
   }
-  host::requestRepaint();
+  ev.changed();
 }
 
-void enterDoubled(Session& g, int newState) {
-  Position& pos = g.match.current;
+void enterDoubled(Match& m, FlowEvents& ev, int newState) {
+  Position& pos = m.current;
   const int doubler = newState == StateDoubled0 ? 0 : 1;
   const int taker = 1 - doubler;
   if (pos.side != doubler) {
     setSideToMove(pos, doubler);
     clearDice(pos);
   }
-  if (g.match.options.soundOn) playCue(g, CueCube);
-  if (!isRobot(g, taker)) {
-    setLeftSoftKey(g, LabelPass);
-    host::requestRepaint();
+  ev.sound(FlowSound::Cube);
+  if (!isRobot(m, taker)) {
+    ev.prompt(PromptPass);
+    ev.changed();
     return;
   }
-  if (decideTake(g)) {
-    if (g.storeMatches) logTake(g);
-    g.match.robotTook = 1;
-    animateCube(g, boardAnchor(doubler == 0 ? OfferLeft : OfferRight, SlotCentre),
-                boardAnchor(AnchorBar, taker == 1 ? SlotCubeP1 : SlotCubeP2),
-                doubler == 0 ? StateMoving0 : StateMoving1);
-    takeCube(g);
-    enterState(g, StateAnimating);
+  if (ev.robotTakes()) {
+    ev.doubleTaken();
+    m.robotTook = 1;
+    flyCube(m, ev, offeredBy(doubler), ownedBy(taker),
+            doubler == 0 ? StateMoving0 : StateMoving1);
+    takeCube(m);
+    enterState(m, ev, StateAnimating);
   } else {
-    if (g.storeMatches) logDrop(g);
-    gameOver(g, host::mainWindow(), doubler, true, false);
+    ev.doublePassed();
+    gameOver(m, ev, doubler, true, false);
   }
 }
 
-void enterRobotDone(Session& g) {
-  const int side = g.match.current.side;
-  const bool hint = g.match.hintPlaying && !isRobot(g, side);
-  g.match.hintPlaying = 0;
+// The last checker is off: the game is over; otherwise the other side is on
+// roll.
+void nextTurn(Match& m, FlowEvents& ev, int side) {
+  if (m.current.borneOff[side] >= 15)
+    gameOver(m, ev, side, false, false);
+  else
+    enterState(m, ev, side == 0 ? StateOnRoll1 : StateOnRoll0);
+}
+
+void enterRobotDone(Match& m, FlowEvents& ev) {
+  const int side = m.current.side;
+  const bool hint = m.hintPlaying && !isRobot(m, side);
+  m.hintPlaying = 0;
   if (hint) {
-    // The worker played a hint for a human, who may accept or undo it.
-    setLeftSoftKey(g, LabelUndo);
-    g.match.state = side == 0 ? StateMoving0 : StateMoving1;
+    // The worker played a hint for a person, who may accept or undo it.
+    ev.prompt(PromptUndo);
+    m.state = side == 0 ? StateMoving0 : StateMoving1;
   } else {
-    g.match.openingRoll = 0;
-    keepRobotDice(g);
-    if (g.match.current.borneOff[side] >= 15) {
-      gameOver(g, host::mainWindow(), side, false, false);
-    } else {
-      enterState(g, side == 0 ? StateOnRoll1 : StateOnRoll0);
-    }
+    m.openingRoll = 0;
+    keepRobotDice(m);
+    nextTurn(m, ev, side);
   }
-  host::requestRepaint();
+  ev.changed();
 }
 
 }  // namespace
 
-void setStatusText(Session& g, const char16_t* text) {
-  setWideText(g.statusText, std::u16string(text));
+void takeCube(Match& m) {
+  m.current.cube = -2 * (m.current.cube != 0 ? m.current.cube : m.current.sign);
 }
 
-void takeCube(Session& g) {
-  g.match.current.cube = -2 * (g.match.current.cube != 0 ? g.match.current.cube : g.match.current.sign);
+void initMatch(Match& m) {
+  std::memset(&m.current, 0, sizeof m.current);
+  std::memset(&m.turnStart, 0, sizeof m.turnStart);
+  resetPositionCaches(m.current);
+  resetPositionCaches(m.turnStart);
+  setSideToMove(m.current, 1);
+  setSideToMove(m.turnStart, 1);
+  m.state = StateNone;
+  m.afterAnimState = 0;
+  m.moveStep = 0;
+  m.openingRoll = 0;
+  std::memset(&m.options, 0, sizeof m.options);
+  m.matchLength = m.newMatchLength = 0;
+  m.scores[0] = m.scores[1] = 0;
+  m.crawfordGame = 0;
+  m.doublePoint = InitialDoublePoint;
+  m.logGameNumber = m.logMoveNumber = 0;
+  std::memset(m.resultText, 0, sizeof m.resultText);
+  m.resultBoxOpen = 0;
+  m.robotDice[0] = m.robotDice[1] = 0;
+  m.robotTook = 0;
+  m.hintPlaying = 0;
 }
 
-void initGame(Session& g) {
-  std::memset(&g.match.current, 0, sizeof g.match.current);
-  std::memset(&g.match.turnStart, 0, sizeof g.match.turnStart);
-  resetPositionCaches(g.match.current);
-  resetPositionCaches(g.match.turnStart);
-  resetPositionCaches(g.robot.prefixPosition);
-  for (Position& p : g.robot.depthPositions) resetPositionCaches(p);
-  setSideToMove(g.match.current, 1);
-  setSideToMove(g.match.turnStart, 1);
-  g.match.state = StateNone;
-  g.match.afterAnimState = 0;
-  g.match.moveStep = 0;
-  g.caret = 0;
-  g.match.openingRoll = 0;
-  std::memset(g.statusText, 0, sizeof g.statusText);
-  std::memset(g.messageText, 0, sizeof g.messageText);
-  std::memset(&g.match.options, 0, sizeof g.match.options);
-  g.match.matchLength = g.match.newMatchLength = 0;
-  g.match.scores[0] = g.match.scores[1] = 0;
-  g.match.crawfordGame = 0;
-  g.match.doublePoint = InitialDoublePoint;
-  g.robot.tooGoodPoint = g.robot.takePoint = 0.0f;
-  g.robot.responseEquity = g.robot.doubleEquity = g.robot.noDoubleEquity = 0.0;
-  g.robot.alreadyForMatch = 0;
-  g.robot.takeEquity = g.robot.passEquity = 0.0;
-  g.markerOn = g.markerPoint = g.markerSlot = 0;
-  g.robot.robotStop = 0;
-  std::memset(g.robot.searchPath, 0, sizeof g.robot.searchPath);
-  std::memset(g.robot.searchDice, 0, sizeof g.robot.searchDice);
-  std::memset(g.robot.bestPlay, 0, sizeof g.robot.bestPlay);
-  g.robot.searchLimit = g.robot.playFound = 0;
-  g.robot.bestEquity = 0.0;
-  g.robot.robotExpert = 0;
-  g.robot.expertCandidates = ExpertCandidates;
-  g.robot.expertMargin = ExpertMargin;
-  std::memset(g.robot.rankedPlays, 0, sizeof g.robot.rankedPlays);
-  g.robot.rankedCount = 0;
-  g.movingX = g.movingY = 0;
-  g.animFromX = g.animFromY = g.animToX = g.animToY = 0;
-  g.animStep = g.animProgress = 0.0;
-  g.animActive = 0;
-  g.storeMatches = 0;
-  g.logFile = host::InvalidFile;
-  g.logWriteFailed = 0;
-  g.match.logGameNumber = g.match.logMoveNumber = 0;
-  std::memset(g.logMoveText, 0, sizeof g.logMoveText);
-  std::memset(g.match.resultText, 0, sizeof g.match.resultText);
-  g.match.resultBoxOpen = 0;
-  g.match.robotDice[0] = g.match.robotDice[1] = 0;
-  g.match.robotTook = 0;
-  g.match.hintPlaying = 0;
-  Evaluator& ev = g.robot.evaluator;
-  std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
-  std::memset(&ev.raceNet, 0, sizeof ev.raceNet);
-  std::memset(ev.hiddenSum, 0, sizeof ev.hiddenSum);
-  std::memset(ev.hidden, 0, sizeof ev.hidden);
-  std::memset(ev.outputSum, 0, sizeof ev.outputSum);
-  std::memset(ev.inputs, 0, sizeof ev.inputs);
-  std::memset(ev.outputs, 0, sizeof ev.outputs);
-  initEvaluator(ev);
-}
-
-int rollDie(Session&) { return nextRandom() % 6 + 1; }
-
-bool mayDouble(const Session& g) {
-  if (g.match.crawfordGame) return false;
-  if (g.match.matchLength == 1) return false;
-  if (!g.match.options.cubeInUse) return false;
-  const Position& pos = g.match.current;
+bool mayDouble(const Match& m) {
+  if (m.crawfordGame) return false;
+  if (m.matchLength == 1) return false;
+  if (!m.options.cubeInUse) return false;
+  const Position& pos = m.current;
   if (pos.cube != 0 && pos.cube * pos.sign <= 0) return false;
-  if (g.match.matchLength > 0) {
+  if (m.matchLength > 0) {
     int value = pos.cube == 0 ? 1 : (pos.cube < 0 ? -pos.cube : pos.cube);
-    if (g.match.scores[pos.side] + value >= g.match.matchLength) return false;
+    if (m.scores[pos.side] + value >= m.matchLength) return false;
   }
   return true;
 }
 
-void enterState(Session& g, int newState) {
-  if (g.robot.robotStop) {
-    g.match.state = StateNoGame;
+void enterState(Match& m, FlowEvents& ev, int newState) {
+  if (ev.stopRequested()) {
+    m.state = StateNoGame;
     return;
   }
-  setStatusText(g, u"");
-  setLeftSoftKey(g, LabelBlank);
+  const int oldState = m.state;
+  ev.stateEntering(oldState, newState);
   // A game goes on or begins: the last one's result is history.
-  if (newState != StateNoGame) g.match.resultText[0] = 0;
-  const int oldState = g.match.state;
-  if (oldState == StateMoving0 || oldState == StateMoving1 ||
-      oldState == StateRobotDone) {
-    g.markerOn = 0;
-    g.match.openingRoll = 0;
-  }
-  if (oldState == StateThinking) g.match.moveStep = MoveStepDone;
+  if (newState != StateNoGame) m.resultText[0] = 0;
+  if (oldState == StateMoving0 || oldState == StateMoving1 || oldState == StateRobotDone)
+    m.openingRoll = 0;
+  if (oldState == StateThinking) m.moveStep = MoveStepDone;
   // A loaded game or a change of players starts afresh from what the
   // position holds.
   if (oldState == StateReenter) {
-    g.match.robotTook = 0;
-    g.match.robotDice[0] = g.match.robotDice[1] = 0;
+    m.robotTook = 0;
+    m.robotDice[0] = m.robotDice[1] = 0;
   }
   if (newState == StateOnRoll0 || newState == StateOnRoll1) {
-    g.match.robotTook = 0;
-    enterTurnStart(g, newState);
+    m.robotTook = 0;
+    enterTurnStart(m, ev, newState);
   }
-  g.match.state = newState;
+  m.state = newState;
 
   switch (newState) {
     case StateOnRoll0:
     case StateOnRoll1:
-      if (mayDouble(g)) setLeftSoftKey(g, LabelDouble);
-      host::requestRepaint();
+      if (mayDouble(m)) ev.prompt(PromptDouble);
+      ev.changed();
       break;
     case StateMoving0:
     case StateMoving1:
-      enterMoving(g, newState, oldState);
+      enterMoving(m, ev, newState, oldState);
       break;
     case StateDoubled0:
     case StateDoubled1:
-      enterDoubled(g, newState);
+      enterDoubled(m, ev, newState);
       break;
     case StateRobotDone:
-      enterRobotDone(g);
+      enterRobotDone(m, ev);
       break;
     default:
-      host::requestRepaint();
+      ev.changed();
       break;
   }
 }
 
-void offerDouble(Session& g) {
-  if (!mayDouble(g)) return;
-  if (g.storeMatches) logDouble(g);
-  if (g.match.state == StateOnRoll0)
-    enterState(g, StateDoubled0);
-  else if (g.match.state == StateOnRoll1)
-    enterState(g, StateDoubled1);
+void offerDouble(Match& m, FlowEvents& ev) {
+  if (!mayDouble(m)) return;
+  ev.doubleOffered();
+  if (m.state == StateOnRoll0)
+    enterState(m, ev, StateDoubled0);
+  else if (m.state == StateOnRoll1)
+    enterState(m, ev, StateDoubled1);
 }
 
-void acceptDouble(Session& g) {
-  if (g.storeMatches) logTake(g);
-  takeCube(g);
-  g.match.doublePoint = DoublePointAfterTake;
-  enterState(g, g.match.current.side == 0 ? StateMoving0 : StateMoving1);
+void acceptDouble(Match& m, FlowEvents& ev) {
+  ev.doubleTaken();
+  takeCube(m);
+  m.doublePoint = DoublePointAfterTake;
+  enterState(m, ev, m.current.side == 0 ? StateMoving0 : StateMoving1);
 }
 
-void endTurn(Session& g) {
-  const int side = g.match.current.side;
-  if (g.match.state == StateRobotDone) {
-    g.match.openingRoll = 0;
-    if (g.match.current.borneOff[side] >= 15)
-      gameOver(g, host::mainWindow(), side, false, false);
-    else
-      enterState(g, side == 1 ? StateOnRoll0 : StateOnRoll1);
+void endTurn(Match& m, FlowEvents& ev) {
+  if (m.state == StateRobotDone) {
+    m.openingRoll = 0;
+    nextTurn(m, ev, m.current.side);
     return;
   }
-  if (g.storeMatches) logTurnEnd(g);
-  if (g.match.current.borneOff[0] >= 15) {
-    gameOver(g, host::mainWindow(), 0, false, false);
-  } else if (g.match.current.borneOff[1] >= 15) {
-    gameOver(g, host::mainWindow(), 1, false, false);
+  ev.turnEnded();
+  if (m.current.borneOff[0] >= 15) {
+    gameOver(m, ev, 0, false, false);
+  } else if (m.current.borneOff[1] >= 15) {
+    gameOver(m, ev, 1, false, false);
   } else {
-    enterState(g, g.match.state == StateMoving0 ? StateOnRoll1 : StateOnRoll0);
+    enterState(m, ev, m.state == StateMoving0 ? StateOnRoll1 : StateOnRoll0);
   }
 }
 
-void undoMove(Session& g) {
-  setStatusText(g, u"");
-  forgetTurnMoves(g);
-  copyPositionForSide(g.match.current, g.match.turnStart);
-  g.match.moveStep = 0;
-  g.markerOn = 0;
-  setLeftSoftKey(g, g.match.current.dice[0] != g.match.current.dice[1] ? LabelSwitch
-                                                           : LabelBlank);
-  placeCaret(g);
-  host::requestRepaint();
+void undoMove(Match& m, FlowEvents& ev) {
+  ev.undoing();
+  copyPositionForSide(m.current, m.turnStart);
+  m.moveStep = 0;
+  if (m.current.dice[0] != m.current.dice[1]) ev.prompt(PromptSwitch);
+  ev.undone();
 }
 
-void playOut(Session& g) {
+void playOut(Match& m, FlowEvents& ev) {
   // Both sides robots already (a second Play Out) must not overwrite the
   // user's choice.
-  if (!(g.match.options.robot[0] && g.match.options.robot[1])) {
-    g.match.options.savedRobot[0] = g.match.options.robot[0];
-    g.match.options.savedRobot[1] = g.match.options.robot[1];
+  if (!(m.options.robot[0] && m.options.robot[1])) {
+    m.options.savedRobot[0] = m.options.robot[0];
+    m.options.savedRobot[1] = m.options.robot[1];
   }
-  g.match.options.robot[0] = g.match.options.robot[1] = 1;
+  m.options.robot[0] = m.options.robot[1] = 1;
   // A running robot turn or animation simply goes on; the flags are read
   // when it hands back.
-  if (g.match.state == StateThinking || g.match.state == StateAnimating) return;
-  if (g.match.state == StateMoving0 || g.match.state == StateMoving1) undoMove(g);
-  const int remembered = g.match.state;
-  g.match.state = StateReenter;
-  enterState(g, remembered);
+  if (m.state == StateThinking || m.state == StateAnimating) return;
+  if (m.state == StateMoving0 || m.state == StateMoving1) undoMove(m, ev);
+  const int remembered = m.state;
+  m.state = StateReenter;
+  enterState(m, ev, remembered);
 }
 
-void restoreRobotFlags(Session& g) {
-  if (g.match.options.robot[0] && g.match.options.robot[1]) {
-    g.match.options.robot[0] = g.match.options.savedRobot[0];
-    g.match.options.robot[1] = g.match.options.savedRobot[1];
+void restoreRobotFlags(Match& m) {
+  if (m.options.robot[0] && m.options.robot[1]) {
+    m.options.robot[0] = m.options.savedRobot[0];
+    m.options.robot[1] = m.options.savedRobot[1];
   }
 }
 
-void startNewGame(Session& g) {
-  if (g.storeMatches) logGameStart(g);
-  setStartPosition(g.match.current, g.match.options.nackgammon != 0);
-  g.markerOn = 0;
-  g.match.robotDice[0] = g.match.robotDice[1] = 0;
-  g.match.doublePoint = InitialDoublePoint;
-  restoreRobotFlags(g);
-  g.match.openingRoll = 1;
-  g.match.state = StateNoGame;
-  enterState(g, nextRandom() % 2 == 1 ? StateOnRoll0 : StateOnRoll1);
+void startNewGame(Match& m, FlowEvents& ev) {
+  ev.gameStarting();
+  setStartPosition(m.current, m.options.nackgammon != 0);
+  m.robotDice[0] = m.robotDice[1] = 0;
+  m.doublePoint = InitialDoublePoint;
+  restoreRobotFlags(m);
+  m.openingRoll = 1;
+  m.state = StateNoGame;
+  enterState(m, ev, nextRandom() % 2 == 1 ? StateOnRoll0 : StateOnRoll1);
 }
 
-void startNewMatch(Session& g, host::Owner, int length) {
-  g.match.matchLength = static_cast<std::int16_t>(length);
-  startMatchLog(g);
-  startNewGame(g);
+void startNewMatch(Match& m, FlowEvents& ev, int length) {
+  m.matchLength = static_cast<std::int16_t>(length);
+  ev.matchStarting();
+  startNewGame(m, ev);
 }

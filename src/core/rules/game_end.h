@@ -1,17 +1,25 @@
 // The end of a game: points won, match scoring, the Crawford game, and the
-// Scores and Pip Count reports.
+// texts of the Scores and Pip Count reports.
 #pragma once
 
-#include "platform/platform.h"
+#include <string>
 
-struct Session;
+#include "core/rules/flow.h"
 
-int pointsWon(const Session& game, int winner, bool byPass, bool judgeResign);
+// The points `winner` wins as the board stands; a pass counts the cube
+// before the double. With `judge`, a resignation: a gammon or backgammon
+// counts only while the evaluator still sees it as a real danger.
+int pointsWon(const Match& match, int winner, bool byPass, FlowEvents* judge = nullptr);
 // `conceded`, when above 0, is the number of points a resignation offered
 // and the winner accepted; otherwise the points are counted from the board.
-void gameOver(Session& game, host::Owner owner, int winner, bool byPass,
-              bool resigned, int conceded = 0);
-void passDouble(Session& game);
-void resign(Session& game, host::Owner owner, int conceded = 0);
-void showScores(const Session& game, host::Owner owner);
-void showPipCount(Session& game, host::Owner owner);
+// The match ends in StateNoGame and events.gameOver asks what comes next.
+void gameOver(Match& match, FlowEvents& events, int winner, bool byPass, bool resigned,
+              int conceded = 0);
+// The answer to the "Game over" box: the index of `ending.choices` (0 for
+// the box without choices, whose next game simply follows); -1 when the box
+// went without an answer and nothing follows.
+void finishGame(Match& match, FlowEvents& events, const GameEnding& ending, int choice);
+void passDouble(Match& match, FlowEvents& events);
+void resign(Match& match, FlowEvents& events, int conceded = 0);
+std::string scoresText(const Match& match);
+std::string pipCountText(Match& match);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/rules/flow.h"
+#include "core/rules/match.h"
 
 void setSideToMove(Position& pos, int side) {
   pos.side = side;
@@ -215,25 +215,22 @@ bool cannotMoveAt(const Position& turnStart, const Position& pos, int moveStep) 
   return maxDiceUsable(turnStart, dice, 4) <= moveStep;
 }
 
-bool cannotMove(const Session& game, const Position& pos) {
-  return cannotMoveAt(game.match.turnStart, pos, game.match.moveStep);
+bool cannotMove(const Match& match, const Position& pos) {
+  return cannotMoveAt(match.turnStart, pos, match.moveStep);
 }
 
-bool isMovable(const Session& game, int point) {
+bool isMovable(const Match& match, int point) {
   if (point < 0 || point > 25) return false;
-  const Position& pos = game.match.current;
-  int die = game.match.moveStep > 0 ? pos.dice[1] : pos.dice[0];
+  const Position& pos = match.current;
+  int die = match.moveStep > 0 ? pos.dice[1] : pos.dice[0];
   if (isLegalMove(pos, point, die)) return true;
-  if (game.match.moveStep == 0) return isLegalMove(pos, point, pos.dice[1]);
+  if (match.moveStep == 0) return isLegalMove(pos, point, pos.dice[1]);
   return false;
 }
 
-int nextMovableInRow(Session& game, int from, int dir) {
-  const Position& pos = game.match.current;
-  if (ownCount(pos, pos.barIndex) > 0) {
-    game.caret = 0;
-    return 0;
-  }
+int nextMovableInRow(const Match& match, int from, int dir) {
+  const Position& pos = match.current;
+  if (ownCount(pos, pos.barIndex) > 0) return 0;
   int d = ((dir != 0) == (from >= 13)) ? 1 : -1;
   int p = from;
   for (int i = 0; i < 12; ++i) {
@@ -242,26 +239,23 @@ int nextMovableInRow(Session& game, int from, int dir) {
     if (p == 12 && d == -1) p = 24;
     if (p < 0) p = 12;
     if (p > 24) p = 13;
-    if (ownCount(pos, p) > 0 && isMovable(game, p)) return p;
+    if (ownCount(pos, p) > 0 && isMovable(match, p)) return p;
   }
   return NoPoint;
 }
 
-int nearestMovable(const Session& game, int point) {
-  const Position& pos = game.match.current;
+int nearestMovable(const Match& match, int point) {
+  const Position& pos = match.current;
   if (ownCount(pos, pos.barIndex) > 0) return 0;
   if (point < 0 || point > 25) point = pos.side == 1 ? 1 : 24;
-  if (ownCount(pos, point) > 0 && isMovable(game, point)) return point;
-  // The row walk only moves the caret when the mover is on the bar, which
-  // was handled above, so a scratch copy of the game is not needed.
-  Session& g = const_cast<Session&>(game);
-  int a = nextMovableInRow(g, point, 1);
-  int b = nextMovableInRow(g, point, 0);
+  if (ownCount(pos, point) > 0 && isMovable(match, point)) return point;
+  int a = nextMovableInRow(match, point, 1);
+  int b = nextMovableInRow(match, point, 0);
   if (a == NoPoint) {
     int q = 25 - point;
-    if (ownCount(pos, q) > 0 && isMovable(game, q)) return q;
-    a = nextMovableInRow(g, q, 1);
-    b = nextMovableInRow(g, q, 0);
+    if (ownCount(pos, q) > 0 && isMovable(match, q)) return q;
+    a = nextMovableInRow(match, q, 1);
+    b = nextMovableInRow(match, q, 0);
   }
   if (b == NoPoint) return a;
   int da = point > a ? point - a : a - point;
@@ -271,21 +265,16 @@ int nearestMovable(const Session& game, int point) {
   return (point >= 7 && point <= 18) ? b : a;
 }
 
-void placeCaret(Session& game) {
-  const Position& pos = game.match.current;
-  if (ownCount(pos, pos.barIndex) > 0) {
-    game.caret = 0;
-    return;
-  }
+int firstMovable(const Match& match) {
+  const Position& pos = match.current;
+  if (ownCount(pos, pos.barIndex) > 0) return 0;
   bool allHome = pos.side == 1 ? isAllHome(pos, 19) : isAllHome(pos, 6);
   // Side 0 scans upwards when all home, side 1 downwards; otherwise the
   // rearmost checker first.
   bool up = (pos.side == 0) == allHome;
   for (int i = 0; i < 24; ++i) {
     int p = up ? 1 + i : 24 - i;
-    if (ownCount(pos, p) > 0 && isMovable(game, p)) {
-      game.caret = p;
-      return;
-    }
+    if (ownCount(pos, p) > 0 && isMovable(match, p)) return p;
   }
+  return NoPoint;
 }

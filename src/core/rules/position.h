@@ -27,7 +27,7 @@ struct Position {
   std::int32_t offIndex;
 };
 
-struct Session;
+struct Match;
 
 void setStartPosition(Position& pos, bool nackgammon);
 // Makes `side` the side to move and sets its derived members.
@@ -45,12 +45,17 @@ bool hasContact(Position& pos);
 // `turnStart` the position just after the roll; a search passes its own
 // step so that it needs no shared game state.
 bool cannotMoveAt(const Position& turnStart, const Position& pos, int moveStep);
-bool cannotMove(const Session& game, const Position& pos);
+bool cannotMove(const Match& match, const Position& pos);
 
-bool isMovable(const Session& game, int point);
-int nextMovableInRow(Session& game, int from, int dir);
-int nearestMovable(const Session& game, int point);
-void placeCaret(Session& game);
+bool isMovable(const Match& match, int point);
+// The caret's walks over the mover's checkers that may move now: along the
+// row from `from` (dir 1 or 0), or nearest to `point`; NoPoint when there is
+// none, 0 (the bar) while the mover has a checker there.
+int nextMovableInRow(const Match& match, int from, int dir);
+int nearestMovable(const Match& match, int point);
+// Where the caret starts a turn: the rearmost movable checker, or the one
+// nearest to bearing off when all are home.
+int firstMovable(const Match& match);
 
 // Number of the mover's checkers on index i (negative for the opponent's).
 inline int ownCount(const Position& pos, int i) { return pos.sign * pos.points[i]; }

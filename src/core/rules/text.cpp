@@ -4,9 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/platform.h"
-#include "core/rules/flow.h"
-#include "app/session/threads.h"
+#include "core/rules/match.h"
 
 std::string formatText(const char* format, ...) {
   va_list args;
@@ -21,8 +19,8 @@ std::string formatText(const char* format, ...) {
   return out;
 }
 
-std::string playerName(const Session& game, int side) {
-  const char16_t* name = game.match.options.name[side];
+std::string playerName(const Match& match, int side) {
+  const char16_t* name = match.options.name[side];
   std::size_t n = 0;
   while (n < 10 && name[n]) ++n;
   return toUtf8(std::u16string(name, n));
@@ -33,11 +31,4 @@ void setWideText(char16_t* buffer, std::size_t size, const std::u16string& text)
   std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
   for (std::size_t i = 0; i < n; ++i) buffer[i] = text[i];
   buffer[n] = 0;
-}
-
-void showGameMessage(Session& game, void* owner, const std::string& text,
-                     const char16_t* caption) {
-  std::u16string wide = toWide(text);
-  setWideText(game.messageText, wide);
-  showMessage(owner, wide, caption, host::Buttons::Close);
 }

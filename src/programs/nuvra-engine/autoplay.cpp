@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -217,7 +218,7 @@ void scanFile(const std::string& path, LogScan& scan) {
 
 class Run {
  public:
-  Run(const Settings& s, std::ostream& out) : s_(s), out_(out) {}
+  Run(const Settings& s, std::ostream& out, Session& game) : s_(s), out_(out), game(game) {}
   int play();
 
  private:
@@ -237,6 +238,7 @@ class Run {
 
   const Settings& s_;
   std::ostream& out_;
+  Session& game;
   std::vector<std::string> errors_;
   bool failed_ = false;
   std::size_t messagesSeen_ = 0;
@@ -460,7 +462,9 @@ int Run::play() {
         fail("no progress for 60 seconds in state " + std::to_string(st));
         break;
       }
-      if (st == StateAnimating) {
+      // The timer runs the flights and pauses, and brings a game the
+      // robot ended to its "Game over" box.
+      if (st == StateAnimating || game.endingPending) {
         fire = host::headless::timerRunning();
       } else if (st >= StateOnRoll0 && st <= StateDoubled1) {
         // Who acts now: the side to move, or the side that answers a double.
@@ -598,10 +602,12 @@ int runAutoplay(const EngineArgs& args, std::ostream& out) {
   host::headless::reset();
   resetRandom(s.seed);
   host::headless::setTickCount(static_cast<std::uint32_t>(s.seed));
-  host::setTimerHandler([] { onAnimationTimer(game); });
+  // The run's own session, apart from the window's.
+  auto game = std::make_unique<Session>();
+  host::setTimerHandler([&g = *game] { onAnimationTimer(g); });
   skipAnimations = true;
 
-  int result = Run(s, out).play();
+  int result = Run(s, out, *game).play();
 
   skipAnimations = false;
   host::setTimerHandler(nullptr);

@@ -23,7 +23,7 @@
 #include "platform/platform.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/robot.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 
 namespace {
 

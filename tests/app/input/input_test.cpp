@@ -195,7 +195,7 @@ TEST_F(InputTest, ActionKeyAcknowledgesCantMove) {
                          1, 3, 4);
   moving(g, pos);
   setStatusText(g, u"Can't move");
-  ASSERT_TRUE(cannotMove(g, g.match.current));
+  ASSERT_TRUE(cannotMove(g.match, g.match.current));
   onKey(g, Key5);
   EXPECT_EQ(g.match.state, StateOnRoll0);
   EXPECT_EQ(g.match.current.points[0], -1);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/session/session.h"
 #include "programs/nuvra-engine/engine.h"
 #include "app/session/storage.h"
 #include "core/formats/game_file.h"

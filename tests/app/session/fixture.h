@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/session.h"
 #include "common/temp_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

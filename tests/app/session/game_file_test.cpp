@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "app/session/session.h"
 #include "core/rules/random.h"
 #include "app/view/layout.h"
 #include "app/session/storage.h"

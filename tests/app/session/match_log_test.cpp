@@ -5,7 +5,7 @@
 
 #include "app/session/match_record.h"
 #include "fixture.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 #include "core/rules/position.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include "app/session/session.h"
 #include "app/view/layout.h"
 #include "app/session/storage.h"
 #include "core/formats/options.h"

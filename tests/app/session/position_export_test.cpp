@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/session/session.h"
 #include "app/session/storage.h"
 #include "app/view/layout.h"
 #include "core/rules/flow.h"

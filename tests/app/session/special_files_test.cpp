@@ -10,6 +10,7 @@
 #include <csignal>
 #include <sstream>
 
+#include "app/session/session.h"
 #include "common/fifo_rescue.h"
 #include "programs/nuvra-engine/engine.h"
 #include "app/session/storage.h"

@@ -5,7 +5,7 @@
 
 #include "core/robot/cube.h"
 #include "core/robot/net/evaluator.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 #include "core/rules/position.h"
 #include "test_support.h"
 

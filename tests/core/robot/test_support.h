@@ -10,7 +10,7 @@
 #include "common/nets.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/robot.h"
-#include "core/rules/flow.h"
+#include "app/session/session.h"
 #include "core/rules/position.h"
 
 namespace robot_test {

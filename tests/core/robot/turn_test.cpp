@@ -317,7 +317,7 @@ TEST_F(RobotFlowTest, PlayOutStoppedDuringARobotTurnFinishesThatTurn) {
     g->match.options.savedRobot[1] = 0;
     resumeMoving(1, 6, 5);
     ASSERT_EQ(g->match.state, StateThinking);
-    restoreRobotFlags(*g);
+    restoreRobotFlags(g->match);
   }
   waitForWorkers(*g);
   GameLock lock(*g);

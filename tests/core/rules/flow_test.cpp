@@ -32,7 +32,7 @@ class FlowTest : public ::testing::Test {
     Position& pos = g.match.current;
     const bool isDouble = pos.dice[0] == pos.dice[1];
     const int dice = isDouble ? 4 : 2;
-    for (int guard = 0; guard < 8 && !cannotMove(g, pos); ++guard) {
+    for (int guard = 0; guard < 8 && !cannotMove(g.match, pos); ++guard) {
       int die = isDouble ? pos.dice[0] : pos.dice[g.match.moveStep > 0 ? 1 : 0];
       int from = -1;
       for (int p = 0; p <= 25 && from < 0; ++p)
@@ -45,7 +45,7 @@ class FlowTest : public ::testing::Test {
       applyMove(pos, from, die);
       if (++g.match.moveStep == dice) g.match.moveStep = MoveStepDone;
     }
-    ASSERT_TRUE(cannotMove(g, pos));
+    ASSERT_TRUE(cannotMove(g.match, pos));
     endTurn(g);
   }
 
@@ -117,7 +117,7 @@ TEST_F(FlowTest, MayDoubleTable) {
     g.match.current.cube = c.cube;
     g.match.crawfordGame = c.crawford;
     g.match.options.cubeInUse = c.cubeInUse;
-    EXPECT_EQ(mayDouble(g), c.expected) << c.what;
+    EXPECT_EQ(mayDouble(g.match), c.expected) << c.what;
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
   EXPECT_EQ(g.match.state, StateThinking) << "the robot plays the same roll";
   EXPECT_EQ(g.match.current.points[1], -2);
   EXPECT_EQ(g.match.current.dice[0], -6);
-  restoreRobotFlags(g);
+  restoreRobotFlags(g.match);
   EXPECT_EQ(g.match.options.robot[1], 0);
 }
 
@@ -257,7 +257,7 @@ TEST_F(FlowTest, ScriptedMatchToFivePoints) {
   // User has borne off ten checkers: a single game.
   Position crawford = makePosition({{1, 1}, {20, -5}}, 0, 6, 5);
   onRoll(g, crawford);
-  EXPECT_FALSE(mayDouble(g));
+  EXPECT_FALSE(mayDouble(g.match));
   EXPECT_NE(softKey(), "Double");
   resumeMoving(crawford);
   humanPlaysTurn();

@@ -127,12 +127,12 @@ TEST_F(CannotMoveTest, FirstDieBlockingTheSecondKeepsTheTurnOpen) {
   // 7/6 would have used both.
   Position pos = makePosition({{13, 1}, {8, 1}, {1, -2}, {12, -2}, {5, -2}}, 0, 6, 1);
   setMoving(g, pos);
-  EXPECT_FALSE(cannotMove(g, g.match.current));
+  EXPECT_FALSE(cannotMove(g.match, g.match.current));
   play(8, 6);
   // Now only the 1 remains: 13/12 blocked, 2/1 blocked.
   EXPECT_FALSE(isLegalMove(g.match.current, 13, 1));
   EXPECT_FALSE(isLegalMove(g.match.current, 2, 1));
-  EXPECT_FALSE(cannotMove(g, g.match.current)) << "another play would use both dice";
+  EXPECT_FALSE(cannotMove(g.match, g.match.current)) << "another play would use both dice";
 }
 
 TEST_F(CannotMoveTest, OnlyOneDiePlayableMustBeTheLarger) {
@@ -143,13 +143,13 @@ TEST_F(CannotMoveTest, OnlyOneDiePlayableMustBeTheLarger) {
   setMoving(g, pos);
   // The dice are 1 then 6: playing the 1 first leaves the turn open.
   play(10, 1);
-  EXPECT_FALSE(cannotMove(g, g.match.current));
+  EXPECT_FALSE(cannotMove(g.match, g.match.current));
   // Playing the 6 instead finishes the turn.
   setMoving(g, pos);
   g.match.current.dice[0] = pos.dice[1];
   g.match.current.dice[1] = pos.dice[0];
   play(10, 6);
-  EXPECT_TRUE(cannotMove(g, g.match.current));
+  EXPECT_TRUE(cannotMove(g.match, g.match.current));
 }
 
 TEST_F(CannotMoveTest, DoubleEndsOnlyWhenNoChoiceUsesMoreDice) {
@@ -159,10 +159,10 @@ TEST_F(CannotMoveTest, DoubleEndsOnlyWhenNoChoiceUsesMoreDice) {
   Position pos = makePosition({{10, 1}, {6, 1}, {3, -2}, {20, -13}}, 0, 3, 3);
   setMoving(g, pos);
   play(10, 3);
-  EXPECT_FALSE(cannotMove(g, g.match.current));
+  EXPECT_FALSE(cannotMove(g.match, g.match.current));
   play(7, 3);
   play(4, 3);
-  EXPECT_TRUE(cannotMove(g, g.match.current));
+  EXPECT_TRUE(cannotMove(g.match, g.match.current));
 
   // A position reached after one move of 3-3 in which nothing can move,
   // although the turn start allowed three: the turn stays open (Undo is
@@ -178,43 +178,44 @@ TEST_F(CannotMoveTest, StepDoneOrGameWon) {
   Position pos = makePosition({{13, 2}, {20, -2}}, 0, 3, 1);
   setMoving(g, pos);
   g.match.moveStep = MoveStepDone;
-  EXPECT_TRUE(cannotMove(g, g.match.current));
+  EXPECT_TRUE(cannotMove(g.match, g.match.current));
   Position won = makePosition({{20, -2}}, 0, 3, 1);
   setMoving(g, won);
-  EXPECT_TRUE(cannotMove(g, g.match.current));
+  EXPECT_TRUE(cannotMove(g.match, g.match.current));
 }
 
 TEST_F(CannotMoveTest, BarCheckerDecidesAlone) {
   // Side 1 on the bar; entry points 1..6 for side 1 are indices 1..6.
   Position blocked = makePosition({{0, -1}, {3, 2}, {5, 2}, {20, -14}}, 1, 3, 5);
   setMoving(g, blocked);
-  EXPECT_TRUE(cannotMove(g, g.match.current));
+  EXPECT_TRUE(cannotMove(g.match, g.match.current));
   Position open = makePosition({{0, -1}, {3, 2}, {20, -14}}, 1, 3, 5);
   setMoving(g, open);
-  EXPECT_FALSE(cannotMove(g, g.match.current));
+  EXPECT_FALSE(cannotMove(g.match, g.match.current));
 }
 
 TEST_F(CannotMoveTest, RowWalkAndNearest) {
   // Side 0 with 3-1: checkers on 24 and 13.
   Position pos = makePosition({{24, 1}, {13, 1}, {1, -2}}, 0, 3, 1);
   setMoving(g, pos);
-  EXPECT_EQ(nextMovableInRow(g, 24, 1), 13);
+  EXPECT_EQ(nextMovableInRow(g.match, 24, 1), 13);
   // From 13 upwards the walk reaches 24 and examines it.
-  EXPECT_EQ(nextMovableInRow(g, 13, 1), 24);
+  EXPECT_EQ(nextMovableInRow(g.match, 13, 1), 24);
   // Walking down from point 1 examines 0, 12, 11, ... and finds nothing.
-  EXPECT_EQ(nextMovableInRow(g, 1, 0), NoPoint);
-  EXPECT_EQ(nearestMovable(g, 14), 13);
+  EXPECT_EQ(nextMovableInRow(g.match, 1, 0), NoPoint);
+  EXPECT_EQ(nearestMovable(g.match, 14), 13);
 
   Position none = makePosition({{24, 1}, {21, -2}, {23, -2}}, 0, 3, 1);
   setMoving(g, none);
-  EXPECT_EQ(nearestMovable(g, 10), NoPoint);
+  EXPECT_EQ(nearestMovable(g.match, 10), NoPoint);
 
   Position bar = makePosition({{25, 1}, {13, 1}}, 0, 3, 1);
   setMoving(g, bar);
   g.caret = 13;
-  EXPECT_EQ(nextMovableInRow(g, 13, 1), 0);
-  EXPECT_EQ(g.caret, 0);
-  EXPECT_EQ(nearestMovable(g, 13), 0);
+  EXPECT_EQ(nextMovableInRow(g.match, 13, 1), 0);
+  EXPECT_EQ(nearestMovable(g.match, 13), 0);
+  placeCaret(g);
+  EXPECT_EQ(g.caret, 0) << "a checker on the bar moves first";
 }
 
 TEST_F(CannotMoveTest, PlaceCaretRearmostOrNearestHome) {
