@@ -12,6 +12,7 @@
 #include "core/rules/flow.h"
 #include "core/rules/game_end.h"
 #include "core/rules/text.h"
+#include "app/session/robot_turn.h"
 #include "app/session/threads.h"
 
 namespace {
@@ -50,7 +51,7 @@ void enterTurnStart(Session& g, int& newState) {
   if ((!may && g.match.options.autoRoll) || g.match.openingRoll) {
     newState = moving;
   } else if (isRobot(g, side)) {
-    if (!may || !decideDouble(g)) {
+    if (!may || !decideDouble(g.robot, g.match)) {
       newState = moving;
     } else {
       if (g.storeMatches) logDouble(g);
@@ -68,7 +69,7 @@ void enterMoving(Session& g, int newState, int oldState) {
   Position& pos = g.match.current;
   const int side = newState == StateMoving0 ? 0 : 1;
   setSideToMove(pos, side);
-  if (isRobot(g, side) && g.match.options.robotResigns && decideResign(g)) {
+  if (isRobot(g, side) && g.match.options.robotResigns && decideResign(g.robot, g.match)) {
     resign(g, host::mainWindow());
     return;
   }
@@ -126,7 +127,7 @@ void enterDoubled(Session& g, int newState) {
     host::requestRepaint();
     return;
   }
-  if (decideTake(g)) {
+  if (decideTake(g.robot, g.match)) {
     if (g.storeMatches) logTake(g);
     g.match.robotTook = 1;
     animateCube(g, boardAnchor(doubler == 0 ? OfferLeft : OfferRight, SlotCentre),
@@ -191,22 +192,7 @@ void initGame(Session& g) {
   g.match.scores[0] = g.match.scores[1] = 0;
   g.match.crawfordGame = 0;
   g.match.doublePoint = InitialDoublePoint;
-  g.robot.tooGoodPoint = g.robot.takePoint = 0.0f;
-  g.robot.responseEquity = g.robot.doubleEquity = g.robot.noDoubleEquity = 0.0;
-  g.robot.alreadyForMatch = 0;
-  g.robot.takeEquity = g.robot.passEquity = 0.0;
   g.markerOn = g.markerPoint = g.markerSlot = 0;
-  g.robot.robotStop = 0;
-  std::memset(g.robot.searchPath, 0, sizeof g.robot.searchPath);
-  std::memset(g.robot.searchDice, 0, sizeof g.robot.searchDice);
-  std::memset(g.robot.bestPlay, 0, sizeof g.robot.bestPlay);
-  g.robot.searchLimit = g.robot.playFound = 0;
-  g.robot.bestEquity = 0.0;
-  g.robot.robotExpert = 0;
-  g.robot.expertCandidates = ExpertCandidates;
-  g.robot.expertMargin = ExpertMargin;
-  std::memset(g.robot.rankedPlays, 0, sizeof g.robot.rankedPlays);
-  g.robot.rankedCount = 0;
   g.movingX = g.movingY = 0;
   g.animFromX = g.animFromY = g.animToX = g.animToY = 0;
   g.animStep = g.animProgress = 0.0;
@@ -221,31 +207,25 @@ void initGame(Session& g) {
   g.match.robotDice[0] = g.match.robotDice[1] = 0;
   g.match.robotTook = 0;
   g.match.hintPlaying = 0;
-  Evaluator& ev = g.robot.evaluator;
-  std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
-  std::memset(&ev.raceNet, 0, sizeof ev.raceNet);
-  std::memset(ev.hiddenSum, 0, sizeof ev.hiddenSum);
-  std::memset(ev.hidden, 0, sizeof ev.hidden);
-  std::memset(ev.outputSum, 0, sizeof ev.outputSum);
-  std::memset(ev.inputs, 0, sizeof ev.inputs);
-  std::memset(ev.outputs, 0, sizeof ev.outputs);
-  initEvaluator(ev);
+  initRobot(g.robot);
 }
 
 int rollDie(Session&) { return nextRandom() % 6 + 1; }
 
-bool mayDouble(const Session& g) {
-  if (g.match.crawfordGame) return false;
-  if (g.match.matchLength == 1) return false;
-  if (!g.match.options.cubeInUse) return false;
-  const Position& pos = g.match.current;
+bool mayDouble(const Match& m) {
+  if (m.crawfordGame) return false;
+  if (m.matchLength == 1) return false;
+  if (!m.options.cubeInUse) return false;
+  const Position& pos = m.current;
   if (pos.cube != 0 && pos.cube * pos.sign <= 0) return false;
-  if (g.match.matchLength > 0) {
+  if (m.matchLength > 0) {
     int value = pos.cube == 0 ? 1 : (pos.cube < 0 ? -pos.cube : pos.cube);
-    if (g.match.scores[pos.side] + value >= g.match.matchLength) return false;
+    if (m.scores[pos.side] + value >= m.matchLength) return false;
   }
   return true;
 }
+
+bool mayDouble(const Session& g) { return mayDouble(g.match); }
 
 void enterState(Session& g, int newState) {
   if (g.robot.robotStop) {

@@ -12,6 +12,7 @@
 void initGame(Session& game);
 void enterState(Session& game, int newState);
 int rollDie(Session& game);
+bool mayDouble(const Match& match);
 bool mayDouble(const Session& game);
 void offerDouble(Session& game);
 void acceptDouble(Session& game);

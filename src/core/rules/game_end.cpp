@@ -26,8 +26,8 @@ constexpr double ResignDangerThreshold = static_cast<double>(0.002f);
 
 }  // namespace
 
-int pointsWon(const Session& g, int winner, bool byPass, bool judgeResign) {
-  const Position& pos = g.match.current;
+int pointsWon(const Match& m, Evaluator& judge, int winner, bool byPass, bool judgeResign) {
+  const Position& pos = m.current;
   const int value = cubeValue(pos);
   int kind = 1;
   if (!byPass) {
@@ -42,19 +42,23 @@ int pointsWon(const Session& g, int winner, bool byPass, bool judgeResign) {
     }
   }
   int points = value * kind;
-  if (g.match.matchLength == 0 && g.match.options.jacobyRule && g.match.options.cubeInUse &&
+  if (m.matchLength == 0 && m.options.jacobyRule && m.options.cubeInUse &&
       value == 1)
     points = 1;
   if (!judgeResign || points <= 1) return points;
 
-  EvaluationLock lock(g.robot.evaluator.lock);
-  evaluate(g.robot.evaluator, pos, pos.side);
-  const double* out = g.robot.evaluator.outputs;
+  EvaluationLock lock(judge.lock);
+  evaluate(judge, pos, pos.side);
+  const double* out = judge.outputs;
   if (kind == 2 && out[LoseGammon] < ResignDangerThreshold) return value;
   if (kind == 3) {
     return out[LoseBackgammon] < ResignDangerThreshold ? 2 * value : 3 * value;
   }
   return points;
+}
+
+int pointsWon(const Session& g, int winner, bool byPass, bool judgeResign) {
+  return pointsWon(g.match, g.robot.evaluator, winner, byPass, judgeResign);
 }
 
 void gameOver(Session& g, host::Owner owner, int winner, bool byPass,

@@ -21,8 +21,10 @@ std::string formatText(const char* format, ...) {
   return out;
 }
 
-std::string playerName(const Session& game, int side) {
-  const char16_t* name = game.match.options.name[side];
+std::string playerName(const Session& game, int side) { return playerName(game.match, side); }
+
+std::string playerName(const Match& match, int side) {
+  const char16_t* name = match.options.name[side];
   std::size_t n = 0;
   while (n < 10 && name[n]) ++n;
   return toUtf8(std::u16string(name, n));

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <string>
 
+struct Match;
 struct Session;
 
 // printf-style formatting into 8-bit (UTF-8) text.
 std::string formatText(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 // A player's name (by side) as UTF-8.
+std::string playerName(const Match& match, int side);
 std::string playerName(const Session& game, int side);
 // Copies `text` into a fixed wide buffer of `size` units, cut to fit.
 void setWideText(char16_t* buffer, std::size_t size, const std::u16string& text);

@@ -12,6 +12,7 @@
 #include "core/rules/unicode.h"
 #include "core/formats/position_id.h"
 #include "app/session/animation.h"
+#include "app/session/robot_turn.h"
 #include "common/fixtures.h"
 #include "platform/headless/headless.h"
 #include "core/robot/bearoff.h"
@@ -40,9 +41,8 @@ std::string sortedMoves(const std::string& play) {
 }
 
 struct ExpertTest : ::testing::Test {
-  std::unique_ptr<Session> g = std::make_unique<Session>();
+  std::unique_ptr<robot_test::Table> g = robot_test::makeGame(9);
   void SetUp() override {
-    initGame(*g);
     ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder())) << host::programFolder();
   }
   // The play chosen at `level` for the player on roll in `id` with the
@@ -57,7 +57,7 @@ struct ExpertTest : ::testing::Test {
     pos.dice[1] = b;
     Position after;
     std::string moves;
-    chooseRobotPlay(*g, pos, level, after, &moves);
+    chooseRobotPlay(g->robot, pos, level, after, &moves);
     return sortedMoves(moves);
   }
 };
@@ -133,7 +133,7 @@ TEST_F(ExpertTest, BearsOffByTheExactTable) {
     for (int i = 0; i < n; ++i) boardFromPosition(results[i], boards[i]);
     exactBearoffBest(boards.data(), n, best.get());
     Position after;
-    chooseRobotPlay(*g, pos, ExpertLevel, after, nullptr);
+    chooseRobotPlay(g->robot, pos, ExpertLevel, after, nullptr);
     bool amongBest = false;
     for (int i = 0; i < n; ++i)
       amongBest = amongBest || (best[i] && std::equal(std::begin(after.points), std::end(after.points),
@@ -148,18 +148,18 @@ TEST_F(ExpertTest, BearsOffByTheExactTable) {
 // would take, the Expert's estimate from the table passes.
 TEST(ExpertCube, TakesAndPassesOnTheTablesChances) {
   auto g = robot_test::makeGame(9);
-  initCubeThresholds(*g);
+  initCubeThresholds(g->robot, g->match);
   robot_test::setFixedOutputs(g->robot.evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
   g->match.current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
-  ASSERT_TRUE(decideTake(*g)) << "skill 9 takes what its nets call even";
+  ASSERT_TRUE(decideTake(g->robot, g->match)) << "skill 9 takes what its nets call even";
   g->robot.robotExpert = 1;
-  ASSERT_EQ(robotLevel(*g), ExpertLevel);
-  EXPECT_FALSE(decideTake(*g)) << "the Expert passes a sure loss";
+  ASSERT_EQ(robotLevel(g->robot, g->match), ExpertLevel);
+  EXPECT_FALSE(decideTake(g->robot, g->match)) << "the Expert passes a sure loss";
   double out[NetOutputs];
-  EXPECT_EQ(robotEstimate(*g, g->match.current, 0, out), 1.0);
+  EXPECT_EQ(robotEstimate(g->robot, robotLevel(g->robot, g->match), g->match.current, 0, out), 1.0);
   // The Expert level needs skill 9.
   g->match.options.robotSkill = 8;
-  EXPECT_EQ(robotLevel(*g), 8);
+  EXPECT_EQ(robotLevel(g->robot, g->match), 8);
 }
 
 // Evaluate shows the Expert's estimates at the Expert level: in the same
@@ -169,9 +169,7 @@ TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
   robot_test::setFixedOutputs(g->robot.evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
   g->match.current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
   auto winLine = [&] {
-    host::headless::reset();
-    evaluateReport(*g, host::mainWindow());
-    const std::string text = toUtf8(host::headless::messages().at(0).text);
+    const std::string text = evaluateText(g->robot, g->match, false);
     return text.substr(text.find("Win:"), text.find('\n', text.find("Win:")) - text.find("Win:"));
   };
   EXPECT_EQ(winLine(), "Win:\t50.0%");
@@ -187,7 +185,7 @@ TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
   skipAnimations = true;
   auto g = std::make_unique<Session>();
   freshGame(*g, 99);
-  initCubeThresholds(*g);
+  initCubeThresholds(g->robot, g->match);
   ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder()));
   g->match.options.robotSkill = 9;
   g->robot.robotExpert = 1;
