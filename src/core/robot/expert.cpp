@@ -142,12 +142,13 @@ void prepareExpert() {
 }
 
 int rankPlays(Robot& robot, const Position& root, RankedPlay ranked[MaxRankedPlays]) {
+  // The Expert's choice ranks the plays; without a roll it chooses nothing.
   robot.rankedCount = 0;
-  if (root.dice[0] == 0 || root.dice[1] == 0) return 0;  // no roll, no play
   Position pos = root;
-  expertPlay(robot, pos);
-  std::memcpy(ranked, robot.rankedPlays, sizeof(RankedPlay) * static_cast<std::size_t>(robot.rankedCount));
-  return robot.rankedCount;
+  choosePlay(robot, pos, root, ExpertLevel);
+  const int n = robot.rankedCount;
+  std::copy(robot.rankedPlays, robot.rankedPlays + n, ranked);
+  return n;
 }
 
 void expertPlay(Robot& robot, Position& root) {

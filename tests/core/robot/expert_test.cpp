@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -94,6 +95,44 @@ TEST_F(ExpertTest, LooksARollAheadWhereOnePlyIsWrong) {
       }
     }
   }
+}
+
+// The Hint's ranking asked for any position and roll, without playing:
+// the same plays as the Expert's own choice ranks, its pick first, and the
+// position handed in untouched. No roll, nothing ranked.
+TEST_F(ExpertTest, RanksPlaysForAnyPositionAndRoll) {
+  Position pos;
+  pos.side = 0;
+  ASSERT_TRUE(parsePositionId("2M6GASLg8+ABFA", pos));
+  setSideToMove(pos, 0);
+  resetPositionCaches(pos);
+  pos.dice[0] = 5;
+  pos.dice[1] = 2;
+  const Position before = pos;
+  RankedPlay ranked[MaxRankedPlays];
+  const int n = rankPlays(g->robot, pos, ranked);
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(std::memcmp(&pos, &before, sizeof pos), 0);
+  EXPECT_EQ(playText(pos, ranked[0].moves), "6/1* 6/4*");
+  for (int k = 1; k < n; ++k) {
+    if (ranked[k].by == ranked[0].by) {
+      EXPECT_LE(ranked[k].equity, ranked[0].equity);
+    }
+  }
+  const std::string hint = expertHintText(ranked, n, pos);
+  EXPECT_EQ(hint.rfind("Best plays a roll ahead:\n6/1* 6/4*\t", 0), 0u) << hint;
+
+  Position root = pos;
+  choosePlay(g->robot, root, pos, ExpertLevel);
+  ASSERT_EQ(g->robot.rankedCount, n);
+  for (int k = 0; k < n; ++k) {
+    EXPECT_EQ(std::memcmp(ranked[k].moves, g->robot.rankedPlays[k].moves, sizeof ranked[k].moves), 0);
+    EXPECT_EQ(ranked[k].equity, g->robot.rankedPlays[k].equity);
+  }
+
+  pos.dice[0] = pos.dice[1] = 0;
+  EXPECT_EQ(rankPlays(g->robot, pos, ranked), 0);
+  EXPECT_EQ(expertHintText(ranked, 0, pos), "");
 }
 
 // Bear-offs where skill 9 (its fixed rules or its race net) gives up
