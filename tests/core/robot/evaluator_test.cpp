@@ -743,20 +743,28 @@ TEST_F(WeightFiles, ReplacementFollowsLinksAndRefusesWhatIsNoFile) {
     bool written;
     const char* holder;  // the file that then holds the weights
   };
+  static const auto oldFile = [](const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old", f);
+    std::fclose(f);
+  };
   const Case cases[] = {
       {"nothing: a new file", [](const fs::path&) {}, true, "race.wt"},
-      {"an older file", [](const fs::path& d) { std::FILE* f = std::fopen((d / "race.wt").c_str(), "wb"); std::fputs("old", f); std::fclose(f); }, true, "race.wt"},
+      {"an older file", [](const fs::path& d) { oldFile(d / "race.wt"); }, true, "race.wt"},
       {"a link to a file",
        [](const fs::path& d) {
-         std::FILE* f = std::fopen((d / "kept.wt").c_str(), "wb");
-         std::fputs("old", f);
-         std::fclose(f);
+         oldFile(d / "kept.wt");
          fs::create_symlink("kept.wt", d / "race.wt");
        },
        true, "kept.wt"},
-      {"a link that leads nowhere", [](const fs::path& d) { fs::create_symlink("gone.wt", d / "race.wt"); }, false, nullptr},
-      {"a folder", [](const fs::path& d) { fs::create_directory(d / "race.wt"); }, false, nullptr},
-      {"a FIFO", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "race.wt").c_str(), 0644), 0); }, false, nullptr},
+      {"a link that leads nowhere",
+       [](const fs::path& d) { fs::create_symlink("gone.wt", d / "race.wt"); }, false, nullptr},
+      {"a folder", [](const fs::path& d) { fs::create_directory(d / "race.wt"); }, false,
+       nullptr},
+      {"a FIFO",
+       [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "race.wt").c_str(), 0644), 0); }, false,
+       nullptr},
   };
   const auto net = countingNet();
   const mode_t umaskWas = ::umask(077);

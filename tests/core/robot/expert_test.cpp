@@ -126,7 +126,8 @@ TEST_F(ExpertTest, RanksPlaysForAnyPositionAndRoll) {
   choosePlay(g->robot, root, pos, ExpertLevel);
   ASSERT_EQ(g->robot.rankedCount, n);
   for (int k = 0; k < n; ++k) {
-    EXPECT_EQ(std::memcmp(ranked[k].moves, g->robot.rankedPlays[k].moves, sizeof ranked[k].moves), 0);
+    EXPECT_EQ(
+        std::memcmp(ranked[k].moves, g->robot.rankedPlays[k].moves, sizeof ranked[k].moves), 0);
     EXPECT_EQ(ranked[k].equity, g->robot.rankedPlays[k].equity);
   }
 
