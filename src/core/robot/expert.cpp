@@ -1,10 +1,8 @@
 // The Expert level: skill 9's nets looking a roll further ahead, and the
 // exact bear-off table once both sides are bearing off.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "core/robot/bearoff.h"
 #include "core/robot/net/evaluator.h"
@@ -76,38 +74,6 @@ int exactBearOff(Robot& robot, ExpertRoom& r, int n) {
 
 }  // namespace
 
-void initRobot(Robot& robot) {
-  robot.tooGoodPoint = robot.takePoint = 0.0f;
-  robot.responseEquity = robot.doubleEquity = robot.noDoubleEquity = 0.0;
-  robot.alreadyForMatch = 0;
-  robot.takeEquity = robot.passEquity = 0.0;
-  robot.robotStop = 0;
-  std::memset(robot.searchPath, 0, sizeof robot.searchPath);
-  std::memset(robot.searchDice, 0, sizeof robot.searchDice);
-  std::memset(robot.bestPlay, 0, sizeof robot.bestPlay);
-  robot.searchLimit = robot.playFound = 0;
-  robot.bestEquity = 0.0;
-  robot.robotExpert = 0;
-  robot.expertCandidates = ExpertCandidates;
-  robot.expertMargin = ExpertMargin;
-  std::memset(robot.rankedPlays, 0, sizeof robot.rankedPlays);
-  robot.rankedCount = 0;
-  Evaluator& ev = robot.evaluator;
-  std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
-  std::memset(&ev.raceNet, 0, sizeof ev.raceNet);
-  std::memset(ev.hiddenSum, 0, sizeof ev.hiddenSum);
-  std::memset(ev.hidden, 0, sizeof ev.hidden);
-  std::memset(ev.outputSum, 0, sizeof ev.outputSum);
-  std::memset(ev.inputs, 0, sizeof ev.inputs);
-  std::memset(ev.outputs, 0, sizeof ev.outputs);
-  initEvaluator(ev);
-}
-
-int robotLevel(const Robot& robot, const Match& match) {
-  const int skill = match.options.robotSkill;
-  return skill >= 9 && robot.robotExpert ? ExpertLevel : skill;
-}
-
 double robotEstimate(Robot& robot, int level, const Position& pos, int side,
                      double out[NetOutputs]) {
   Evaluator& ev = robot.evaluator;
@@ -119,36 +85,6 @@ double robotEstimate(Robot& robot, int level, const Position& pos, int side,
   }
   estimateBeforeRoll(ev, boardFor(pos, side), true, room().scratch, out);
   return equityOf(out);
-}
-
-namespace {
-
-// The bear-off table's builder. Joined at exit, so that the program never
-// ends while the table is half built.
-struct TableBuilder {
-  std::thread thread;
-  ~TableBuilder() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
-}  // namespace
-
-void prepareExpert() {
-  static std::atomic<bool> started{false};
-  if (started.exchange(true)) return;
-  static TableBuilder builder;
-  builder.thread = std::thread([] { bearoffTable(); });
-}
-
-int rankPlays(Robot& robot, const Position& root, RankedPlay ranked[MaxRankedPlays]) {
-  // The Expert's choice ranks the plays; without a roll it chooses nothing.
-  robot.rankedCount = 0;
-  Position pos = root;
-  choosePlay(robot, pos, root, ExpertLevel);
-  const int n = robot.rankedCount;
-  std::copy(robot.rankedPlays, robot.rankedPlays + n, ranked);
-  return n;
 }
 
 void expertPlay(Robot& robot, Position& root) {
