@@ -90,19 +90,17 @@ BENCHMARK(BM_Evaluate);
 // every position after a play, seen by the side to roll next. Empty when
 // the weight files cannot be read.
 struct SelfPlay {
-  std::unique_ptr<Session> game;
+  std::unique_ptr<Robot> robot;
   std::vector<Position> positions;
 };
 
 const SelfPlay& selfPlay() {
   static const SelfPlay sp = [] {
     SelfPlay s;
-    s.game = std::make_unique<Session>();
-    Session& g = *s.game;
-    initEvaluator(g.robot.evaluator);
-    g.robot.expertCandidates = ExpertCandidates;
-    g.robot.expertMargin = ExpertMargin;
-    if (!loadWeights(g.robot.evaluator, host::programFolder())) return s;
+    s.robot = std::make_unique<Robot>();
+    Robot& robot = *s.robot;
+    initRobot(robot);
+    if (!loadWeights(robot.evaluator, host::programFolder())) return s;
     std::mt19937 rng(2024);
     auto die = [&] { return 1 + static_cast<int>(rng() % 6); };
     while (s.positions.size() < 1200) {
@@ -113,7 +111,7 @@ const SelfPlay& selfPlay() {
         pos.dice[0] = die() * pos.sign;
         pos.dice[1] = die() * pos.sign;
         Position after;
-        chooseRobotPlay(g, pos, 9, after, nullptr);
+        chooseRobotPlay(robot, pos, 9, after, nullptr);
         if (after.borneOff[pos.side] == 15) break;
         copyPositionForSide(pos, after);
         setSideToMove(pos, 1 - pos.side);
@@ -131,7 +129,7 @@ void BM_EvaluateSelfPlay(benchmark::State& state) {
     state.SkipWithError("contact.wt and race.wt not found beside the program");
     return;
   }
-  Evaluator& ev = sp.game->robot.evaluator;
+  Evaluator& ev = sp.robot->evaluator;
   ev.noise = 0;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -164,34 +162,34 @@ std::vector<Turn> turns(int count, unsigned seed, bool doublesOnly) {
   return out;
 }
 
-Session& benchGame() {
-  static std::unique_ptr<Session> g = [] {
-    auto game = std::make_unique<Session>();
-    initEvaluator(game->robot.evaluator);
-    fillWeights(game->robot.evaluator.contactNet, 1);
-    fillWeights(game->robot.evaluator.raceNet, 2);
-    prepareNets(game->robot.evaluator);
-    game->match.options.robotSkill = 9;
-    return game;
+// A robot with random weights.
+Robot& benchRobot() {
+  static std::unique_ptr<Robot> r = [] {
+    auto robot = std::make_unique<Robot>();
+    initRobot(*robot);
+    fillWeights(robot->evaluator.contactNet, 1);
+    fillWeights(robot->evaluator.raceNet, 2);
+    prepareNets(robot->evaluator);
+    return robot;
   }();
-  return *g;
+  return *r;
 }
 
-void decide(Session& g, const Turn& t) {
-  g.match.current = t.pos;
-  g.match.current.dice[0] = t.a * t.pos.sign;
-  g.match.current.dice[1] = t.b * t.pos.sign;
-  g.match.turnStart = g.match.current;
-  findRobotPlay(g);
+void decide(Robot& robot, int level, const Turn& t) {
+  Position root = t.pos;
+  root.dice[0] = t.a * t.pos.sign;
+  root.dice[1] = t.b * t.pos.sign;
+  const Position start = root;
+  choosePlay(robot, root, start, level);
 }
 
 // The skill-9 choice over 1,000 fixed positions and rolls; one iteration
 // decides them all, and "per_decision" is the average time of one.
 void BM_Skill9Decisions(benchmark::State& state) {
-  Session& g = benchGame();
+  Robot& robot = benchRobot();
   const std::vector<Turn> set = turns(1000, 7, false);
   for (auto _ : state)
-    for (const Turn& t : set) decide(g, t);
+    for (const Turn& t : set) decide(robot, 9, t);
   state.counters["per_decision"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * set.size(),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -200,12 +198,13 @@ BENCHMARK(BM_Skill9Decisions)->Unit(benchmark::kMillisecond);
 
 // Times each decision of `set` on its own: the mean and the slowest, as
 // counters in milliseconds.
-void timeEachDecision(benchmark::State& state, Session& g, const std::vector<Turn>& set) {
+void timeEachDecision(benchmark::State& state, Robot& robot, int level,
+                      const std::vector<Turn>& set) {
   double worst = 0.0, total = 0.0;
   for (auto _ : state) {
     for (const Turn& t : set) {
       auto start = std::chrono::steady_clock::now();
-      decide(g, t);
+      decide(robot, level, t);
       double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       worst = std::max(worst, s);
       total += s;
@@ -217,8 +216,7 @@ void timeEachDecision(benchmark::State& state, Session& g, const std::vector<Tur
 
 // The slowest of 300 skill-9 doubles, each timed on its own.
 void BM_Skill9WorstDouble(benchmark::State& state) {
-  Session& g = benchGame();
-  timeEachDecision(state, g, turns(300, 11, true));
+  timeEachDecision(state, benchRobot(), 9, turns(300, 11, true));
 }
 BENCHMARK(BM_Skill9WorstDouble)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -253,11 +251,11 @@ void realDecisions(benchmark::State& state, int level) {
     state.SkipWithError("contact.wt and race.wt not found beside the program");
     return;
   }
-  Session& g = *sp.game;
-  setRobotLevel(g, level);
+  Robot& robot = *sp.robot;
+  setRobotLevel(robot, level);
   bearoffTable();  // built once per run, before the first decision that needs it
   const std::vector<Turn> set = realTurns(1000);
-  timeEachDecision(state, g, set);
+  timeEachDecision(state, robot, level, set);
   state.counters["turns"] = static_cast<double>(set.size());
 }
 

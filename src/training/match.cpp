@@ -8,7 +8,6 @@
 #include "core/robot/fast_board.h"
 #include "core/robot/legal_plays.h"
 #include "training/pubeval.h"
-#include "platform/platform.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/reports.h"
 #include "core/robot/robot.h"
@@ -80,27 +79,28 @@ double MatchResult::standardError() const {
   return std::sqrt(var > 0 ? var / games : 0.0);
 }
 
-void setRobotLevel(Session& g, int level) {
+void setRobotLevel(Robot& robot, int level) {
   const int skill = level >= ExpertLevel ? 9 : level;
-  g.match.options.robotSkill = static_cast<std::int16_t>(skill);
-  g.robot.robotExpert = level == ExpertLevel ? 1 : 0;
-  EvaluationLock lock(g.robot.evaluator.lock);
-  g.robot.evaluator.noise = noiseForSkill(skill);
+  robot.robotExpert = level == ExpertLevel ? 1 : 0;
+  EvaluationLock lock(robot.evaluator.lock);
+  robot.evaluator.noise = noiseForSkill(skill);
 }
 
-void chooseRobotPlay(Session& g, const Position& pos, int level, Position& after, std::string* moves) {
-  copyPositionForSide(g.match.current, pos);
-  copyPositionForSide(g.match.turnStart, pos);
-  setRobotLevel(g, level);
-  findRobotPlay(g);
+void chooseRobotPlay(Robot& robot, const Position& pos, int level, Position& after,
+                     std::string* moves) {
+  Position root, start;
+  copyPositionForSide(root, pos);
+  copyPositionForSide(start, pos);
+  setRobotLevel(robot, level);
+  choosePlay(robot, root, start, level);
   copyPositionForSide(after, pos);
-  if (g.robot.playFound != 1) return;
-  if (moves) moves->append(" ").append(playText(after, g.robot.bestPlay));
-  for (const SingleMove& m : g.robot.bestPlay)
+  if (robot.playFound != 1) return;
+  if (moves) moves->append(" ").append(playText(after, robot.bestPlay));
+  for (const SingleMove& m : robot.bestPlay)
     if (m.die != 0) applyMove(after, m.from, m.die);
 }
 
-MatchResult playMatch(Session& g, const MatchPlayer& a, const MatchPlayer& b, int games) {
+MatchResult playMatch(Robot& robot, const MatchPlayer& a, const MatchPlayer& b, int games) {
   MatchResult r{0, 0.0, 0.0, 0};
   const MatchPlayer* players[2] = {&a, &b};  // A plays side 0
   for (int game = 0; game < games; ++game) {
@@ -121,7 +121,7 @@ MatchResult playMatch(Session& g, const MatchPlayer& a, const MatchPlayer& b, in
       Position after;
       const MatchPlayer& p = *players[side];
       if (p.kind == MatchPlayerKind::Robot)
-        chooseRobotPlay(g, pos, p.skill, after, nullptr);
+        chooseRobotPlay(robot, pos, p.skill, after, nullptr);
       else
         chooseListed(p, pos, after);
       copyPositionForSide(pos, after);
@@ -142,7 +142,8 @@ MatchResult playMatch(Session& g, const MatchPlayer& a, const MatchPlayer& b, in
   return r;
 }
 
-int runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out) {
+int runMatchCommand(Robot& robot, const std::string& a, const std::string& b,
+                    const std::string& n, std::ostream& out) {
   MatchPlayer pa, pb;
   if (!parseMatchPlayer(a, pa) || !parseMatchPlayer(b, pb)) {
     out << "error: players are robot:SKILL (0-9), robot:expert, pubeval or random" << std::endl;
@@ -155,7 +156,7 @@ int runMatchCommand(const std::string& a, const std::string& b, const std::strin
     out << "error: number of games must be 1 to 999999999: " << n << std::endl;
     return 2;
   }
-  MatchResult r = playMatch(game, pa, pb, games);
+  MatchResult r = playMatch(robot, pa, pb, games);
   char buf[200];
   std::snprintf(buf, sizeof buf, "%+.4f points per game for %s against %s, standard error %.4f, %d games, %d won",
                 r.mean(), a.c_str(), b.c_str(), r.standardError(), r.games, r.winsA);

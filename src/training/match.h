@@ -5,7 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/session/session.h"
+#include "core/robot/robot.h"
+#include "core/rules/position.h"
 
 enum class MatchPlayerKind { Robot, Pubeval, Random };
 
@@ -27,19 +28,22 @@ struct MatchResult {
 };
 
 // Plays `games` games with the dice of the program's generator (reproducible
-// after resetRandom). The robot searches with `g`, whose weights the
-// caller has loaded.
-MatchResult playMatch(Session& g, const MatchPlayer& a, const MatchPlayer& b, int games);
+// after resetRandom). The robot players search with `robot`, whose weights
+// the caller has loaded.
+MatchResult playMatch(Robot& robot, const MatchPlayer& a, const MatchPlayer& b, int games);
 
-// Sets the robot of `g` to `level` (0..9 or ExpertLevel): its skill, the
-// Expert choice and the noise that goes with them.
-void setRobotLevel(Session& g, int level);
+// Sets `robot` to `level` (0..9 or ExpertLevel): the Expert choice and the
+// noise that goes with the level's skill.
+void setRobotLevel(Robot& robot, int level);
 
 // The robot's play of `pos` (side to move and signed dice set) at `level`,
 // through the game's own search; `after` is the position after it. With
 // `moves`, the play is appended in the usual notation (" 8/5 6/5").
-void chooseRobotPlay(Session& g, const Position& pos, int level, Position& after, std::string* moves);
+void chooseRobotPlay(Robot& robot, const Position& pos, int level, Position& after,
+                     std::string* moves);
 
-// match A B N: one line with A's points per game and its standard error.
-// Returns 0, or 2 for players or a count it can't read.
-int runMatchCommand(const std::string& a, const std::string& b, const std::string& n, std::ostream& out);
+// match A B N: one line with A's points per game and its standard error,
+// the robot players searching with `robot`. Returns 0, or 2 for players or
+// a count it can't read.
+int runMatchCommand(Robot& robot, const std::string& a, const std::string& b,
+                    const std::string& n, std::ostream& out);

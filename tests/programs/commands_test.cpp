@@ -275,7 +275,7 @@ constexpr int SanitizerScale = 1;
 
 TEST_F(MatchFixture, PubevalCrushesRandomPlay) {
   resetRandom(1);
-  MatchResult r = playMatch(*g, {MatchPlayerKind::Pubeval, 0}, {MatchPlayerKind::Random, 0}, 200);
+  MatchResult r = playMatch(g->robot, {MatchPlayerKind::Pubeval, 0}, {MatchPlayerKind::Random, 0}, 200);
   EXPECT_EQ(r.games, 200);
   EXPECT_GT(r.mean(), 1.0);
   EXPECT_GT(r.winsA, 180);
@@ -284,14 +284,14 @@ TEST_F(MatchFixture, PubevalCrushesRandomPlay) {
 TEST_F(MatchFixture, SkillNineIsWellAheadOfPubeval) {
   const int games = 400 / SanitizerScale;
   resetRandom(2026);
-  MatchResult r = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, games);
+  MatchResult r = playMatch(g->robot, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, games);
   EXPECT_GT(r.mean(), 0.15) << r.mean() << " +- " << r.standardError();
   std::printf("skill 9 against pubeval: %+.3f +- %.3f over %d games\n", r.mean(), r.standardError(), r.games);
   // The same seed replays the same games.
   resetRandom(2026);
-  MatchResult first = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
+  MatchResult first = playMatch(g->robot, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
   resetRandom(2026);
-  MatchResult again = playMatch(*g, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
+  MatchResult again = playMatch(g->robot, {MatchPlayerKind::Robot, 9}, {MatchPlayerKind::Pubeval, 0}, 30);
   EXPECT_EQ(again.pointsA, first.pointsA);
   EXPECT_EQ(again.winsA, first.winsA);
 }

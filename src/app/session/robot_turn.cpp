@@ -1,14 +1,18 @@
 // The robot's worker: choose the play, play it on the board move by move,
 // and hand the game back to the flow.
+#include "app/session/robot_turn.h"
+
 #include <chrono>
 
 #include "app/session/animation.h"
 #include "app/session/match_record.h"
-#include "platform/platform.h"
+#include "app/session/threads.h"
 #include "core/robot/reports.h"
 #include "core/robot/robot.h"
+#include "core/rules/flow.h"
 #include "core/rules/position.h"
-#include "app/session/threads.h"
+#include "core/rules/text.h"
+#include "platform/platform.h"
 
 void startRobotTurn(Session& game) { launchWorker(game, robotTurn); }
 
@@ -23,10 +27,10 @@ void robotTurn(Session& game) {
     hint = game.match.hintPlaying != 0;
     root = game.match.current;
     start = game.match.turnStart;
-    level = robotLevel(game);
+    level = robotLevel(game.robot, game.match);
   }
   const auto began = std::chrono::steady_clock::now();
-  choosePlay(game, root, start, level);
+  choosePlay(game.robot, root, start, level);
 
   bool played = false;
   {
@@ -80,7 +84,33 @@ void robotTurn(Session& game) {
   // A hint at the Expert level also says why: its best few plays and what
   // each is worth. A robot's turn whose side Play Out's end has handed back
   // to a person meanwhile is no hint.
-  if (hint && played && level == ExpertLevel && !game.robot.robotStop) showExpertHint(game, start);
+  if (hint && played && level == ExpertLevel && !game.robot.robotStop &&
+      game.robot.rankedCount > 0)
+    showGameMessage(game, host::mainWindow(),
+                    expertHintText(game.robot.rankedPlays, game.robot.rankedCount, start),
+                    u"Hint");
   if (game.storeMatches && !hint) logTurnEnd(game);
   enterState(game, StateRobotDone);
+}
+
+void hintReport(Session& game) {
+  switch (game.match.state) {
+    case StateOnRoll0:
+    case StateOnRoll1:
+    case StateDoubled0:
+    case StateDoubled1:
+      showGameMessage(game, host::mainWindow(), cubeHintText(game.robot, game.match), u"Hint");
+      break;
+    case StateMoving0:
+    case StateMoving1:
+      undoMove(game);
+      game.match.state = StateThinking;
+      game.match.hintPlaying = 1;
+      setStatusText(game, u"Thinking");
+      host::requestRepaint();
+      startRobotTurn(game);
+      break;
+    default:
+      break;
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "app/input/prompts.h"
 #include "app/session/animation.h"
+#include "app/session/robot_turn.h"
 #include "app/session/threads.h"
 #include "app/view/layout.h"
 #include "core/formats/match_log.h"
@@ -57,18 +58,10 @@ class SessionEvents final : public FlowEvents {
   SessionEvents(Session& s, host::Owner owner) : s_(s), owner_(owner) {}
 
   bool stopRequested() override { return s_.robot.robotStop != 0; }
-  bool robotDoubles() override { return decideDouble(s_); }
-  bool robotTakes() override { return decideTake(s_); }
-  bool robotResigns() override { return decideResign(s_); }
-  void judgeResignation(const Position& pos, double& loseGammon,
-                        double& loseBackgammon) override {
-    Evaluator& ev = s_.robot.evaluator;
-    EvaluationLock lock(ev.lock);
-    evaluate(ev, pos, pos.side);
-    loseGammon = ev.outputs[LoseGammon];
-    loseBackgammon = ev.outputs[LoseBackgammon];
-  }
-
+  bool robotDoubles() override { return decideDouble(s_.robot, s_.match); }
+  bool robotTakes() override { return decideTake(s_.robot, s_.match); }
+  bool robotResigns() override { return decideResign(s_.robot, s_.match); }
+  Evaluator* resignationJudge() override { return &s_.robot.evaluator; }
   void stateEntering(int oldState, int) override {
     setStatusText(s_, u"");
     setLeftSoftKey(s_, LabelBlank);
@@ -276,8 +269,7 @@ void resign(Session& g, host::Owner owner, int conceded) {
 }
 
 int pointsWon(Session& g, int winner, bool byPass, bool judgeResign) {
-  SessionEvents ev(g, host::mainWindow());
-  return pointsWon(g.match, winner, byPass, judgeResign ? &ev : nullptr);
+  return pointsWon(g.match, winner, byPass, judgeResign ? &g.robot.evaluator : nullptr);
 }
 
 bool askPendingGameOver(Session& g) {

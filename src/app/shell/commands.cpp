@@ -19,6 +19,7 @@
 #include "core/robot/net/evaluator.h"
 #include "core/robot/reports.h"
 #include "core/robot/robot.h"
+#include "app/session/robot_turn.h"
 #include "core/rules/flow.h"
 #include "core/rules/game_end.h"
 #include "core/rules/text.h"
@@ -350,7 +351,7 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
     game.robot.robotExpert = expert ? 1 : 0;
     host::updateDesktopSettings([expert](host::DesktopSettings& s) { s.robotExpert = expert; });
   }
-  if (robotLevel(game) == ExpertLevel) prepareExpert(game);
+  if (robotLevel(game.robot, game.match) == ExpertLevel) prepareExpert();
   saveOptions(game, viewOptions);
 
   // A human who hands the side to move to the robot hands over the whole
@@ -553,7 +554,7 @@ void resignCommand(host::Owner owner) {
   const int points = stakes[static_cast<std::size_t>(pick)];
   const std::string offer = std::string(kinds[pick].noun) + " (" + pointsText(points) + ")";
   if (game.match.options.robot[winner]) {
-    if (!acceptResignation(game, points)) {
+    if (!acceptResignation(game.robot, game.match, points)) {
       showMessage(owner,
                   toWide(formatText("%s declines %s and plays on.",
                                           playerName(game.match, winner).c_str(), offer.c_str())),
@@ -687,7 +688,7 @@ Form optionsForm(int dialogId) {
                      edit(1019, o.name[0], 8, false),
                      label(u"Robot skill:"),
                      edit(1020, decimal(o.robotSkill), 1, true),
-                     check(1049, u"Expert", robotLevel(game) == ExpertLevel)};
+                     check(1049, u"Expert", robotLevel(game.robot, game.match) == ExpertLevel)};
       form.fields.insert(form.fields.end(), fields.begin(), fields.end());
       break;
     }
@@ -713,7 +714,10 @@ bool handleCommand(host::Owner owner, int command) {
   switch (command) {
     case CmdScores: showScores(game, owner); break;
     case CmdPipCount: showPipCount(game, owner); break;
-    case CmdEvaluate: evaluateReport(game, owner); break;
+    case CmdEvaluate:
+      showGameMessage(game, owner, evaluateText(game.robot, game.match, host::isKeypadDevice()),
+                      u"Evaluation");
+      break;
     case CmdResign: resignCommand(owner); break;
     case CmdPlayOut: playOutCommand(); break;
     case CmdGeneral: runOptionsDialog(owner, DialogGeneral); break;

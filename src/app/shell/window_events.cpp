@@ -137,7 +137,7 @@ int onCreate(int clientWidth, int clientHeight) {
   // The Expert level lives in the desktop settings (a damaged file reads
   // as the defaults); it applies with skill 9.
   game.robot.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
-  if (robotLevel(game) == ExpertLevel) prepareExpert(game);
+  if (robotLevel(game.robot, game.match) == ExpertLevel) prepareExpert();
   pointNumbersShown = host::desktopSettings().pointNumbers;
   rebuildBoardView();
 

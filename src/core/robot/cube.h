@@ -1,23 +1,31 @@
-// The robot's cube and resignation decisions.
+// The robot's cube and resignation decisions on a match's current
+// position, at the robot's level in that match.
 #pragma once
 
-#include "app/session/session.h"
+#include "core/robot/robot.h"
+#include "core/rules/match.h"
 
 // The money-game thresholds that start-up sets: double above 0.36, not at
 // 1.0 or above (too good), pass at 0.5 or above.
-void initCubeThresholds(Session& game);
+void initCubeThresholds(Robot& robot, Match& match);
 
 double matchEquity(int need, int oppNeed);
-bool decideDouble(Session& game);
-bool decideTake(Session& game);
-bool decideResign(Session& game);
+// Whether the side to move doubles. In match play it also leaves the
+// figures the Hint shows in the robot (noDoubleEquity, the take and pass
+// equities, alreadyForMatch).
+bool decideDouble(Robot& robot, const Match& match);
+// Whether the side not to move takes the side to move's double. A money
+// take raises the match's double point (the game file keeps it).
+bool decideTake(Robot& robot, Match& match);
+// Whether the side to move resigns before it rolls.
+bool decideResign(Robot& robot, const Match& match);
 // Whether the robot, the side not to move, accepts the side to move's
 // resignation of `points`: in money play when they are at least what it
 // expects to win by playing on (the cube value times its cubeless equity,
 // gammons not counting under the Jacoby rule with the cube centred); in a
 // match when the match-winning chance they give is at least that of
 // playing on.
-bool acceptResignation(Session& game, int points);
+bool acceptResignation(Robot& robot, const Match& match, int points);
 double truncTenths(double x);
 double truncHundredths(double x);
 float truncPercent(double x);

@@ -1,7 +1,6 @@
 // The Expert level: skill 9's nets looking a roll further ahead, and the
 // exact bear-off table once both sides are bearing off.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -11,7 +10,6 @@
 #include "core/robot/legal_plays.h"
 #include "core/robot/lookahead.h"
 #include "core/robot/robot.h"
-#include "app/session/threads.h"
 
 namespace {
 
@@ -42,8 +40,8 @@ FastBoard boardFor(const Position& pos, int side) {
   return b;
 }
 
-void rank(Session& game, int i, const LegalPlay& play, double equity, RankedBy by) {
-  RankedPlay& r = game.robot.rankedPlays[i];
+void rank(Robot& robot, int i, const LegalPlay& play, double equity, RankedBy by) {
+  RankedPlay& r = robot.rankedPlays[i];
   std::memcpy(r.moves, play.moves, sizeof r.moves);
   r.equity = equity;
   r.by = by;
@@ -52,7 +50,7 @@ void rank(Session& game, int i, const LegalPlay& play, double equity, RankedBy b
 // Both sides bearing off: the highest exact winning chance, and among
 // equal chances the fewest expected rolls; the first of equals in search
 // order. Returns the play's index.
-int exactBearOff(Session& game, ExpertRoom& r, int n) {
+int exactBearOff(Robot& robot, ExpertRoom& r, int n) {
   const BearoffTable& t = bearoffTable();
   exactBearoffBest(r.boards, n, r.best);
   for (int i = 0; i < n; ++i) {
@@ -68,23 +66,19 @@ int exactBearOff(Session& game, ExpertRoom& r, int n) {
   });
   // No gammon is left to play for once both sides are home and bearing
   // off, so the equity is the winning chance's.
-  game.robot.rankedCount = std::min(n, MaxRankedPlays);
-  for (int k = 0; k < game.robot.rankedCount; ++k)
-    rank(game, k, r.plays[r.order[k]], 2.0 * r.win[r.order[k]] - 1.0, RankedExact);
+  robot.rankedCount = std::min(n, MaxRankedPlays);
+  for (int k = 0; k < robot.rankedCount; ++k)
+    rank(robot, k, r.plays[r.order[k]], 2.0 * r.win[r.order[k]] - 1.0, RankedExact);
   return r.order[0];
 }
 
 }  // namespace
 
-int robotLevel(const Session& game) {
-  const int skill = game.match.options.robotSkill;
-  return skill >= 9 && game.robot.robotExpert ? ExpertLevel : skill;
-}
-
-double robotEstimate(Session& game, const Position& pos, int side, double out[NetOutputs]) {
-  Evaluator& ev = game.robot.evaluator;
+double robotEstimate(Robot& robot, int level, const Position& pos, int side,
+                     double out[NetOutputs]) {
+  Evaluator& ev = robot.evaluator;
   syncPreparedNets(ev);
-  if (robotLevel(game) != ExpertLevel) {
+  if (level != ExpertLevel) {
     const double e = evaluate(ev, pos, side);
     std::memcpy(out, ev.outputs, sizeof ev.outputs);
     return e;
@@ -93,32 +87,26 @@ double robotEstimate(Session& game, const Position& pos, int side, double out[Ne
   return equityOf(out);
 }
 
-void prepareExpert(Session& game) {
-  static std::atomic<bool> started{false};
-  if (started.exchange(true)) return;
-  launchWorker(game, [](Session&) { bearoffTable(); });
-}
-
-void expertPlay(Session& game, Position& root) {
-  game.robot.rankedCount = 0;
+void expertPlay(Robot& robot, Position& root) {
+  robot.rankedCount = 0;
   ExpertRoom& r = room();
   const int n = legalPlays(root, r.results, r.plays);
   if (n == 0) return;
   const int mover = root.side;
   for (int i = 0; i < n; ++i) r.boards[i] = boardFor(r.results[i], mover);
 
-  Evaluator& ev = game.robot.evaluator;
+  Evaluator& ev = robot.evaluator;
   EvaluationLock lock(ev.lock);
   syncPreparedNets(ev);
   int pick = 0;
   double equity = 0.0;
   if (isBearoffRace(boardFor(root, mover))) {
-    pick = exactBearOff(game, r, n);
-    equity = game.robot.rankedPlays[0].equity;
+    pick = exactBearOff(robot, r, n);
+    equity = robot.rankedPlays[0].equity;
   } else {
-    const LookAheadChoice c = lookAhead(ev, r.boards, n, true, r.scratch, game.robot.expertCandidates,
-                                        game.robot.expertMargin, &game.robot.robotStop);
-    if (game.robot.robotStop) return;
+    const LookAheadChoice c = lookAhead(ev, r.boards, n, true, r.scratch, robot.expertCandidates,
+                                        robot.expertMargin, &robot.robotStop);
+    if (robot.robotStop) return;
     pick = c.twoPly;
     // The plays looked at, best a roll ahead first; then, if there is room,
     // the next best at one ply.
@@ -127,14 +115,14 @@ void expertPlay(Session& game, Position& root) {
     std::stable_sort(looked, looked + c.looked, [&](int a, int b) { return c.value[a] > c.value[b]; });
     int count = 0;
     for (int k = 0; k < c.looked && count < MaxRankedPlays; ++k)
-      rank(game, count++, r.plays[c.index[looked[k]]], c.value[looked[k]], RankedLookAhead);
+      rank(robot, count++, r.plays[c.index[looked[k]]], c.value[looked[k]], RankedLookAhead);
     for (int k = c.looked; k < c.ranked && count < MaxRankedPlays; ++k)
-      rank(game, count++, r.plays[c.index[k]], c.oneValue[k], RankedOnePly);
-    game.robot.rankedCount = count;
-    equity = count > 0 ? game.robot.rankedPlays[0].equity : 0.0;
+      rank(robot, count++, r.plays[c.index[k]], c.oneValue[k], RankedOnePly);
+    robot.rankedCount = count;
+    equity = count > 0 ? robot.rankedPlays[0].equity : 0.0;
   }
-  std::memcpy(game.robot.bestPlay, r.plays[pick].moves, sizeof game.robot.bestPlay);
-  game.robot.bestEquity = equity;
-  game.robot.playFound = 1;
+  std::memcpy(robot.bestPlay, r.plays[pick].moves, sizeof robot.bestPlay);
+  robot.bestEquity = equity;
+  robot.playFound = 1;
   if (r.plays[pick].swapped) std::swap(root.dice[0], root.dice[1]);
 }

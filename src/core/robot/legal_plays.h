@@ -2,7 +2,7 @@
 // the order the robot's search visits them.
 #pragma once
 
-#include "core/rules/flow.h"
+#include "core/rules/match.h"
 #include "core/rules/position.h"
 
 constexpr int MaxLegalPlays = 1024;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/session/session.h"
+#include "core/rules/match.h"
 #include "core/rules/position.h"
 
 // Walks from `pos` at `depth`: `dice[d]` is the signed die of depth d (0:

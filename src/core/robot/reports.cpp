@@ -4,115 +4,97 @@
 #include <cmath>
 #include <string>
 
-#include "platform/platform.h"
 #include "core/robot/cube.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/robot.h"
+#include "core/rules/flow.h"
 #include "core/rules/text.h"
 
 namespace {
 
-double freshEquity(Session& game, int side) {
-  EvaluationLock lock(game.robot.evaluator.lock);
+double freshEquity(Robot& robot, const Match& match, int side) {
+  EvaluationLock lock(robot.evaluator.lock);
   double out[NetOutputs];
-  return robotEstimate(game, game.match.current, side, out);
+  return robotEstimate(robot, robotLevel(robot, match), match.current, side, out);
 }
 
-void showHint(Session& game, const std::string& text) {
-  showGameMessage(game, host::mainWindow(), text, u"Hint");
-}
-
-void hintOnRoll(Session& game) {
-  const int side = game.match.current.side;
-  const bool advice = decideDouble(game);
-  if (!mayDouble(game.match)) {
-    showHint(game, "Roll the dice.\n\n");
-    return;
-  }
+std::string hintOnRoll(Robot& robot, const Match& match) {
+  const int side = match.current.side;
+  const bool advice = decideDouble(robot, match);
+  if (!mayDouble(match)) return "Roll the dice.\n\n";
   std::string text = advice ? "Double.\n\n" : "No double.\n\n";
-  if (game.match.matchLength == 0) {
-    text += formatText("Cubeless equity: %.2f", truncHundredths(freshEquity(game, side)));
-    text += formatText("\nDouble point: %.2f", static_cast<double>(game.match.doublePoint));
-    if (game.match.options.jacobyRule && game.match.current.cube == 0)
+  if (match.matchLength == 0) {
+    text += formatText("Cubeless equity: %.2f", truncHundredths(freshEquity(robot, match, side)));
+    text += formatText("\nDouble point: %.2f", static_cast<double>(match.doublePoint));
+    if (match.options.jacobyRule && match.current.cube == 0)
       text += "\nToo good: n/a (Jacoby)";
     else
-      text += formatText("\nToo good: %.2f", static_cast<double>(game.robot.tooGoodPoint));
-  } else if (game.robot.alreadyForMatch) {
+      text += formatText("\nToo good: %.2f", static_cast<double>(robot.tooGoodPoint));
+  } else if (robot.alreadyForMatch) {
     text += formatText("%s is already playing for the match.",
-                       playerName(game.match, 1 - side).c_str());
+                       playerName(match, 1 - side).c_str());
   } else {
-    text += formatText("Match equities\nNo double: %.1f%%", truncTenths(game.robot.noDoubleEquity));
-    text += formatText("\nDouble pass: %.1f%%", truncTenths(100.0 - game.robot.passEquity));
-    text += formatText("\nDouble take: %.1f%%", truncTenths(100.0 - game.robot.takeEquity));
+    text += formatText("Match equities\nNo double: %.1f%%", truncTenths(robot.noDoubleEquity));
+    text += formatText("\nDouble pass: %.1f%%", truncTenths(100.0 - robot.passEquity));
+    text += formatText("\nDouble take: %.1f%%", truncTenths(100.0 - robot.takeEquity));
   }
-  showHint(game, text);
+  return text;
 }
 
-void hintDoubled(Session& game) {
-  const int doubler = game.match.current.side;
-  decideDouble(game);
+std::string hintDoubled(Robot& robot, Match& match) {
+  const int doubler = match.current.side;
+  decideDouble(robot, match);
   // Which match figures this request computed: the no-double chance is not
   // worked out when the taker already plays for the match, nor are the
   // take and pass chances when the taker takes at once (one point needed
   // against an odd number). Figures left from an earlier request would
   // belong to another position, so those lines read n/a.
-  const bool noDoubleFresh = game.match.matchLength >= 2 && !game.robot.alreadyForMatch;
-  const int takerNeed = game.match.matchLength - game.match.scores[1 - doubler];
-  const int doublerNeed = game.match.matchLength - game.match.scores[doubler];
+  const bool noDoubleFresh = match.matchLength >= 2 && !robot.alreadyForMatch;
+  const int takerNeed = match.matchLength - match.scores[1 - doubler];
+  const int doublerNeed = match.matchLength - match.scores[doubler];
   const bool answerFresh = !(takerNeed == 1 && doublerNeed % 2 != 0);
-  const bool advice = decideTake(game);
+  const bool advice = decideTake(robot, match);
   std::string text = advice ? "Take.\n\n" : "Pass.\n\n";
-  if (game.match.matchLength == 0) {
-    text += formatText("Cubeless equity: %.2f", truncHundredths(-freshEquity(game, doubler)));
-    text += formatText("\nTake point: %.2f", static_cast<double>(game.robot.takePoint * -1.0f));
+  if (match.matchLength == 0) {
+    text += formatText("Cubeless equity: %.2f", truncHundredths(-freshEquity(robot, match, doubler)));
+    text += formatText("\nTake point: %.2f", static_cast<double>(robot.takePoint * -1.0f));
   } else {
-    if (noDoubleFresh && game.robot.noDoubleEquity > 0.0)
+    if (noDoubleFresh && robot.noDoubleEquity > 0.0)
       text += formatText("Match equities\nNo double: %.1f%%",
-                         truncTenths(100.0 - game.robot.noDoubleEquity));
+                         truncTenths(100.0 - robot.noDoubleEquity));
     else
       text += "Match equities\nNo double: n/a";
     if (answerFresh)
-      text += formatText("\nPass: %.1f%%\nTake: %.1f%%", truncTenths(game.robot.passEquity),
-                         truncTenths(game.robot.takeEquity));
+      text += formatText("\nPass: %.1f%%\nTake: %.1f%%", truncTenths(robot.passEquity),
+                         truncTenths(robot.takeEquity));
     else
       text += "\nPass: n/a\nTake: n/a";
   }
-  showHint(game, text);
+  return text;
 }
+
+}  // namespace
+
+std::string cubeHintText(Robot& robot, Match& match) {
+  switch (match.state) {
+    case StateOnRoll0:
+    case StateOnRoll1:
+      return hintOnRoll(robot, match);
+    case StateDoubled0:
+    case StateDoubled1:
+      return hintDoubled(robot, match);
+    default:
+      return {};
+  }
+}
+
+namespace {
 
 // Equities shown to the player are truncated to thousandths: the plays an
 // Expert weighs often differ by less than a hundredth.
 double truncThousandths(double x) { return std::trunc(x * 1000.0) * 0.001; }
 
-void hintMove(Session& game) {
-  undoMove(game);
-  game.match.state = StateThinking;
-  game.match.hintPlaying = 1;
-  setStatusText(game, u"Thinking");
-  host::requestRepaint();
-  startRobotTurn(game);
-}
-
 }  // namespace
-
-void hintReport(Session& game) {
-  switch (game.match.state) {
-    case StateOnRoll0:
-    case StateOnRoll1:
-      hintOnRoll(game);
-      break;
-    case StateDoubled0:
-    case StateDoubled1:
-      hintDoubled(game);
-      break;
-    case StateMoving0:
-    case StateMoving1:
-      hintMove(game);
-      break;
-    default:
-      break;
-  }
-}
 
 std::string playText(const Position& before, const SingleMove moves[4]) {
   Position pos;
@@ -137,16 +119,15 @@ std::string playText(const Position& before, const SingleMove moves[4]) {
   return text;
 }
 
-void showExpertHint(Session& game, const Position& before) {
-  if (game.robot.rankedCount <= 0) return;
+std::string expertHintText(const RankedPlay ranked[], int count, const Position& before) {
   // The mover's equities; the plays looked at a roll ahead first, then
   // the next best as the nets see them at one ply.
   static const char* const headings[] = {"Next at one ply:", "Best plays a roll ahead:",
                                          "Best plays (exact bear-off):"};
   std::string text;
   int by = -1;
-  for (int k = 0; k < game.robot.rankedCount; ++k) {
-    const RankedPlay& r = game.robot.rankedPlays[k];
+  for (int k = 0; k < count; ++k) {
+    const RankedPlay& r = ranked[k];
     if (r.by != by) {
       by = r.by;
       if (!text.empty()) text += '\n';
@@ -157,12 +138,12 @@ void showExpertHint(Session& game, const Position& before) {
     // The tab puts the equities in a column of their own.
     text += formatText("\t%+.3f", truncThousandths(r.equity) + 0.0);
   }
-  showGameMessage(game, host::mainWindow(), text, u"Hint");
+  return text;
 }
 
-void evaluateReport(Session& game, host::Owner owner) {
-  Evaluator& ev = game.robot.evaluator;
-  const int side = game.match.current.side;
+std::string evaluateText(Robot& robot, const Match& match, bool keypad) {
+  Evaluator& ev = robot.evaluator;
+  const int side = match.current.side;
   double out[NetOutputs];
   {
     // Holding the evaluator's lock makes this wait for a search in
@@ -170,36 +151,27 @@ void evaluateReport(Session& game, host::Owner owner) {
     EvaluationLock lock(ev.lock);
     // Skill 9's judgement, or the Expert's when the robot plays at that
     // level (skill 9 too, so no noise either way).
-    const bool expert = robotLevel(game) == ExpertLevel;
-    const std::int16_t kept = game.match.options.robotSkill;
-    game.match.options.robotSkill = 9;
+    const int level = robotLevel(robot, match) == ExpertLevel ? ExpertLevel : 9;
     ev.noise = 0;
-    if (expert) {
-      robotEstimate(game, game.match.current, side, out);
-    } else {
-      syncPreparedNets(ev);
-      evaluate(ev, game.match.current, side);
-      for (int o = 0; o < NetOutputs; ++o) out[o] = ev.outputs[o];
-    }
-    game.match.options.robotSkill = kept;
-    ev.noise = noiseForSkill(kept);
+    robotEstimate(robot, level, match.current, side, out);
+    ev.noise = noiseForSkill(match.options.robotSkill);
   }
   // On the desktop a tab separates each estimate from its name, and the
   // message box lines the figures up in a column; the phone's text pads
   // with spaces.
   const char* format =
-      host::isKeypadDevice()
+      keypad
           ? "Estimates for %s:\nWin:   %.1f%%\nGammon:   %.1f%%\nBackgammon:  %.1f%%\n"
             "Lose:   %.1f%%\nLose gammon:  %.1f%%\nLose backgammon: %.1f%%"
           : "Estimates for %s:\nWin:\t%.1f%%\nGammon:\t%.1f%%\nBackgammon:\t%.1f%%\n"
             "Lose:\t%.1f%%\nLose gammon:\t%.1f%%\nLose backgammon:\t%.1f%%";
   const std::string text = formatText(
       format,
-      playerName(game.match, side).c_str(), static_cast<double>(truncPercent(out[Win])),
+      playerName(match, side).c_str(), static_cast<double>(truncPercent(out[Win])),
       static_cast<double>(truncPercent(out[WinGammon])),
       static_cast<double>(truncPercent(out[WinBackgammon])),
       static_cast<double>(truncPercent(1.0 - out[Win])),
       static_cast<double>(truncPercent(out[LoseGammon])),
       static_cast<double>(truncPercent(out[LoseBackgammon])));
-  showGameMessage(game, owner, text, u"Evaluation");
+  return text;
 }

@@ -6,42 +6,42 @@
 #include "core/robot/robot.h"
 #include "core/rules/game_end.h"
 
-bool decideResign(Session& game) {
-  const int side = game.match.current.side;
+bool decideResign(Robot& robot, const Match& match) {
+  const int side = match.current.side;
   const int opp = 1 - side;
-  const int c = game.match.current.cube == 0 ? 1 : std::abs(game.match.current.cube);
-  EvaluationLock lock(game.robot.evaluator.lock);
+  const int c = match.current.cube == 0 ? 1 : std::abs(match.current.cube);
+  EvaluationLock lock(robot.evaluator.lock);
   double out[NetOutputs];
-  robotEstimate(game, game.match.current, side, out);
+  robotEstimate(robot, robotLevel(robot, match), match.current, side, out);
   // The points conceded now, with a gammon or backgammon that can no
   // longer happen dropped (judged by the evaluator, as for a player).
-  const int conceded = pointsWon(game, opp, false, true);
+  const int conceded = pointsWon(match, opp, false, &robot.evaluator);
   const double limitLow = static_cast<double>(0.002f);
   const double limitHigh = static_cast<double>(0.998f);
   if (!(out[Win] < limitLow)) return false;
-  if (game.match.matchLength > 0 && game.match.scores[opp] + c >= game.match.matchLength) return true;
+  if (match.matchLength > 0 && match.scores[opp] + c >= match.matchLength) return true;
   if (conceded == c) return true;
   return conceded == 2 * c && out[LoseGammon] > limitHigh;
 }
 
-bool acceptResignation(Session& game, int points) {
-  const int resigner = game.match.current.side;
-  const int robot = 1 - resigner;
-  const int c = game.match.current.cube == 0 ? 1 : std::abs(game.match.current.cube);
+bool acceptResignation(Robot& robot, const Match& match, int points) {
+  const int resigner = match.current.side;
+  const int accepter = 1 - resigner;
+  const int c = match.current.cube == 0 ? 1 : std::abs(match.current.cube);
   double theirs[NetOutputs], out[NetOutputs];
   {
-    EvaluationLock lock(game.robot.evaluator.lock);
-    robotEstimate(game, game.match.current, resigner, theirs);
+    EvaluationLock lock(robot.evaluator.lock);
+    robotEstimate(robot, robotLevel(robot, match), match.current, resigner, theirs);
   }
   turnRound(theirs, out);
-  if (game.match.matchLength <= 0) {
+  if (match.matchLength <= 0) {
     const bool jacoby =
-        game.match.options.jacobyRule && game.match.options.cubeInUse && game.match.current.cube == 0;
+        match.options.jacobyRule && match.options.cubeInUse && match.current.cube == 0;
     const double equity = jacoby ? 2.0 * out[Win] - 1.0 : equityOf(out);
     return points >= c * equity;
   }
-  const int need = game.match.matchLength - game.match.scores[robot];
-  const int oppNeed = game.match.matchLength - game.match.scores[resigner];
+  const int need = match.matchLength - match.scores[accepter];
+  const int oppNeed = match.matchLength - match.scores[resigner];
   const double winS = out[Win] - out[WinGammon], winG = out[WinGammon] - out[WinBackgammon];
   const double loseS = (1.0 - out[Win]) - out[LoseGammon];
   const double loseG = out[LoseGammon] - out[LoseBackgammon];

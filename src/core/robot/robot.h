@@ -1,5 +1,6 @@
-// The robot's move choice: a worker thread that searches the plays of a
-// roll, plays the best one on the board and hands back to the game flow.
+// The robot: it chooses plays, ranks them for the Hint, estimates
+// positions and answers the cube and resignation questions, for any
+// position, any dice and any level, on a Robot record the caller owns.
 #pragma once
 
 #include <atomic>
@@ -7,8 +8,6 @@
 
 #include "core/robot/net/evaluator.h"
 #include "core/rules/match.h"
-
-struct Session;
 
 // The robot: its evaluator, its cube thresholds and what its last decisions
 // found, and the work area of its move search.
@@ -26,8 +25,8 @@ struct Robot {
   double takeEquity;
   double passEquity;
 
-  // The move search. robotStop is raised by the window's thread to end a
-  // running robot turn, so it is atomic.
+  // The move search. robotStop is raised by another thread to end a
+  // running search, so it is atomic.
   std::atomic<std::uint8_t> robotStop;
   SingleMove searchPath[4];
   std::int32_t searchDice[4];
@@ -57,59 +56,53 @@ constexpr int ExpertLevel = 10;
 constexpr int ExpertCandidates = 8;
 constexpr double ExpertMargin = 0.32;
 
-// The level the robot plays at: the skill option, or ExpertLevel when the
-// Expert level is chosen and the skill is 9.
-int robotLevel(const Session& game);
+// Clears the robot as at program start: no decision made, the Expert off
+// with its usual look-ahead, and an evaluator with zero networks (the
+// caller loads the weights).
+void initRobot(Robot& robot);
 
-// The robot's estimate for `side`, about to roll on `pos`, at its level:
-// below Expert the evaluator's (with the skill's noise), at Expert the
+// The level the robot plays at in `match`: the skill option, or
+// ExpertLevel when the Expert level is chosen and the skill is 9.
+int robotLevel(const Robot& robot, const Match& match);
+
+// The robot's estimate for `side`, about to roll on `pos`, at `level`:
+// below Expert the evaluator's (with the evaluator's noise), at Expert the
 // average over that side's 21 rolls of its best play a roll ahead, with
 // the bear-off table's winning chance in bear-off races. Returns the
 // cubeless equity and leaves the five probabilities in `out`. The caller
 // holds the evaluator's lock.
-double robotEstimate(Session& game, const Position& pos, int side, double out[NetOutputs]);
+double robotEstimate(Robot& robot, int level, const Position& pos, int side,
+                     double out[NetOutputs]);
 
-// Builds the bear-off table on a worker of its own unless it is built:
+// Builds the bear-off table on a thread of its own unless it is built:
 // the Expert needs it, and building it takes about a second, which no
 // decision of the Expert (some are made on the window's thread) should
 // wait for. Called when the Expert level is chosen and at start-up.
-void prepareExpert(Session& game);
+void prepareExpert();
 
-// Starts the worker for the side to move. The caller holds the game lock
-// and has set state 7 and the "Thinking" status.
-void startRobotTurn(Session& game);
-// The worker's procedure: chooses the play, plays it with animation and
-// enters state 8.
-void robotTurn(Session& game);
+// Chooses the play for `root`'s dice: `root` is the position to move from,
+// `turnStart` the position at the start of the turn (the same unless some
+// moves are already made), `level` the robot's level (0..9 or
+// ExpertLevel): the bearing-off rules, else the search that the level
+// asks for. Leaves the play in robot.bestPlay (moves with die 0 are
+// unused), robot.playFound and robot.bestEquity, and swaps `root`'s dice
+// when the play uses them in the other order. Holds the evaluator's lock
+// while it searches; a raised robot.robotStop ends it with nothing found.
+void choosePlay(Robot& robot, Position& root, const Position& turnStart, int level);
 
-// Chooses the play for the dice of game.match.current, which must be the side to
-// move's turn start (game.match.turnStart the same position): the bearing-off
-// rules, else the search that robotSkill asks for. Leaves the play in
-// game.robot.bestPlay (moves with die 0 are unused), game.robot.playFound and
-// game.robot.bestEquity, and swaps the dice of game.match.current when the play uses
-// them in the other order. Plays nothing and takes no game lock; it holds
-// the evaluator's lock while it searches.
-void findRobotPlay(Session& game);
-
-// The same choice on positions the caller owns: `root` is the position to
-// move from (its dice may be swapped as above), `turnStart` the position
-// at the start of the turn, `level` the robot's level (0..9 or
-// ExpertLevel).
-void choosePlay(Session& game, Position& root, const Position& turnStart, int level);
+// The Expert's best few plays for `root`'s dice, best first, as the Hint
+// shows them: fills `ranked` and returns how many there are (0 when
+// nothing can be played). The Expert's own choice leaves the same ranking
+// in robot.rankedPlays.
+int rankPlays(Robot& robot, const Position& root, RankedPlay ranked[MaxRankedPlays]);
 
 // The Expert's choice, as choosePlay: every distinct play is valued at one
 // ply, the best few a roll further ahead, and the best of those is played;
 // in bear-off races the table's exact winning chances decide. Also ranks
-// the best few plays in game.robot.rankedPlays for the Hint.
-void expertPlay(Session& game, Position& root);
+// the best few plays in robot.rankedPlays.
+void expertPlay(Robot& robot, Position& root);
 
 // The bearing-off rolls the robot plays by fixed rules, without evaluating:
 // true when a rule applies to `root` with dice `a`, `b` (signed like the
 // position's dice), and then `play` holds the rule's play.
 bool ruleBearOff(Position& root, int a, int b, SingleMove play[4]);
-
-// One step of the depth-first search over the single moves of the roll,
-// from `pos` at `depth` (0..4). Works on game.robot.searchPath, searchDice,
-// searchLimit, bestPlay, playFound, bestEquity and depthPositions; the
-// turn start is game.match.turnStart.
-void searchPlays(Session& game, int depth, Position& pos);

@@ -12,15 +12,15 @@
 namespace {
 
 struct Search {
-  Session& game;
+  Robot& robot;
   Evaluator& ev;
   const Position& turnStart;
 };
 
 constexpr SingleMove NoMove = {0, 0};
 
-void clearPath(Session& game) {
-  for (SingleMove& m : game.robot.searchPath) m = NoMove;
+void clearPath(Robot& robot) {
+  for (SingleMove& m : robot.searchPath) m = NoMove;
 }
 
 // Evaluates every complete play the walk reaches and keeps the best; a stop
@@ -28,27 +28,27 @@ void clearPath(Session& game) {
 struct BestPlay {
   Search& s;
   bool stopped() {
-    if (!s.game.robot.robotStop) return false;
-    s.game.robot.playFound = 0;
+    if (!s.robot.robotStop) return false;
+    s.robot.playFound = 0;
     return true;
   }
   void leaf(int depth, const Position& pos) {
-    Session& game = s.game;
-    const int mover = game.robot.searchDice[0] > 0 ? 0 : 1;
+    Robot& robot = s.robot;
+    const int mover = robot.searchDice[0] > 0 ? 0 : 1;
     // The other side is about to roll; its equity negated is the mover's.
     const double e = -evaluate(s.ev, pos, 1 - mover);
-    if (game.robot.playFound == 1 && !(e > game.robot.bestEquity)) return;
-    game.robot.bestEquity = e;
-    for (int k = 0; k < 4; ++k) game.robot.bestPlay[k] = k < depth ? game.robot.searchPath[k] : NoMove;
-    game.robot.playFound = 1;
+    if (robot.playFound == 1 && !(e > robot.bestEquity)) return;
+    robot.bestEquity = e;
+    for (int k = 0; k < 4; ++k) robot.bestPlay[k] = k < depth ? robot.searchPath[k] : NoMove;
+    robot.playFound = 1;
   }
 };
 
 void search(Search& s, int depth, Position& pos) {
-  Session& game = s.game;
+  Robot& robot = s.robot;
   BestPlay best{s};
-  walkPlays(best, s.turnStart, game.robot.searchDice, game.robot.searchLimit, depth, pos,
-            game.robot.depthPositions, game.robot.searchPath);
+  walkPlays(best, s.turnStart, robot.searchDice, robot.searchLimit, depth, pos,
+            robot.depthPositions, robot.searchPath);
 }
 
 // Board index of the mover's own point k (k points from its home edge).
@@ -95,53 +95,53 @@ namespace {
 
 // Simple bearing-off rolls in a race are played by rule: true when a rule
 // applied and bestPlay holds its play.
-bool bearOffByRule(Session& game, Position& root) {
+bool bearOffByRule(Robot& robot, Position& root) {
   SingleMove play[4];
-  if (!ruleBearOff(root, game.robot.searchDice[0], game.robot.searchDice[1], play)) return false;
-  std::memcpy(game.robot.bestPlay, play, sizeof play);
-  game.robot.playFound = 1;
+  if (!ruleBearOff(root, robot.searchDice[0], robot.searchDice[1], play)) return false;
+  std::memcpy(robot.bestPlay, play, sizeof play);
+  robot.playFound = 1;
   return true;
 }
 
 void fullDoublesSearch(Search& s, Position& root, int die) {
-  Session& game = s.game;
-  game.robot.searchDice[2] = game.robot.searchDice[3] = die;
-  game.robot.searchLimit = 4;
-  clearPath(game);
+  Robot& robot = s.robot;
+  robot.searchDice[2] = robot.searchDice[3] = die;
+  robot.searchLimit = 4;
+  clearPath(robot);
   search(s, 0, root);
 }
 
 // Skills 0..6: the best two-move start, then its best finish, against the
 // plays that move one checker three times and then once more.
 void restrictedDoublesSearch(Search& s, Position& root, int die) {
-  Session& game = s.game;
-  game.robot.searchDice[2] = game.robot.searchDice[3] = 0;
-  game.robot.searchLimit = 2;
+  Robot& robot = s.robot;
+  robot.searchDice[2] = robot.searchDice[3] = 0;
+  robot.searchLimit = 2;
   search(s, 0, root);
-  if (game.robot.playFound != 1) return;
+  if (robot.playFound != 1) return;
 
-  Position& prefix = game.robot.prefixPosition;
+  Position& prefix = robot.prefixPosition;
   copyPositionForSide(prefix, root);
-  for (const SingleMove& m : game.robot.bestPlay)
+  for (const SingleMove& m : robot.bestPlay)
     if (m.die != 0) applyMove(prefix, m.from, m.die);
-  game.robot.searchDice[2] = game.robot.searchDice[3] = die;
-  game.robot.playFound = 0;
-  game.robot.searchPath[0] = game.robot.bestPlay[0];
-  game.robot.searchPath[1] = game.robot.bestPlay[1];
-  game.robot.searchLimit = 4;
+  robot.searchDice[2] = robot.searchDice[3] = die;
+  robot.playFound = 0;
+  robot.searchPath[0] = robot.bestPlay[0];
+  robot.searchPath[1] = robot.bestPlay[1];
+  robot.searchLimit = 4;
   search(s, 2, prefix);
 
   for (int i = 1; i <= 24; ++i) {
     if (!isLegalMove(root, i, die)) continue;
-    clearPath(game);
-    game.robot.searchPath[0] = {i, die};
+    clearPath(robot);
+    robot.searchPath[0] = {i, die};
     copyPositionForSide(prefix, root);
     applyMove(prefix, i, die);
     if (!isLegalMove(prefix, i - die, die)) continue;
-    game.robot.searchPath[1] = {i - die, die};
+    robot.searchPath[1] = {i - die, die};
     applyMove(prefix, i - die, die);
     if (!isLegalMove(prefix, i - 2 * die, die)) continue;
-    game.robot.searchPath[2] = {i - 2 * die, die};
+    robot.searchPath[2] = {i - 2 * die, die};
     applyMove(prefix, i - 2 * die, die);
     search(s, 3, prefix);
   }
@@ -149,31 +149,25 @@ void restrictedDoublesSearch(Search& s, Position& root, int die) {
 
 }  // namespace
 
-void searchPlays(Session& game, int depth, Position& pos) {
-  Search s{game, game.robot.evaluator, game.match.turnStart};
-  EvaluationLock lock(game.robot.evaluator.lock);
-  search(s, depth, pos);
-}
-
-void choosePlay(Session& game, Position& root, const Position& turnStart, int level) {
-  game.robot.bestEquity = -10.0;
-  game.robot.playFound = 0;
-  clearPath(game);
-  for (SingleMove& m : game.robot.bestPlay) m = NoMove;
-  game.robot.searchDice[0] = root.dice[0];
-  game.robot.searchDice[1] = root.dice[1];
-  game.robot.searchDice[2] = game.robot.searchDice[3] = 0;
+void choosePlay(Robot& robot, Position& root, const Position& turnStart, int level) {
+  robot.bestEquity = -10.0;
+  robot.playFound = 0;
+  clearPath(robot);
+  for (SingleMove& m : robot.bestPlay) m = NoMove;
+  robot.searchDice[0] = root.dice[0];
+  robot.searchDice[1] = root.dice[1];
+  robot.searchDice[2] = robot.searchDice[3] = 0;
   if (root.dice[0] == 0 || root.dice[1] == 0) return;  // no roll, no play
   if (level == ExpertLevel) {
-    expertPlay(game, root);
+    expertPlay(robot, root);
     return;
   }
-  if (bearOffByRule(game, root)) return;
+  if (bearOffByRule(robot, root)) return;
 
-  Evaluator& ev = game.robot.evaluator;
+  Evaluator& ev = robot.evaluator;
   EvaluationLock lock(ev.lock);
   syncPreparedNets(ev);
-  Search s{game, ev, turnStart};
+  Search s{robot, ev, turnStart};
   const int a = root.dice[0];
   if (a == root.dice[1]) {
     if (level >= 7) {
@@ -183,35 +177,28 @@ void choosePlay(Session& game, Position& root, const Position& turnStart, int le
       // The best start may leave no way to use as many dice as the roll
       // allows; the full search then finds the play, so a roll that can
       // be played is never passed.
-      if (game.robot.playFound != 1 && !game.robot.robotStop) {
-        game.robot.bestEquity = -10.0;
+      if (robot.playFound != 1 && !robot.robotStop) {
+        robot.bestEquity = -10.0;
         fullDoublesSearch(s, root, a);
       }
     }
     return;
   }
 
-  game.robot.searchDice[2] = game.robot.searchDice[3] = 0;
-  game.robot.searchLimit = 2;
+  robot.searchDice[2] = robot.searchDice[3] = 0;
+  robot.searchLimit = 2;
   search(s, 0, root);
-  const double first = game.robot.bestEquity;
+  const double first = robot.bestEquity;
   // The other order of the dice wins only with a strictly higher equity.
-  game.robot.searchDice[0] = root.dice[1];
-  game.robot.searchDice[1] = root.dice[0];
-  root.dice[0] = game.robot.searchDice[0];
-  root.dice[1] = game.robot.searchDice[1];
-  game.robot.searchLimit = 2;
-  clearPath(game);
+  robot.searchDice[0] = root.dice[1];
+  robot.searchDice[1] = root.dice[0];
+  root.dice[0] = robot.searchDice[0];
+  root.dice[1] = robot.searchDice[1];
+  robot.searchLimit = 2;
+  clearPath(robot);
   search(s, 0, root);
-  if (!(game.robot.bestEquity > first)) {
-    root.dice[0] = game.robot.searchDice[1];
-    root.dice[1] = game.robot.searchDice[0];
+  if (!(robot.bestEquity > first)) {
+    root.dice[0] = robot.searchDice[1];
+    root.dice[1] = robot.searchDice[0];
   }
-}
-
-void findRobotPlay(Session& game) {
-  // The engine's caller passes the same position as current and turn
-  // start; a copy keeps the search from reading what it may swap.
-  const Position start = game.match.turnStart;
-  choosePlay(game, game.match.current, start, robotLevel(game));
 }

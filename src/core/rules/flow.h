@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/robot/net/evaluator.h"
 #include "core/rules/match.h"
 #include "core/rules/position.h"
 
@@ -37,10 +38,9 @@ struct FlowEvents {
   virtual bool robotDoubles() = 0;
   virtual bool robotTakes() = 0;
   virtual bool robotResigns() = 0;
-  // The evaluator's chances that the side to move in `pos` loses a gammon
-  // and a backgammon, to judge what a resignation concedes.
-  virtual void judgeResignation(const Position& pos, double& loseGammon,
-                                double& loseBackgammon) = 0;
+  // The evaluator that judges what a resignation concedes (a gammon or
+  // backgammon counts only while it is still a danger); null: none.
+  virtual Evaluator* resignationJudge() = 0;
 
   // Any state is about to be entered (the old prompts go).
   virtual void stateEntering(int oldState, int newState) = 0;

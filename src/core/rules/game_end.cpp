@@ -21,7 +21,7 @@ constexpr double ResignDangerThreshold = static_cast<double>(0.002f);
 
 }  // namespace
 
-int pointsWon(const Match& m, int winner, bool byPass, FlowEvents* judge) {
+int pointsWon(const Match& m, int winner, bool byPass, Evaluator* judge) {
   const Position& pos = m.current;
   const int value = cubeValue(pos);
   int kind = 1;
@@ -41,8 +41,10 @@ int pointsWon(const Match& m, int winner, bool byPass, FlowEvents* judge) {
     points = 1;
   if (judge == nullptr || points <= 1) return points;
 
-  double loseGammon = 0.0, loseBackgammon = 0.0;
-  judge->judgeResignation(pos, loseGammon, loseBackgammon);
+  EvaluationLock lock(judge->lock);
+  evaluate(*judge, pos, pos.side);
+  const double loseGammon = judge->outputs[LoseGammon];
+  const double loseBackgammon = judge->outputs[LoseBackgammon];
   if (kind == 2 && loseGammon < ResignDangerThreshold) return value;
   if (kind == 3) return loseBackgammon < ResignDangerThreshold ? 2 * value : 3 * value;
   return points;
@@ -55,7 +57,7 @@ void gameOver(Match& m, FlowEvents& ev, int winner, bool byPass, bool resigned, 
   if (resigned) why = formatText("%s resigns.", playerName(m, loser).c_str());
   if (byPass) why = formatText("%s passes the double.", playerName(m, loser).c_str());
   const int points =
-      conceded > 0 ? conceded : pointsWon(m, winner, byPass, resigned ? &ev : nullptr);
+      conceded > 0 ? conceded : pointsWon(m, winner, byPass, resigned ? ev.resignationJudge() : nullptr);
   std::string result = formatText("%s wins ", playerName(m, winner).c_str());
   result += points <= 1 ? std::string("1 point") : formatText("%d points", points);
   ev.gameEnded(winner, points);

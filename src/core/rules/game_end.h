@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "core/robot/net/evaluator.h"
 #include "core/rules/flow.h"
 
 // The points `winner` wins as the board stands; a pass counts the cube
 // before the double. With `judge`, a resignation: a gammon or backgammon
-// counts only while the evaluator still sees it as a real danger.
-int pointsWon(const Match& match, int winner, bool byPass, FlowEvents* judge = nullptr);
+// counts only while that evaluator still sees it as a real danger.
+int pointsWon(const Match& match, int winner, bool byPass, Evaluator* judge = nullptr);
 // `conceded`, when above 0, is the number of points a resignation offered
 // and the winner accepted; otherwise the points are counted from the board.
 // The match ends in StateNoGame and events.gameOver asks what comes next.

@@ -30,28 +30,29 @@ namespace {
 int engineSkill = 9;
 int expertCandidates = ExpertCandidates;
 double expertMargin = ExpertMargin;
-bool gameReady = false;
 
-void readyGame() {
-  if (!gameReady) {
-    initGame(game);
-    gameReady = true;
-  }
+// The robot the commands search with. The weights are read once per
+// program folder and kept: a session of many `move` lines reads them once.
+// Nothing in the engine changes the networks in place (training has
+// networks of its own).
+Robot& engineRobot() {
+  static const std::unique_ptr<Robot> robot = [] {
+    auto r = std::make_unique<Robot>();
+    initRobot(*r);
+    return r;
+  }();
+  return *robot;
 }
 
-// The game record the commands search with. The weights are read once per
-// program folder and kept: a session of many `move` lines reads them once.
-// Nothing in the engine changes the networks in place (autoplay reads the
-// same files into the same record, and training has networks of its own).
 bool prepareRobot(std::ostream& out) {
   static std::string weightsFrom;  // the folder the networks were read from
-  readyGame();
-  game.robot.robotStop = 0;
-  game.robot.expertCandidates = expertCandidates;
-  game.robot.expertMargin = expertMargin;
+  Robot& robot = engineRobot();
+  robot.robotStop = 0;
+  robot.expertCandidates = expertCandidates;
+  robot.expertMargin = expertMargin;
   const std::string folder = host::programFolder();
   if (folder == weightsFrom) return true;
-  if (!loadWeights(game.robot.evaluator, folder)) {
+  if (!loadWeights(robot.evaluator, folder)) {
     weightsFrom.clear();
     out << "error: cannot read the network weights in " << folder << std::endl;
     return false;
@@ -116,7 +117,7 @@ int cmdMove(const EngineArgs& args, std::ostream& out) {
   if (!prepareRobot(out)) return ExitFailed;
   Position after;
   std::string moves;
-  chooseRobotPlay(game, pos, engineSkill, after, &moves);
+  chooseRobotPlay(engineRobot(), pos, engineSkill, after, &moves);
   out << positionIdOf(after) << moves << std::endl;
   return ExitOk;
 }
@@ -126,7 +127,7 @@ int cmdEval(const EngineArgs& args, std::ostream& out) {
   Position pos;
   if (!readPosition(args[1], pos, out)) return ExitBadInput;
   if (!prepareRobot(out)) return ExitFailed;
-  Evaluator& ev = game.robot.evaluator;
+  Evaluator& ev = engineRobot().evaluator;
   EvaluationLock lock(ev.lock);
   int noise = ev.noise;
   ev.noise = 0;
@@ -146,8 +147,7 @@ int cmdSet(const EngineArgs& args, std::ostream& out) {
     engineSkill = ExpertLevel;
     // The Expert's exact bear-off table takes a second or two to build:
     // built now in the background, the first bear-off decision needn't wait.
-    readyGame();
-    prepareExpert(game);
+    prepareExpert();
   } else if (args[1] == "skill") {
     if (!readNumber(args[2], v, 0, 9)) {
       out << "error: skill must be 0 to 9 or expert: " << args[2] << std::endl;
@@ -216,10 +216,11 @@ std::vector<Position> benchPositions() {
 // look-ahead settings whatever `set` chose, so the value depends on the
 // search and the weights alone: any change of it is a change of play.
 std::uint64_t playSignature(const std::vector<Position>& positions) {
-  const int candidates = game.robot.expertCandidates;
-  const double margin = game.robot.expertMargin;
-  game.robot.expertCandidates = ExpertCandidates;
-  game.robot.expertMargin = ExpertMargin;
+  Robot& robot = engineRobot();
+  const int candidates = robot.expertCandidates;
+  const double margin = robot.expertMargin;
+  robot.expertCandidates = ExpertCandidates;
+  robot.expertMargin = ExpertMargin;
   std::uint64_t h = 14695981039346656037ull;
   auto mix = [&h](const std::string& text) {
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
@@ -228,11 +229,11 @@ std::uint64_t playSignature(const std::vector<Position>& positions) {
   for (int level : {9, ExpertLevel})
     for (const Position& p : positions) {
       Position after;
-      chooseRobotPlay(game, p, level, after, nullptr);
+      chooseRobotPlay(robot, p, level, after, nullptr);
       mix(positionIdOf(after));
     }
-  game.robot.expertCandidates = candidates;
-  game.robot.expertMargin = margin;
+  robot.expertCandidates = candidates;
+  robot.expertMargin = margin;
   return h;
 }
 
@@ -245,7 +246,7 @@ int cmdBench(const EngineArgs& args, std::ostream& out) {
   const std::uint64_t signature = playSignature(positions);
   using Clock = std::chrono::steady_clock;
   auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
-  Evaluator& ev = game.robot.evaluator;
+  Evaluator& ev = engineRobot().evaluator;
   ev.noise = 0;
   long long evals = 0;
   double sink = 0.0;
@@ -261,7 +262,7 @@ int cmdBench(const EngineArgs& args, std::ostream& out) {
   while (secondsSince(t0) < 1.0)
     for (const Position& p : positions) {
       Position after;
-      chooseRobotPlay(game, p, 9, after, nullptr);
+      chooseRobotPlay(engineRobot(), p, 9, after, nullptr);
       ++decisions;
     }
   double decisionRate = decisions / secondsSince(t0);
@@ -321,7 +322,7 @@ int cmdBearoff(const EngineArgs& args, std::ostream& out) {
     pos.dice[0] = static_cast<int>(next(6)) + 1;
     pos.dice[1] = static_cast<int>(next(6)) + 1;
     Position after;
-    chooseRobotPlay(game, pos, 9, after, nullptr);
+    chooseRobotPlay(engineRobot(), pos, 9, after, nullptr);
     // A position as the bear-off table sees it: the mover's home board and
     // the opponent's.
     auto boardOf = [&](const Position& p) {
@@ -352,7 +353,7 @@ int cmdBearoff(const EngineArgs& args, std::ostream& out) {
     for (int i = 0; i < n; ++i) bestWinChance = std::max(bestWinChance, exactWinAfterPlay(boards[static_cast<size_t>(i)]));
     if (n > 0) winGivenUp += bestWinChance - exactWinAfterPlay(chosen);
     double excess = expectedOf(chosen) - best;
-    bool byRule = game.robot.bestEquity == -10.0;  // the rules choose without evaluating
+    bool byRule = engineRobot().bestEquity == -10.0;  // the rules choose without evaluating
     if (byRule) ++ruleCount;
     if (byRule && excess <= 1e-6) ++ruleOptimal;
     if (excess <= 1e-6) {
@@ -395,7 +396,7 @@ int runPlayCommand(const EngineArgs& args, std::ostream& out) {
     }
     bool needsRobot = args[1].rfind("robot:", 0) == 0 || args[2].rfind("robot:", 0) == 0;
     if (needsRobot && !prepareRobot(out)) return ExitFailed;
-    return runMatchCommand(args[1], args[2], args[3], out);
+    return runMatchCommand(engineRobot(), args[1], args[2], args[3], out);
   }
   return NotAPlayCommand;
 }

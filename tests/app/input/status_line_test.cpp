@@ -164,7 +164,7 @@ TEST_F(StatusLineTest, PromptSaysWhatHappensAndWhatToDoNext) {
 TEST_F(StatusLineTest, TheRobotsTakeIsAnnouncedWhileItsCubeFlies) {
   robotNuvra(g);
   // Zero networks: every equity is 0, below the take point, so it takes.
-  initCubeThresholds(g);
+  initCubeThresholds(g.robot, g.match);
   host::setTimerHandler([this] { onAnimationTimer(g); });
   onRoll(g, startPosition(1));
   onLeftSoftKey(g);  // the player doubles

@@ -277,14 +277,14 @@ TEST_F(Commands, PlayersOffersExpertAboveSkillNine) {
   ASSERT_TRUE(command(CmdPlayers, {{tick(1049, true), type(1020, u"2"), press(CmdSave)}}));
   EXPECT_EQ(game.match.options.robotSkill, 9);
   EXPECT_EQ(game.robot.evaluator.noise, 0);
-  EXPECT_EQ(robotLevel(game), ExpertLevel);
+  EXPECT_EQ(robotLevel(game.robot, game.match), ExpertLevel);
   // A restart reads the options file and the settings file afresh.
   onDestroy();
   host::reloadDesktopSettings();
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   humansOnly();
   EXPECT_EQ(game.match.options.robotSkill, 9);
-  EXPECT_EQ(robotLevel(game), ExpertLevel);
+  EXPECT_EQ(robotLevel(game.robot, game.match), ExpertLevel);
   host::headless::reset();
   ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
   EXPECT_TRUE(host::findField(host::headless::shownForms().at(0), 1049)->checked);
@@ -292,7 +292,7 @@ TEST_F(Commands, PlayersOffersExpertAboveSkillNine) {
   host::headless::reset();
   ASSERT_TRUE(command(CmdPlayers, {{tick(1049, false), type(1020, u"7"), press(CmdSave)}}));
   EXPECT_EQ(game.match.options.robotSkill, 7);
-  EXPECT_EQ(robotLevel(game), 7);
+  EXPECT_EQ(robotLevel(game.robot, game.match), 7);
   host::reloadDesktopSettings();
   EXPECT_FALSE(host::desktopSettings().robotExpert);
 }

@@ -441,7 +441,7 @@ TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
   g.match.options.robot[1] = 1;
   // The thresholds start-up sets: with untrained (zero) networks every
   // equity is 0, below the take point, so the robot takes.
-  initCubeThresholds(g);
+  initCubeThresholds(g.robot, g.match);
   setStartPosition(g.match.current, false);
   setSideToMove(g.match.current, 0);
   g.match.state = StateOnRoll0;

@@ -45,16 +45,16 @@ TEST(Truncation, TowardZero) {
 
 // A contact position with side `doubler` to move; both networks answer
 // every position with `probs`.
-std::unique_ptr<Session> cubeGame(int doubler, const double (&probs)[5]) {
+std::unique_ptr<robot_test::Table> cubeGame(int doubler, const double (&probs)[5]) {
   auto g = makeGame(9);
-  initCubeThresholds(*g);
+  initCubeThresholds(g->robot, g->match);
   setStartPosition(g->match.current, false);
   setSideToMove(g->match.current, doubler);
   setFixedOutputs(g->robot.evaluator, probs);
   return g;
 }
 
-double equityOf(Session& g) {
+double equityOf(robot_test::Table& g) {
   EvaluationLock lock(g.robot.evaluator.lock);
   return evaluate(g.robot.evaluator, g.match.current, g.match.current.side);
 }
@@ -84,27 +84,27 @@ TEST(MoneyDouble, Thresholds) {
     if (c.probs[1] == 0.36) {
       ASSERT_EQ(equityOf(*g), 0.36);
     }
-    EXPECT_EQ(decideDouble(*g), c.want);
+    EXPECT_EQ(decideDouble(g->robot, g->match), c.want);
   }
 }
 
 TEST(MoneyDouble, AfterATakeTheRobotNeedsMore) {
   auto g = cubeGame(1, {0.5, 0.40, 0, 0, 0});
-  EXPECT_TRUE(decideDouble(*g));
+  EXPECT_TRUE(decideDouble(g->robot, g->match));
   g->match.doublePoint = 0.42f;
-  EXPECT_FALSE(decideDouble(*g));
+  EXPECT_FALSE(decideDouble(g->robot, g->match));
 }
 
 TEST(MoneyTake, Thresholds) {
   {
     auto g = cubeGame(0, {0.5, 0.49, 0, 0, 0});
-    EXPECT_TRUE(decideTake(*g));
+    EXPECT_TRUE(decideTake(g->robot, g->match));
     EXPECT_EQ(g->match.doublePoint, 0.42f);
   }
   {
     auto g = cubeGame(0, {0.75, 0.0, 0, 0, 0});  // equity exactly 0.5
     ASSERT_EQ(equityOf(*g), 0.5);
-    EXPECT_FALSE(decideTake(*g));
+    EXPECT_FALSE(decideTake(g->robot, g->match));
     EXPECT_EQ(g->match.doublePoint, 0.36f);
   }
 }
@@ -115,13 +115,13 @@ TEST(MoneyCube, NoiseMovesTheEquityButOnlyWithinItsRange) {
   auto g = cubeGame(0, {0.5, 0.30, 0, 0, 0});
   g->robot.evaluator.noise = noiseForSkill(0);
   int doubles = 0;
-  for (int i = 0; i < 200; ++i) doubles += decideDouble(*g);
+  for (int i = 0; i < 200; ++i) doubles += decideDouble(g->robot, g->match);
   EXPECT_GT(doubles, 0);
   EXPECT_LT(doubles, 200);
 }
 
 // A match of `length` with the given scores, side 0 to move and doubling.
-std::unique_ptr<Session> matchGame(int length, int doublerScore, int takerScore,
+std::unique_ptr<robot_test::Table> matchGame(int length, int doublerScore, int takerScore,
                                 const double (&probs)[5]) {
   auto g = cubeGame(0, probs);
   g->match.matchLength = static_cast<std::int16_t>(length);
@@ -134,7 +134,7 @@ TEST(MatchCube, EvenGameAtTheStartOfAFivePointMatch) {
   // Worked by hand: the doubler's no-double chance is 50 %; the taker's
   // pass gives 41.73 %, its take 55.28 %, so it takes and a double loses.
   auto g = matchGame(5, 0, 0, {0.5, 0, 0, 0, 0});
-  EXPECT_FALSE(decideDouble(*g));
+  EXPECT_FALSE(decideDouble(g->robot, g->match));
   EXPECT_EQ(g->robot.alreadyForMatch, 0);
   EXPECT_NEAR(g->robot.noDoubleEquity, 50.0, 1e-9);
   EXPECT_NEAR(g->robot.passEquity, 100.0 - (50.0 + 91.0 / 11), 1e-9);
@@ -148,7 +148,7 @@ TEST(MatchCube, EvenGameAtTheStartOfAFivePointMatch) {
 TEST(MatchCube, OpponentAlreadyPlayingForTheMatch) {
   auto g = matchGame(5, 0, 4, {0.1, 0, 0, 0, 0});
   g->robot.noDoubleEquity = 12.0;
-  EXPECT_TRUE(decideDouble(*g));
+  EXPECT_TRUE(decideDouble(g->robot, g->match));
   EXPECT_EQ(g->robot.alreadyForMatch, 1);
   EXPECT_EQ(g->robot.noDoubleEquity, 12.0);  // nothing else computed
 }
@@ -158,7 +158,7 @@ TEST(MatchTake, TakerNeedingOnePointAgainstAnOddNeedTakesAtOnce) {
   g->robot.passEquity = 1.0;
   g->robot.takeEquity = 2.0;
   g->robot.responseEquity = 3.0;
-  EXPECT_TRUE(decideTake(*g));
+  EXPECT_TRUE(decideTake(g->robot, g->match));
   EXPECT_EQ(g->robot.passEquity, 1.0);
   EXPECT_EQ(g->robot.takeEquity, 2.0);
   EXPECT_EQ(g->robot.responseEquity, 3.0);
@@ -166,7 +166,7 @@ TEST(MatchTake, TakerNeedingOnePointAgainstAnOddNeedTakesAtOnce) {
   // Needing 2 (even), the comparison runs: the doubler wins the match by
   // winning 2 points, and with Win 0.9 the taker's chances are 10 %.
   g->match.scores[0] = 5;
-  EXPECT_FALSE(decideTake(*g));
+  EXPECT_FALSE(decideTake(g->robot, g->match));
   EXPECT_EQ(g->robot.passEquity, matchEquity(1, 1));
   EXPECT_NEAR(g->robot.takeEquity, 10.0, 1e-9);
   EXPECT_EQ(g->robot.responseEquity, g->robot.passEquity);
@@ -177,21 +177,21 @@ TEST(MatchTake, ATiePasses) {
   // match with the taker's wins (4 points at the redoubled cube) and loses
   // it with the doubler's, so Win 0.75 gives exactly 25 % too.
   auto tie = matchGame(5, 3, 3, {0.75, 0, 0, 0, 0});
-  EXPECT_FALSE(decideTake(*tie));
+  EXPECT_FALSE(decideTake(tie->robot, tie->match));
   EXPECT_EQ(tie->robot.passEquity, 25.0);
   EXPECT_EQ(tie->robot.takeEquity, 25.0);
   auto better = matchGame(5, 3, 3, {0.74, 0, 0, 0, 0});
-  EXPECT_TRUE(decideTake(*better));
+  EXPECT_TRUE(decideTake(better->robot, better->match));
   EXPECT_EQ(better->robot.responseEquity, better->robot.takeEquity);
 }
 
 TEST(MatchCube, DecisionsIgnoreTheSkillNoise) {
   auto g = matchGame(5, 0, 0, {0.5, 0, 0, 0, 0});
-  const bool quiet = decideDouble(*g);
+  const bool quiet = decideDouble(g->robot, g->match);
   const double noDouble = g->robot.noDoubleEquity, take = g->robot.takeEquity;
   g->robot.evaluator.noise = noiseForSkill(0);
   for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(decideDouble(*g), quiet);
+    EXPECT_EQ(decideDouble(g->robot, g->match), quiet);
     EXPECT_EQ(g->robot.noDoubleEquity, noDouble);
     EXPECT_EQ(g->robot.takeEquity, take);
   }
@@ -200,7 +200,7 @@ TEST(MatchCube, DecisionsIgnoreTheSkillNoise) {
 // Side 0 to move and resigning; side 1 wins. Side 0's back checkers have
 // left side 1's home board, so at worst a gammon is lost; with `ownOff` a
 // checker is already off and only a single game.
-std::unique_ptr<Session> resignGame(double win, double loseGammon, bool ownOff) {
+std::unique_ptr<robot_test::Table> resignGame(double win, double loseGammon, bool ownOff) {
   const double probs[5] = {win, 0, 0, loseGammon, 0};
   auto g = cubeGame(0, probs);
   g->match.current.points[24] = 0;
@@ -239,7 +239,7 @@ TEST(Resign, Table) {
     g->match.current.cube = c.cube;
     g->match.matchLength = static_cast<std::int16_t>(c.length);
     g->match.scores[1] = static_cast<std::int16_t>(c.oppScore);
-    EXPECT_EQ(decideResign(*g), c.want);
+    EXPECT_EQ(decideResign(g->robot, g->match), c.want);
   }
 }
 
@@ -248,7 +248,7 @@ TEST(Resign, NeverABackgammon) {
   // backgammon for sure: 3 points would be conceded, so it plays on.
   auto g = cubeGame(0, {0.0005, 0, 0, 0.999, 0.999});
   ASSERT_GT(g->match.current.points[24], 0);
-  EXPECT_FALSE(decideResign(*g));
+  EXPECT_FALSE(decideResign(g->robot, g->match));
 }
 
 }  // namespace
@@ -284,7 +284,7 @@ TEST(ResignationOffered, TheRobotAcceptsWhatItExpectsToWin) {
     g->match.options.cubeInUse = 1;
     g->match.options.jacobyRule = c.jacoby;
     g->match.matchLength = static_cast<std::int16_t>(c.matchLength);
-    EXPECT_EQ(acceptResignation(*g, c.points), c.accepts);
+    EXPECT_EQ(acceptResignation(g->robot, g->match, c.points), c.accepts);
   }
 }
 

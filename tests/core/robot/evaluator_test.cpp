@@ -1,6 +1,7 @@
 // The evaluator: input encoding, forward pass, corrections, equity, noise
 // and the weight files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -720,6 +721,99 @@ TEST_F(WeightFiles, ValuesThatAreNotFiniteAreRefusedAsAMissingFile) {
     resetPositionCaches(race);
     EXPECT_TRUE(std::isfinite(evaluate(*ev, race, 0)));
   }
+}
+
+// A network whose values are all different and finite.
+std::unique_ptr<NeuralNet> countingNet() {
+  auto net = std::make_unique<NeuralNet>();
+  double* v = &net->hiddenWeights[0][0];
+  for (int k = 0; k < ValuesPerFile; ++k) v[k] = 0.5 * k;
+  return net;
+}
+
+// Whatever stands at the path written, a replacement either writes the
+// whole file (through a link to the file it leads to) or writes nothing,
+// and never leaves a temporary file behind; a FIFO is neither waited on
+// nor written.
+TEST_F(WeightFiles, ReplacementFollowsLinksAndRefusesWhatIsNoFile) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*place)(const fs::path& dir);  // what stands at race.wt before
+    bool written;
+    const char* holder;  // the file that then holds the weights
+  };
+  static const auto oldFile = [](const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old", f);
+    std::fclose(f);
+  };
+  const Case cases[] = {
+      {"nothing: a new file", [](const fs::path&) {}, true, "race.wt"},
+      {"an older file", [](const fs::path& d) { oldFile(d / "race.wt"); }, true, "race.wt"},
+      {"a link to a file",
+       [](const fs::path& d) {
+         oldFile(d / "kept.wt");
+         fs::create_symlink("kept.wt", d / "race.wt");
+       },
+       true, "kept.wt"},
+      {"a link that leads nowhere",
+       [](const fs::path& d) { fs::create_symlink("gone.wt", d / "race.wt"); }, false, nullptr},
+      {"a folder", [](const fs::path& d) { fs::create_directory(d / "race.wt"); }, false,
+       nullptr},
+      {"a FIFO",
+       [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "race.wt").c_str(), 0644), 0); }, false,
+       nullptr},
+  };
+  const auto net = countingNet();
+  const mode_t umaskWas = ::umask(077);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.place(dir_);
+    const std::string path = (dir_ / "race.wt").string();
+    EXPECT_EQ(writeNet(*net, path), c.written);
+    auto back = std::make_unique<NeuralNet>();
+    if (c.written) {
+      const fs::path holder = dir_ / c.holder;
+      EXPECT_FALSE(fs::is_symlink(holder));
+      EXPECT_EQ(fs::file_size(holder), sizeof(NeuralNet));
+      // Readable by all, whatever the writer's umask, as a shipped file is.
+      EXPECT_EQ(fs::status(holder).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                    fs::perms::others_read);
+      ASSERT_TRUE(readNet(*back, path));
+      EXPECT_EQ(std::memcmp(back.get(), net.get(), sizeof(NeuralNet)), 0);
+    } else {
+      EXPECT_FALSE(fs::exists(dir_ / "gone.wt"));
+      EXPECT_FALSE(readNet(*back, path)) << "nothing to read, and no wait for a writer";
+    }
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+          << entry.path();
+  }
+  ::umask(umaskWas);
+}
+
+// Weights handed in as bytes (a file read elsewhere) are taken as a file's.
+TEST(WeightBytes, ReadAsAFileIsRead) {
+  const auto net = countingNet();
+  std::vector<unsigned char> bytes(sizeof(NeuralNet) + 3, 0x7F);  // extra bytes ignored
+  std::memcpy(bytes.data(), net.get(), sizeof(NeuralNet));
+  auto read = std::make_unique<NeuralNet>();
+  ASSERT_TRUE(readNet(*read, bytes.data(), bytes.size()));
+  EXPECT_EQ(std::memcmp(read.get(), net.get(), sizeof(NeuralNet)), 0);
+  // One byte short: refused whole, the network stays as it was.
+  auto kept = std::make_unique<NeuralNet>();
+  EXPECT_FALSE(readNet(*kept, bytes.data(), sizeof(NeuralNet) - 1));
+  EXPECT_EQ(kept->outputBias[4], 0.0);
+  // A value that is not finite: refused too.
+  const double bad = std::nan("");
+  std::memcpy(bytes.data() + 8 * 100, &bad, sizeof bad);
+  EXPECT_FALSE(readNet(*kept, bytes.data(), bytes.size()));
+  EXPECT_EQ(kept->hiddenWeights[0][1], 0.0);
 }
 
 }  // namespace

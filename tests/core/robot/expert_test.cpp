@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/rules/unicode.h"
 #include "core/formats/position_id.h"
 #include "app/session/animation.h"
+#include "app/session/robot_turn.h"
 #include "common/fixtures.h"
 #include "platform/headless/headless.h"
 #include "core/robot/bearoff.h"
@@ -40,9 +42,8 @@ std::string sortedMoves(const std::string& play) {
 }
 
 struct ExpertTest : ::testing::Test {
-  std::unique_ptr<Session> g = std::make_unique<Session>();
+  std::unique_ptr<robot_test::Table> g = robot_test::makeGame(9);
   void SetUp() override {
-    initGame(*g);
     ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder())) << host::programFolder();
   }
   // The play chosen at `level` for the player on roll in `id` with the
@@ -57,7 +58,7 @@ struct ExpertTest : ::testing::Test {
     pos.dice[1] = b;
     Position after;
     std::string moves;
-    chooseRobotPlay(*g, pos, level, after, &moves);
+    chooseRobotPlay(g->robot, pos, level, after, &moves);
     return sortedMoves(moves);
   }
 };
@@ -94,6 +95,45 @@ TEST_F(ExpertTest, LooksARollAheadWhereOnePlyIsWrong) {
       }
     }
   }
+}
+
+// The Hint's ranking asked for any position and roll, without playing:
+// the same plays as the Expert's own choice ranks, its pick first, and the
+// position handed in untouched. No roll, nothing ranked.
+TEST_F(ExpertTest, RanksPlaysForAnyPositionAndRoll) {
+  Position pos;
+  pos.side = 0;
+  ASSERT_TRUE(parsePositionId("2M6GASLg8+ABFA", pos));
+  setSideToMove(pos, 0);
+  resetPositionCaches(pos);
+  pos.dice[0] = 5;
+  pos.dice[1] = 2;
+  const Position before = pos;
+  RankedPlay ranked[MaxRankedPlays];
+  const int n = rankPlays(g->robot, pos, ranked);
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(std::memcmp(&pos, &before, sizeof pos), 0);
+  EXPECT_EQ(playText(pos, ranked[0].moves), "6/1* 6/4*");
+  for (int k = 1; k < n; ++k) {
+    if (ranked[k].by == ranked[0].by) {
+      EXPECT_LE(ranked[k].equity, ranked[0].equity);
+    }
+  }
+  const std::string hint = expertHintText(ranked, n, pos);
+  EXPECT_EQ(hint.rfind("Best plays a roll ahead:\n6/1* 6/4*\t", 0), 0u) << hint;
+
+  Position root = pos;
+  choosePlay(g->robot, root, pos, ExpertLevel);
+  ASSERT_EQ(g->robot.rankedCount, n);
+  for (int k = 0; k < n; ++k) {
+    EXPECT_EQ(
+        std::memcmp(ranked[k].moves, g->robot.rankedPlays[k].moves, sizeof ranked[k].moves), 0);
+    EXPECT_EQ(ranked[k].equity, g->robot.rankedPlays[k].equity);
+  }
+
+  pos.dice[0] = pos.dice[1] = 0;
+  EXPECT_EQ(rankPlays(g->robot, pos, ranked), 0);
+  EXPECT_EQ(expertHintText(ranked, 0, pos), "");
 }
 
 // Bear-offs where skill 9 (its fixed rules or its race net) gives up
@@ -133,7 +173,7 @@ TEST_F(ExpertTest, BearsOffByTheExactTable) {
     for (int i = 0; i < n; ++i) boardFromPosition(results[i], boards[i]);
     exactBearoffBest(boards.data(), n, best.get());
     Position after;
-    chooseRobotPlay(*g, pos, ExpertLevel, after, nullptr);
+    chooseRobotPlay(g->robot, pos, ExpertLevel, after, nullptr);
     bool amongBest = false;
     for (int i = 0; i < n; ++i)
       amongBest = amongBest || (best[i] && std::equal(std::begin(after.points), std::end(after.points),
@@ -148,18 +188,18 @@ TEST_F(ExpertTest, BearsOffByTheExactTable) {
 // would take, the Expert's estimate from the table passes.
 TEST(ExpertCube, TakesAndPassesOnTheTablesChances) {
   auto g = robot_test::makeGame(9);
-  initCubeThresholds(*g);
+  initCubeThresholds(g->robot, g->match);
   robot_test::setFixedOutputs(g->robot.evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
   g->match.current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
-  ASSERT_TRUE(decideTake(*g)) << "skill 9 takes what its nets call even";
+  ASSERT_TRUE(decideTake(g->robot, g->match)) << "skill 9 takes what its nets call even";
   g->robot.robotExpert = 1;
-  ASSERT_EQ(robotLevel(*g), ExpertLevel);
-  EXPECT_FALSE(decideTake(*g)) << "the Expert passes a sure loss";
+  ASSERT_EQ(robotLevel(g->robot, g->match), ExpertLevel);
+  EXPECT_FALSE(decideTake(g->robot, g->match)) << "the Expert passes a sure loss";
   double out[NetOutputs];
-  EXPECT_EQ(robotEstimate(*g, g->match.current, 0, out), 1.0);
+  EXPECT_EQ(robotEstimate(g->robot, robotLevel(g->robot, g->match), g->match.current, 0, out), 1.0);
   // The Expert level needs skill 9.
   g->match.options.robotSkill = 8;
-  EXPECT_EQ(robotLevel(*g), 8);
+  EXPECT_EQ(robotLevel(g->robot, g->match), 8);
 }
 
 // Evaluate shows the Expert's estimates at the Expert level: in the same
@@ -169,9 +209,7 @@ TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
   robot_test::setFixedOutputs(g->robot.evaluator, {0.5, 0.0, 0.0, 0.0, 0.0});
   g->match.current = makePosition(std::vector<std::pair<int, int>>{{1, 2}, {24, -3}, {20, -4}}, 0);
   auto winLine = [&] {
-    host::headless::reset();
-    evaluateReport(*g, host::mainWindow());
-    const std::string text = toUtf8(host::headless::messages().at(0).text);
+    const std::string text = evaluateText(g->robot, g->match, false);
     return text.substr(text.find("Win:"), text.find('\n', text.find("Win:")) - text.find("Win:"));
   };
   EXPECT_EQ(winLine(), "Win:\t50.0%");
@@ -187,7 +225,7 @@ TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
   skipAnimations = true;
   auto g = std::make_unique<Session>();
   freshGame(*g, 99);
-  initCubeThresholds(*g);
+  initCubeThresholds(g->robot, g->match);
   ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder()));
   g->match.options.robotSkill = 9;
   g->robot.robotExpert = 1;

@@ -19,14 +19,14 @@ namespace {
 using robot_test::makeGame;
 
 // Puts `pos` with the faces a, b on the game as current and turn start.
-void setTurn(Session& g, Position pos, int a, int b) {
+void setTurn(robot_test::Table& g, Position pos, int a, int b) {
   pos.dice[0] = a * pos.sign;
   pos.dice[1] = b * pos.sign;
   g.match.current = pos;
   g.match.turnStart = pos;
 }
 
-std::vector<SingleMove> playOf(const Session& g) {
+std::vector<SingleMove> playOf(const robot_test::Table& g) {
   std::vector<SingleMove> moves;
   for (const SingleMove& m : g.robot.bestPlay)
     if (m.die != 0) moves.push_back(m);
@@ -69,7 +69,7 @@ TEST(BearOffRules, PlayedWithoutEvaluation) {
     pos.points[c.side == 0 ? 20 : 5] = static_cast<std::int16_t>(-15 * pos.sign);
     setTurn(*g, pos, c.a, c.b);
     g->robot.evaluator.outputs[Win] = 42.0;  // any evaluation would overwrite it
-    findRobotPlay(*g);
+    robot_test::findRobotPlay(*g);
     std::vector<SingleMove> want;
     for (SingleMove m : c.want)
       want.push_back({c.side == 0 ? m.from : 25 - m.from, m.die * pos.sign});
@@ -107,7 +107,7 @@ TEST(BearOffRules, SearchWhenNoRuleApplies) {
     }
     setTurn(*g, pos, c.a, c.b);
     g->robot.evaluator.outputs[Win] = 42.0;
-    findRobotPlay(*g);
+    robot_test::findRobotPlay(*g);
     EXPECT_EQ(g->robot.playFound, 1);
     EXPECT_NE(g->robot.evaluator.outputs[Win], 42.0) << "the search evaluates";
   }
@@ -127,7 +127,7 @@ TEST(Search, OnlyOneDiePlayable) {
   pos.points[3] = -2;
   pos.points[1] = -7;
   setTurn(*g, pos, 6, 3);
-  findRobotPlay(*g);
+  robot_test::findRobotPlay(*g);
   ASSERT_EQ(g->robot.playFound, 1);
   std::vector<SingleMove> play = playOf(*g);
   ASSERT_EQ(play.size(), 1u) << describe(play);
@@ -146,7 +146,7 @@ TEST(Search, BarEntryWithTheSecondDieSwapsTheDice) {
   pos.points[3] = 2;
   pos.points[20] = 13;
   setTurn(*g, pos, 3, 5);
-  findRobotPlay(*g);
+  robot_test::findRobotPlay(*g);
   ASSERT_EQ(g->robot.playFound, 1);
   std::vector<SingleMove> play = playOf(*g);
   ASSERT_EQ(play.size(), 2u);
@@ -165,14 +165,14 @@ TEST(Search, EqualEquitiesKeepTheFirstPlayInSearchOrder) {
   setStartPosition(pos, false);
   setSideToMove(pos, 0);
   setTurn(*g, pos, 3, 1);
-  findRobotPlay(*g);
+  robot_test::findRobotPlay(*g);
   EXPECT_TRUE(sameMoves(playOf(*g), {{6, 3}, {3, 1}})) << describe(playOf(*g));
   EXPECT_EQ(g->match.current.dice[0], 3);
 
   // Side 1 moves upwards, still scanning from index 1.
   setSideToMove(pos, 1);
   setTurn(*g, pos, 2, 2);
-  findRobotPlay(*g);
+  robot_test::findRobotPlay(*g);
   EXPECT_TRUE(sameMoves(playOf(*g), {{1, -2}, {1, -2}, {3, -2}, {3, -2}}))
       << describe(playOf(*g));
 }
@@ -227,7 +227,7 @@ std::vector<Play> completePlays(const Position& pos) {
   return complete;
 }
 
-double moverEquity(Session& g, const Position& after, int mover) {
+double moverEquity(robot_test::Table& g, const Position& after, int mover) {
   return -evaluate(g.robot.evaluator, after, 1 - mover);
 }
 
@@ -264,7 +264,7 @@ TEST(Search, FindsTheBestCompletePlay) {
   for (const Fixture& f : randomTurns(150, 3, false)) {
     setTurn(*g, f.pos, f.a, f.b);
     const std::vector<Play> plays = completePlays(g->match.current);
-    findRobotPlay(*g);
+    robot_test::findRobotPlay(*g);
     ASSERT_EQ(g->robot.playFound, 1);
     const int mover = f.pos.side;
     double best = -10.0;
@@ -297,13 +297,13 @@ TEST(Search, DoublesBySkill) {
     for (const Play& p : plays) best = std::max(best, moverEquity(*g, p.after, f.pos.side));
 
     g->match.options.robotSkill = 9;
-    findRobotPlay(*g);
+    robot_test::findRobotPlay(*g);
     ASSERT_EQ(g->robot.playFound, 1);
     EXPECT_EQ(g->robot.bestEquity, best);
 
     g->match.options.robotSkill = 6;
     setTurn(*g, f.pos, f.a, f.b);
-    findRobotPlay(*g);
+    robot_test::findRobotPlay(*g);
     ASSERT_EQ(g->robot.playFound, 1) << "a playable double is never passed";
     bool complete = false;
     for (const Play& p : plays)
@@ -325,7 +325,7 @@ TEST(Search, StopRequestEndsTheSearchWithoutAPlay) {
   setStartPosition(pos, false);
   setTurn(*g, pos, 4, 4);
   g->robot.robotStop = 1;
-  findRobotPlay(*g);
+  robot_test::findRobotPlay(*g);
   EXPECT_EQ(g->robot.playFound, 0);
 }
 
@@ -344,7 +344,7 @@ TEST(Search, NoisyLeavesKeepTheirEquity) {
   setSideToMove(pos, 0);
   for (int i = 0; i < 10; ++i) {
     setTurn(*g, pos, 5, 2);
-    findRobotPlay(*g);
+    robot_test::findRobotPlay(*g);
     ASSERT_EQ(g->robot.playFound, 1);
     EXPECT_GE(g->robot.bestEquity, 1.0 - 0.215 - 1e-12);
     EXPECT_LE(g->robot.bestEquity, 1.0 + 0.225 + 1e-12);

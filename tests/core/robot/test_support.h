@@ -10,7 +10,7 @@
 #include "common/nets.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/robot.h"
-#include "app/session/session.h"
+#include "core/rules/match.h"
 #include "core/rules/position.h"
 
 namespace robot_test {
@@ -50,17 +50,28 @@ inline Position randomPosition(std::mt19937& rng) {
   return pos;
 }
 
-// A game record with nothing set but the evaluator's constants and the
-// robot skill.
-inline std::unique_ptr<Session> makeGame(int skill) {
-  auto g = std::make_unique<Session>();
-  initEvaluator(g->robot.evaluator);
+// What the robot answers for: a match and the robot playing in it.
+struct Table {
+  Match match;
+  Robot robot;
+};
+
+// A match with nothing set but the robot skill, and a robot with zero
+// networks.
+inline std::unique_ptr<Table> makeGame(int skill) {
+  auto g = std::make_unique<Table>();
+  initRobot(g->robot);
   g->match.options.robotSkill = static_cast<std::int16_t>(skill);
-  g->robot.expertCandidates = ExpertCandidates;
-  g->robot.expertMargin = ExpertMargin;
   resetPositionCaches(g->match.current);
   resetPositionCaches(g->match.turnStart);
   return g;
+}
+
+// The robot's choice for the dice of the match's current position at its
+// level in the match, from the turn start (as a robot's turn makes it).
+inline void findRobotPlay(Table& g) {
+  const Position start = g.match.turnStart;
+  choosePlay(g.robot, g.match.current, start, robotLevel(g.robot, g.match));
 }
 
 // The output bias that makes a unit give exactly p (when some double does).

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/session/animation.h"
+#include "app/session/robot_turn.h"
 #include "common/fixtures.h"
 #include "platform/headless/headless.h"
 #include "app/input/prompts.h"
@@ -29,7 +30,7 @@ class RobotFlowTest : public ::testing::Test {
     skipAnimations = true;
     g = std::make_unique<Session>();
     freshGame(*g, 99);
-    initCubeThresholds(*g);
+    initCubeThresholds(g->robot, g->match);
     g->match.options.robotSkill = 9;
   }
   void TearDown() override {
@@ -256,16 +257,12 @@ TEST_F(RobotFlowTest, EvaluateShowsTruncatedPercentagesWithoutNoise) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keypad ? "keypad" : "touch");
-    host::headless::setKeypadDevice(c.keypad);
     g->match.options.robotSkill = 3;
     g->robot.evaluator.noise = 7;
-    evaluateReport(*g, host::mainWindow());
-    EXPECT_EQ(lastMessage(), c.text);
-    EXPECT_EQ(lastCaption(), "Evaluation");
+    EXPECT_EQ(evaluateText(g->robot, g->match, c.keypad), c.text);
     EXPECT_EQ(g->match.options.robotSkill, 3);
     EXPECT_EQ(g->robot.evaluator.noise, noiseForSkill(3));
   }
-  host::headless::setKeypadDevice(false);
 }
 
 TEST_F(RobotFlowTest, EvaluateWaitsForAnEvaluationInProgress) {
@@ -279,7 +276,7 @@ TEST_F(RobotFlowTest, EvaluateWaitsForAnEvaluationInProgress) {
   while (!holding) host::sleepMs(1);
   {
     GameLock lock(*g);
-    evaluateReport(*g, host::mainWindow());
+    evaluateText(g->robot, g->match, false);
     EXPECT_TRUE(released) << "the report ran while the evaluator was busy";
   }
   search.join();

@@ -22,10 +22,7 @@ struct Recorder final : FlowEvents {
   bool robotDoubles() override { return doubles; }
   bool robotTakes() override { return takes; }
   bool robotResigns() override { return resigns; }
-  void judgeResignation(const Position&, double& g, double& bg) override {
-    note("judge");
-    g = bg = 0.0;
-  }
+  Evaluator* resignationJudge() override { return nullptr; }
   void stateEntering(int from, int to) override {
     note("enter " + std::to_string(from) + ">" + std::to_string(to));
   }

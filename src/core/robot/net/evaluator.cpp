@@ -27,14 +27,13 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "platform/platform.h"
+#include <random>
+#include <system_error>
 
 namespace {
 
@@ -425,26 +424,31 @@ inline Occupancy occupancy(const Position& pos) {
   constexpr std::uint32_t board = (1u << 26) - 1;
 #if defined(__SSE2__)
   // Points 0..31: the 26 of the board, then what follows them in the
-  // record, masked off below.
+  // record, masked off below. Eight counts to a vector; a comparison gives
+  // all ones in each lane where it holds, and packing two vectors to bytes
+  // and taking each byte's top bit gives sixteen lanes as bits.
+  typedef short Counts __attribute__((vector_size(16)));
+  typedef char Bytes __attribute__((vector_size(16)));
   static_assert(sizeof(Position) >= 64 && offsetof(Position, points) == 0);
-  const auto* words = reinterpret_cast<const __m128i*>(pos.points);
-  const __m128i a = _mm_loadu_si128(words), b = _mm_loadu_si128(words + 1),
-                c = _mm_loadu_si128(words + 2), d = _mm_loadu_si128(words + 3);
-  const __m128i zero = _mm_setzero_si128();
-  auto bits = [](__m128i w, __m128i x) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(w, x)));
+  Counts a, b, c, d;
+  std::memcpy(&a, pos.points, sizeof a);
+  std::memcpy(&b, pos.points + 8, sizeof b);
+  std::memcpy(&c, pos.points + 16, sizeof c);
+  std::memcpy(&d, pos.points + 24, sizeof d);
+  const Counts zero = {};
+  auto bits = [](Counts w, Counts x) {
+    return static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(
+        reinterpret_cast<Bytes>(__builtin_ia32_packsswb128(w, x))));
   };
-  const std::uint32_t side0 =
-      bits(_mm_cmpgt_epi16(a, zero), _mm_cmpgt_epi16(b, zero)) |
-      bits(_mm_cmpgt_epi16(c, zero), _mm_cmpgt_epi16(d, zero)) << 16;
-  const std::uint32_t side1 =
-      bits(_mm_cmplt_epi16(a, zero), _mm_cmplt_epi16(b, zero)) |
-      bits(_mm_cmplt_epi16(c, zero), _mm_cmplt_epi16(d, zero)) << 16;
+  auto lanes = [](auto mask) { return reinterpret_cast<Counts>(mask); };
+  const std::uint32_t side0 = bits(lanes(a > zero), lanes(b > zero)) |
+                              bits(lanes(c > zero), lanes(d > zero)) << 16;
+  const std::uint32_t side1 = bits(lanes(a < zero), lanes(b < zero)) |
+                              bits(lanes(c < zero), lanes(d < zero)) << 16;
   // Lanes 26 and 27 are the borne-off counts.
-  const __m128i high = _mm_set1_epi16(RowMaxCount), low = _mm_set1_epi16(-RowMaxCount);
-  auto outside = [&](__m128i w) {
-    return _mm_or_si128(_mm_cmpgt_epi16(w, high), _mm_cmplt_epi16(w, low));
-  };
+  const Counts high = zero + static_cast<short>(RowMaxCount);
+  const Counts low = zero - static_cast<short>(RowMaxCount);
+  auto outside = [&](Counts w) { return lanes((w > high) | (w < low)); };
   const std::uint32_t large =
       bits(outside(a), outside(b)) | bits(outside(c), outside(d)) << 16;
   return {side0 & board, side1 & board, (large & ((1u << 28) - 1)) == 0};
@@ -808,38 +812,105 @@ void prepareOne(PreparedNet& dst, const NeuralNet& src, double hiddenScale) {
   }
 }
 
-// Reads n little-endian doubles; false when the file ends before them.
-bool readDoubles(host::File f, double* values, std::size_t n) {
-  long got = host::readBytes(f, values, n * sizeof(double));
-  if (got != static_cast<long>(n * sizeof(double))) return false;
+// Copies n little-endian doubles from `bytes`.
+void readDoubles(const unsigned char* bytes, double* values, std::size_t n) {
+  std::memcpy(values, bytes, n * sizeof(double));
   if constexpr (std::endian::native == std::endian::big) {
-    auto* bytes = reinterpret_cast<unsigned char*>(values);
+    auto* swapped = reinterpret_cast<unsigned char*>(values);
     for (std::size_t i = 0; i < n; ++i)
-      for (int b = 0; b < 4; ++b) std::swap(bytes[8 * i + b], bytes[8 * i + 7 - b]);
+      for (int b = 0; b < 4; ++b) std::swap(swapped[8 * i + b], swapped[8 * i + 7 - b]);
   }
-  return true;
+}
+
+// Where a replacement of `path` writes: the file itself, or the file a link
+// leads to. Empty when it is no file to replace: something that is not a
+// regular file (a folder, a FIFO, a device) or a link that leads nowhere.
+std::filesystem::path replaceTarget(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (st.type() == fs::file_type::not_found) return path;  // a new file
+  if (ec) return {};
+  fs::path where = path;
+  if (st.type() == fs::file_type::symlink) {
+    where = fs::canonical(path, ec);
+    if (ec) return {};
+  }
+  if (!fs::is_regular_file(where, ec) || ec) return {};
+  return where;
+}
+
+// Writes `bytes` as the whole new content of `path`: into a temporary file
+// beside the file replaced ("<name>.tmp-" and six letters or digits, the
+// names the program's start-up clears away when a run was killed midway),
+// then renamed over it, so that a weight file is never left half written.
+bool replaceWhole(const std::string& path, const void* bytes, std::size_t size) {
+  namespace fs = std::filesystem;
+  const fs::path target = replaceTarget(path);
+  if (target.empty()) return false;
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device seed;
+  std::minstd_rand pick(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tmp = target.string() + ".tmp-";
+    for (int k = 0; k < 6; ++k) tmp += letters[pick() % (sizeof letters - 1)];
+    // "x": never opens a file that is there already.
+    std::FILE* f = std::fopen(tmp.c_str(), "wbx");
+    if (!f) {
+      std::error_code ec;
+      if (fs::exists(tmp, ec)) continue;  // taken: another name
+      return false;
+    }
+    bool ok = std::fwrite(bytes, 1, size, f) == size;
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) {
+      fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::others_read,
+                      ec);
+      fs::rename(tmp, target, ec);
+      ok = !ec;
+    }
+    if (!ok) fs::remove(tmp, ec);
+    return ok;
+  }
+  return false;
 }
 
 }  // namespace
 
 static_assert(sizeof(NeuralNet) == 4217 * sizeof(double), "a net is a flat array of doubles");
 
-bool readNet(NeuralNet& net, const std::string& path) {
-  host::File f = host::openForRead(path);
-  if (f == host::InvalidFile) return false;
-  // Read into a copy: a file cut short (an empty or half-copied file) or
-  // holding values no training can produce (NaN, infinities) is refused
-  // whole, as a file that can't be opened is, and leaves the network as it
+bool readNet(NeuralNet& net, const void* bytes, std::size_t size) {
+  // Read into a copy: bytes cut short (an empty or half-copied file) or
+  // holding values no training can produce (NaN, infinities) are refused
+  // whole, as a file that can't be opened is, and leave the network as it
   // was. A network of zeros would answer 0.5 for everything unnoticed.
-  auto read = std::make_unique<NeuralNet>(net);
-  const bool whole = readDoubles(f, &read->hiddenWeights[0][0], NetHidden * NetInputs) &&
-                     readDoubles(f, read->hiddenBias, NetHidden) &&
-                     readDoubles(f, &read->outputWeights[0][0], NetOutputs * NetHidden) &&
-                     readDoubles(f, read->outputBias, NetOutputs);
-  host::closeFile(f);
-  if (!whole || !weightsAreFinite(*read)) return false;
+  if (size < sizeof net) return false;
+  auto read = std::make_unique<NeuralNet>();
+  const auto* at = static_cast<const unsigned char*>(bytes);
+  readDoubles(at, &read->hiddenWeights[0][0], NetHidden * NetInputs);
+  at += sizeof read->hiddenWeights;
+  readDoubles(at, read->hiddenBias, NetHidden);
+  at += sizeof read->hiddenBias;
+  readDoubles(at, &read->outputWeights[0][0], NetOutputs * NetHidden);
+  at += sizeof read->outputWeights;
+  readDoubles(at, read->outputBias, NetOutputs);
+  if (!weightsAreFinite(*read)) return false;
   net = *read;
   return true;
+}
+
+bool readNet(NeuralNet& net, const std::string& path) {
+  // Only a regular file (or a link to one) is opened: a FIFO in its place
+  // would wait forever for a writer.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec) || ec) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  auto bytes = std::make_unique<unsigned char[]>(sizeof net);
+  in.read(reinterpret_cast<char*>(bytes.get()), sizeof net);
+  return readNet(net, bytes.get(), static_cast<std::size_t>(in.gcount()));
 }
 
 bool writeNet(const NeuralNet& net, const std::string& path) {
@@ -851,9 +922,9 @@ bool writeNet(const NeuralNet& net, const std::string& path) {
     std::memcpy(bytes.get(), &net, sizeof net);
     for (std::size_t i = 0; i < sizeof net; i += 8)
       for (int b = 0; b < 4; ++b) std::swap(bytes[i + b], bytes[i + 7 - b]);
-    return host::replaceFileAtomically(path, bytes.get(), sizeof net);
+    return replaceWhole(path, bytes.get(), sizeof net);
   }
-  return host::replaceFileAtomically(path, &net, sizeof net);
+  return replaceWhole(path, &net, sizeof net);
 }
 
 bool weightsAreFinite(const NeuralNet& net) {
@@ -877,8 +948,8 @@ void initEvaluator(Evaluator& ev) {
 }
 
 bool loadWeights(Evaluator& ev, const std::string& folder) {
-  bool ok = readNet(ev.raceNet, folder + "\\race.wt") &&
-            readNet(ev.contactNet, folder + "\\contact.wt");
+  bool ok = readNet(ev.raceNet, folder + "/race.wt") &&
+            readNet(ev.contactNet, folder + "/contact.wt");
   prepareNets(ev);
   return ok;
 }

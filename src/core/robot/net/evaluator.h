@@ -3,6 +3,7 @@
 // equity.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -87,10 +88,14 @@ void initEvaluator(Evaluator& ev);
 // not finite (that network then stays as it was).
 bool loadWeights(Evaluator& ev, const std::string& folder);
 // One weight file: 4217 little-endian doubles in the order of NeuralNet.
-// readNet refuses a file that is short or holds a value that is not finite,
-// and leaves `net` as it was; writeNet refuses such weights, writing
-// nothing, and replaces the file whole or not at all.
+// readNet refuses a file (or `size` bytes handed in) that is short or
+// holds a value that is not finite, and leaves `net` as it was; bytes
+// beyond the 4217 values are ignored. writeNet refuses such weights,
+// writing nothing, and replaces the file whole or not at all (a link is
+// followed to its file; a link that leads nowhere, a folder or a FIFO is
+// refused).
 bool readNet(NeuralNet& net, const std::string& path);
+bool readNet(NeuralNet& net, const void* bytes, std::size_t size);
 bool writeNet(const NeuralNet& net, const std::string& path);
 // Whether every weight of `net` is a finite number.
 bool weightsAreFinite(const NeuralNet& net);

@@ -1,0 +1,71 @@
+// The robot's record, its level in a match, and what it prepares ahead.
+#include "core/robot/robot.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "core/robot/bearoff.h"
+
+void initRobot(Robot& robot) {
+  robot.tooGoodPoint = robot.takePoint = 0.0f;
+  robot.responseEquity = robot.doubleEquity = robot.noDoubleEquity = 0.0;
+  robot.alreadyForMatch = 0;
+  robot.takeEquity = robot.passEquity = 0.0;
+  robot.robotStop = 0;
+  std::memset(robot.searchPath, 0, sizeof robot.searchPath);
+  std::memset(robot.searchDice, 0, sizeof robot.searchDice);
+  std::memset(robot.bestPlay, 0, sizeof robot.bestPlay);
+  robot.searchLimit = robot.playFound = 0;
+  robot.bestEquity = 0.0;
+  robot.robotExpert = 0;
+  robot.expertCandidates = ExpertCandidates;
+  robot.expertMargin = ExpertMargin;
+  std::memset(robot.rankedPlays, 0, sizeof robot.rankedPlays);
+  robot.rankedCount = 0;
+  Evaluator& ev = robot.evaluator;
+  std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
+  std::memset(&ev.raceNet, 0, sizeof ev.raceNet);
+  std::memset(ev.hiddenSum, 0, sizeof ev.hiddenSum);
+  std::memset(ev.hidden, 0, sizeof ev.hidden);
+  std::memset(ev.outputSum, 0, sizeof ev.outputSum);
+  std::memset(ev.inputs, 0, sizeof ev.inputs);
+  std::memset(ev.outputs, 0, sizeof ev.outputs);
+  initEvaluator(ev);
+}
+
+int robotLevel(const Robot& robot, const Match& match) {
+  const int skill = match.options.robotSkill;
+  return skill >= 9 && robot.robotExpert ? ExpertLevel : skill;
+}
+
+namespace {
+
+// The bear-off table's builder. Joined at exit, so that the program never
+// ends while the table is half built.
+struct TableBuilder {
+  std::thread thread;
+  ~TableBuilder() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+}  // namespace
+
+void prepareExpert() {
+  static std::atomic<bool> started{false};
+  if (started.exchange(true)) return;
+  static TableBuilder builder;
+  builder.thread = std::thread([] { bearoffTable(); });
+}
+
+int rankPlays(Robot& robot, const Position& root, RankedPlay ranked[MaxRankedPlays]) {
+  // The Expert's choice ranks the plays; without a roll it chooses nothing.
+  robot.rankedCount = 0;
+  Position pos = root;
+  choosePlay(robot, pos, root, ExpertLevel);
+  const int n = robot.rankedCount;
+  std::copy(robot.rankedPlays, robot.rankedPlays + n, ranked);
+  return n;
+}
