@@ -552,7 +552,5 @@ void paintBoard(const Session& game, Canvas* target) {
   drawCube(game);
   drawGameCaret(game);
   drawStatus(game);
-  im.frameImage->beginPixels();
-
   if (target) target->copyImage(*im.frameImage, w, h);
 }
