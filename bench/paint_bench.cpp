@@ -12,16 +12,17 @@
 #include "app/view/paint.h"
 #include "app/session/session.h"
 #include "app/shell/globals.h"
+#include "core/rules/flow.h"
+#include "platform/cairo/cairo_canvas.h"
 
 namespace {
 
 Session benchGame;
 
 void setUpView(bool vertical) {
-  clientRect = {0, 0, 480, 536};
   viewOptions = {1, static_cast<std::uint8_t>(vertical), 0, 1, 1, 1, SchemeWood};
   applyColourScheme(viewOptions.colourScheme);
-  rebuildBoardView();
+  rebuildBoardView(480, 536);
 }
 
 // Both sides spread over the board, a checker on the bar, a stack of seven
@@ -54,8 +55,9 @@ void BM_PaintMiddleGame(benchmark::State& state) {
   setUpMiddleGame();
   cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 480, 536);
   cairo_t* cr = cairo_create(window);
-  for (auto _ : state) paintBoard(benchGame, cr);
+  CairoCanvas canvas(cr);
   cairo_destroy(cr);
+  for (auto _ : state) paintBoard(benchGame, &canvas);
   cairo_surface_destroy(window);
   releaseBoardView();
   pointNumbersShown = false;
@@ -67,7 +69,7 @@ BENCHMARK(BM_PaintMiddleGame)
 
 void BM_RebuildBoardView(benchmark::State& state) {
   setUpView(state.range(0) != 0);
-  for (auto _ : state) rebuildBoardView();
+  for (auto _ : state) rebuildBoardView(480, 536);
   releaseBoardView();
 }
 BENCHMARK(BM_RebuildBoardView)->Arg(0)->Arg(1)->ArgName("vertical")->Unit(benchmark::kMillisecond);

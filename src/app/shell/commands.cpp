@@ -2,6 +2,7 @@
 // option dialogs.
 #include "core/rules/unicode.h"
 #include "app/shell/commands.h"
+#include "app/shell/globals.h"
 
 #include <cstring>
 #include <string>
@@ -250,7 +251,7 @@ bool checkBoxDialog(host::Owner dialog, int command, Form& form,
 void afterGeneralSave() {
   reopenMatchLog(game);
   selectBoardFont();
-  rebuildBoardView();
+  rebuildBoardView(clientRect.right, clientRect.bottom);
   // The board's orientation or look may have changed under the dialog.
   host::requestRepaint();
 }
@@ -728,7 +729,7 @@ bool handleCommand(host::Owner owner, int command) {
     case 1022: case 1023: case 1024: case 1025: case 1026:
       viewOptions.colourScheme = static_cast<std::uint16_t>(command);
       applyColourScheme(command);
-      rebuildBoardView();
+      rebuildBoardView(clientRect.right, clientRect.bottom);
       saveOptions(game, viewOptions);
       host::requestRepaint();
       break;
@@ -827,7 +828,7 @@ bool mainWindowCommand(int command) {
       const bool shown = !pointNumbersShown;
       pointNumbersShown = shown;
       host::updateDesktopSettings([shown](host::DesktopSettings& s) { s.pointNumbers = shown; });
-      rebuildBoardView();
+      rebuildBoardView(clientRect.right, clientRect.bottom);
       host::requestRepaint();
       return true;
     }

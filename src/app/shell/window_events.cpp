@@ -10,6 +10,7 @@
 #include "app/session/storage.h"
 #include "core/formats/game_file.h"
 #include "platform/settings.h"
+#include "app/input/caret.h"
 #include "app/input/input.h"
 #include "app/input/status_line.h"
 #include "core/robot/net/evaluator.h"
@@ -139,7 +140,7 @@ int onCreate(int clientWidth, int clientHeight) {
   game.robot.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
   if (robotLevel(game.robot, game.match) == ExpertLevel) prepareExpert();
   pointNumbersShown = host::desktopSettings().pointNumbers;
-  rebuildBoardView();
+  rebuildBoardView(clientRect.right, clientRect.bottom);
 
   game.movingX = game.movingY = 0;
   if (!loadWeights(game.robot.evaluator, host::programFolder()))
@@ -185,9 +186,10 @@ bool saveBeforeQuit() {
   return writeGameFile(game, currentGamePath());
 }
 
-void onPaint(cairo_t* target) {
+void onPaint(Canvas& target) {
   GameLock lock(game);
-  paintBoard(target);
+  settleCaret(game);
+  paintBoard(game, &target);
   // Every change of the game ends in a paint, so the status line and the
   // title follow the board from here.
   const StatusLine line = statusLine(game, isSmartphone);
@@ -216,6 +218,6 @@ void onResize(int width, int height) {
   if (clientRect.right == width && clientRect.bottom == height) return;
   clientRect = {0, 0, width, height};
   if (!setUp) return;
-  rebuildBoardView();
+  rebuildBoardView(width, height);
   host::requestRepaint();
 }

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/platform.h"
-
-typedef struct _cairo cairo_t;
 
 // Results of checkDataFolder.
 constexpr int DataFolderExisted = 1;
@@ -53,9 +52,9 @@ void onDestroy();
 // there to answer); the old file is then as it was.
 bool saveBeforeQuit();
 
-// Paints the board into `target` (nothing when null) and brings the status
+// Settles the caret, paints the board on `target` and brings the status
 // line and the window's title up to date.
-void onPaint(cairo_t* target);
+void onPaint(Canvas& target);
 // A key, as its virtual-key code (Enter 0x0D, '0'..'9', arrows 0x25..0x28).
 void onKeyPressed(int key);
 // The left button (the stylus) went down at (x, y) of the board area.

@@ -2,19 +2,15 @@
 #include "core/rules/random.h"
 #include "app/view/colours.h"
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/view/board_view.h"
 #include "app/view/layout.h"
 #include "app/view/paint.h"
 #include "app/view/pixels.h"
-#include "platform/platform.h"
-#include "app/shell/globals.h"
 
 namespace {
 
@@ -51,41 +47,22 @@ Colour meanColour(Colour a, Colour b) {
              (blueOf(a) + blueOf(b)) / 2);
 }
 
-void setColour(cairo_t* cr, Colour c) {
-  cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
-}
-
 // One point triangle over the whole double-size scratch image, filled and
 // outlined one pixel wide; vertices sit on pixel centres.
-void drawPointTriangle(cairo_surface_t* scratch, bool vertical, Colour fill,
-                       Colour outline) {
+void drawPointTriangle(Image* scratch, bool vertical, Colour fill, Colour outline) {
   const int c = boardView.cell;
   const double base = 4 * c + 1, length = 18 * c + 1;
-  cairo_t* cr = cairo_create(scratch);
-  cairo_translate(cr, 0.5, 0.5);
-  if (vertical) {
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 0, base);
-    cairo_line_to(cr, length, (4 * c + 1) / 2);
-  } else {
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, (4 * c + 1) / 2, length);
-    cairo_line_to(cr, base, 0);
-  }
-  cairo_close_path(cr);
-  setColour(cr, fill);
-  cairo_fill_preserve(cr);
-  setColour(cr, outline);
-  cairo_set_line_width(cr, 1.0);
-  cairo_stroke(cr);
-  cairo_destroy(cr);
+  const double apex = (4 * c + 1) / 2;
+  const Point along[3] = {{0.5, 0.5}, {0.5, base + 0.5}, {length + 0.5, apex + 0.5}};
+  const Point across[3] = {{0.5, 0.5}, {apex + 0.5, length + 0.5}, {base + 0.5, 0.5}};
+  canvasOn(*scratch)->polygon(vertical ? along : across, 3, fill, outline);
 }
 
 void makePointImages(BoardImages& im, bool vertical) {
   const int c = boardView.cell;
   const int sw = vertical ? 18 * c + 1 : 4 * c + 1;
   const int sh = vertical ? 4 * c + 1 : 18 * c + 1;
-  cairo_surface_t* scratch = newImage(sw, sh);
+  Image* scratch = newImage(sw, sh);
   fillImage(scratch, im.boardColour);
   im.pointImageA = newImage(vertical ? 9 * c : 2 * c, vertical ? 2 * c : 9 * c);
   im.pointImageB = newImage(vertical ? 9 * c : 2 * c, vertical ? 2 * c : 9 * c);
@@ -98,12 +75,8 @@ void makePointImages(BoardImages& im, bool vertical) {
   freeImage(scratch);
 }
 
-void fillRect(cairo_surface_t* image, int l, int t, int r, int b, Colour colour) {
-  cairo_t* cr = cairo_create(image);
-  cairo_rectangle(cr, l, t, r - l, b - t);
-  setColour(cr, colour);
-  cairo_fill(cr);
-  cairo_destroy(cr);
+void fillRect(Canvas& canvas, int l, int t, int r, int b, Colour colour) {
+  canvas.fillRect(l, t, r - l, b - t, colour);
 }
 
 // The empty board: background, the two halves and the 24 points. Only the
@@ -113,11 +86,12 @@ void makeBoardImage(BoardImages& im, int w, int h, bool vertical) {
   const int c = boardView.cell, mL = boardView.lengthMargin, mS = boardView.breadthMargin;
   im.boardImage = newImage(w, h);
   fillImage(im.boardImage, im.backgroundColour);
-  cairo_surface_t* A = im.pointImageA;
-  cairo_surface_t* B = im.pointImageB;
+  Image* A = im.pointImageA;
+  Image* B = im.pointImageB;
+  const std::unique_ptr<Canvas> board = canvasOn(*im.boardImage);
   if (!vertical) {
-    fillRect(im.boardImage, mL, mS, mL + 12 * c, h - mS, im.boardColour);
-    fillRect(im.boardImage, w - mL - 12 * c, mS, w - mL, h - mS, im.boardColour);
+    fillRect(*board, mL, mS, mL + 12 * c, h - mS, im.boardColour);
+    fillRect(*board, w - mL - 12 * c, mS, w - mL, h - mS, im.boardColour);
     const int bottom = h - mS - 9 * c;
     for (int i = 0; i < 3; ++i) {
       const int o = mL + 4 * c * i;
@@ -131,8 +105,8 @@ void makeBoardImage(BoardImages& im, int w, int h, bool vertical) {
       copyMirrored(im.boardImage, w - 4 * c - o, mS, A, false, false);
     }
   } else {
-    fillRect(im.boardImage, mS, mL, w - mS, mL + 12 * c, im.boardColour);
-    fillRect(im.boardImage, mS, h - mL - 12 * c, w - mS, h - mL, im.boardColour);
+    fillRect(*board, mS, mL, w - mS, mL + 12 * c, im.boardColour);
+    fillRect(*board, mS, h - mL - 12 * c, w - mS, h - mL, im.boardColour);
     const int right = w - mS - 9 * c;
     for (int i = 0; i < 3; ++i) {
       const int o = mL + 4 * c * i;
@@ -152,14 +126,9 @@ void makeBoardImage(BoardImages& im, int w, int h, bool vertical) {
 // its rim is smooth.
 void makeCheckerMask(BoardImages& im) {
   const int c = boardView.cell;
-  cairo_surface_t* big = newImage(16 * c, 16 * c);
-  cairo_t* cr = cairo_create(big);
-  cairo_arc(cr, 8 * c, 8 * c, 8 * c - 0.5, 0, 2 * G_PI);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 1.0);
-  cairo_stroke(cr);
-  cairo_destroy(cr);
+  Image* big = newImage(16 * c, 16 * c);
+  const Colour white = rgb(255, 255, 255);
+  canvasOn(*big)->circle(8 * c, 8 * c, 8 * c - 0.5, white, white);
   im.checkerMask = newImage(2 * c, 2 * c);
   reduceImage(im.checkerMask, big, 8);
   freeImage(big);
@@ -197,10 +166,9 @@ namespace {
 
 void makeFrameImage(BoardImages& im, int w, int h) {
   im.frameImage = newImage(w, h);
-  im.frameContext = cairo_create(im.frameImage);
-  im.frameText = pango_cairo_create_layout(im.frameContext);
-  pango_layout_set_single_paragraph_mode(im.frameText, TRUE);
-  im.numberText = pango_cairo_create_layout(im.frameContext);
+  im.frameCanvas = canvasOn(*im.frameImage).release();
+  im.frameText = im.frameCanvas->newText(true).release();
+  im.numberText = im.frameCanvas->newText(false).release();
   im.numberColour = numberColourOn(im.backgroundColour, im.statusTextColour);
   im.textColour = im.statusTextColour;
   selectBoardFont();
@@ -272,7 +240,7 @@ Colour shadeColour(Colour colour, int delta) {
   return rgb(clamp(redOf(colour)), clamp(greenOf(colour)), clamp(blueOf(colour)));
 }
 
-void makeCheckerTexture(cairo_surface_t* target, Colour colour) {
+void makeCheckerTexture(Image* target, Colour colour) {
   if (!target) return;
   const int n = imageWidth(target);
   if (n < 2 || imageHeight(target) < n) return;
@@ -304,25 +272,23 @@ void makeCheckerTexture(cairo_surface_t* target, Colour colour) {
                     greenOf(d) / 2 + greenOf(b) / 4 + greenOf(a) / 4,
                     blueOf(d) / 2 + blueOf(b) / 4 + blueOf(a) / 4);
   }
-  cairo_surface_flush(target);
-  unsigned char* data = cairo_image_surface_get_data(target);
-  const int stride = cairo_image_surface_get_stride(target);
+  target->beginPixels();
   for (int y = 0; y < n; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<long>(y) * stride);
+    std::uint32_t* row = target->row(y);
     for (int x = 0; x < n; ++x)
       row[x] = 0xFF000000u | smooth[static_cast<std::size_t>(y) * n + x];
   }
-  cairo_surface_mark_dirty(target);
+  target->endPixels();
 }
 
 void releaseBoardView() {
   BoardImages& im = boardView.images;
-  if (im.frameText) g_object_unref(im.frameText);
+  delete im.frameText;
   im.frameText = nullptr;
-  if (im.numberText) g_object_unref(im.numberText);
+  delete im.numberText;
   im.numberText = nullptr;
-  if (im.frameContext) cairo_destroy(im.frameContext);
-  im.frameContext = nullptr;
+  delete im.frameCanvas;
+  im.frameCanvas = nullptr;
   freeImage(im.pointImageA);
   freeImage(im.pointImageB);
   freeImage(im.checkerMask);
@@ -335,12 +301,11 @@ void releaseBoardView() {
   freeImage(im.frameImage);
 }
 
-void rebuildBoardView() {
+void rebuildBoardView(int w, int h) {
   releaseBoardView();
-  layoutBoard();
+  layoutBoard(w, h);
   BoardImages& im = boardView.images;
   const int c = boardView.cell;
-  const int w = clientRect.right, h = clientRect.bottom;
   const bool vertical = viewOptions.vertical != 0;
 
   makePointImages(im, vertical);

@@ -17,8 +17,9 @@ void applyColourScheme(int scheme);
 // with command number `scheme`: "red", "yellow", ...; "" for unknown
 // schemes.
 const char* checkerColourName(int scheme, int side);
-// Lays the board out again and rebuilds every prepared image.
-void rebuildBoardView();
+// Lays the board out again for a client area of w x h pixels and rebuilds
+// every prepared image.
+void rebuildBoardView(int w, int h);
 // Releases every prepared image.
 void releaseBoardView();
 
@@ -26,7 +27,7 @@ void releaseBoardView();
 Colour shadeColour(Colour colour, int delta);
 // Fills the square image `target` with a grained texture of four shades of
 // `colour`, taken from the program's random numbers.
-void makeCheckerTexture(cairo_surface_t* target, Colour colour);
+void makeCheckerTexture(Image* target, Colour colour);
 
 // The least contrast (1..21, between the luminances of text and ground)
 // at which the point numbers count as legible on the board's margin.

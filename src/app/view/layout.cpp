@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "app/view/board_view.h"
-#include "app/shell/globals.h"
 
 ViewOptions viewOptions = {0, 0, 0, 0, 1, 1, 1022};
 bool pointNumbersShown = false;
@@ -22,9 +21,7 @@ constexpr int MinNumberBand = 10;
 
 }  // namespace
 
-void layoutBoard() {
-  const int width = clientRect.right - clientRect.left;
-  const int height = clientRect.bottom - clientRect.top;
+void layoutBoard(int width, int height) {
   const int length = viewOptions.vertical ? height : width;
   const int breadth = viewOptions.vertical ? width : height;
   boardView.boardLength = length;

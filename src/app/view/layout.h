@@ -49,4 +49,5 @@ struct BoardTarget {
 };
 
 BoardTarget hitTest(int x, int y);
-void layoutBoard();
+// Lays the board out in a client area of width x height pixels.
+void layoutBoard(int width, int height);

@@ -2,65 +2,66 @@
 #include "core/rules/unicode.h"
 #include "app/view/paint.h"
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/session/animation.h"
 #include "app/view/board_view.h"
 #include "app/view/layout.h"
 #include "app/view/pixels.h"
-#include "platform/platform.h"
 #include "core/rules/flow.h"
-#include "app/session/threads.h"
-#include "app/shell/globals.h"
+#include "app/input/caret.h"
 
 namespace {
 
 BoardImages& images() { return boardView.images; }
 
-void caretPath(const Session& game, int x, int y);
+struct Triangle {
+  Point corners[3];
+};
+Triangle caretTriangle(const Session& game, int caret, int x, int y);
 void drawSpotOfRadius(int x, int y, Brush brush, int r);
 
-void setColour(cairo_t* cr, Colour c) {
-  cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
+// The caret's triangle in the mover's mark colours.
+void drawCaret(const Session& game, const Triangle& triangle) {
+  BoardImages& im = images();
+  const int side = game.match.current.side;
+  const Brush brush = side == 0 ? im.p2MarkBrush : im.p1MarkBrush;
+  const Pen pen = side == 0 ? im.p2MarkPen : im.p1MarkPen;
+  im.frameCanvas->polygon(triangle.corners, 3, brush.colour, pen.colour);
 }
 
 bool verticalBoard() { return viewOptions.vertical != 0; }
 bool leftHandedBoard() { return viewOptions.vertical && viewOptions.leftHanded; }
 
-// Number of bytes of the first UTF-8 character of `text`.
+// Number of bytes of the first UTF-8 character of `text`, told by its
+// lead byte.
 int firstCharBytes(const char* text) {
-  if (!*text) return 0;
-  return static_cast<int>(g_utf8_next_char(text) - text);
+  const auto lead = static_cast<unsigned char>(*text);
+  if (!lead) return 0;
+  if (lead >= 0xFC && lead <= 0xFD) return 6;
+  if (lead >= 0xF8 && lead <= 0xFB) return 5;
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xC0 && lead <= 0xDF) return 2;
+  return 1;
 }
 
-// Draws the layout's text with its top-left corner at (x, y), turned the
-// way the board font is turned.
+// Draws the board text with its top-left corner at (x, y), turned the way
+// the board font is turned.
 void showText(double x, double y) {
   BoardImages& im = images();
-  cairo_t* cr = im.frameContext;
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  if (im.fontEscapement == 2700) cairo_rotate(cr, G_PI / 2);
-  if (im.fontEscapement == 900) cairo_rotate(cr, -G_PI / 2);
-  pango_cairo_update_layout(cr, im.frameText);
-  setColour(cr, im.textColour);
-  cairo_move_to(cr, 0, 0);
-  pango_cairo_show_layout(cr, im.frameText);
-  cairo_restore(cr);
+  im.frameCanvas->drawText(*im.frameText, x, y, im.textTurn, 0, 0, im.textColour);
 }
 
 // Text centred both ways in a box, single line, not clipped.
 void showCentred(const char* text, int bytes, Box box) {
   BoardImages& im = images();
-  pango_layout_set_text(im.frameText, text, bytes);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(im.frameText, nullptr, &logical);
+  im.frameText->setText(text, bytes);
+  const TextBox logical = im.frameText->logicalBox();
   const int x = box.left + (box.right - box.left - logical.width) / 2 - logical.x;
   const int y = box.top + (box.bottom - box.top - logical.height) / 2 - logical.y;
   showText(x, y);
@@ -70,7 +71,6 @@ void showCentred(const char* text, int bytes, Box box) {
 // brush, outlined one pixel wide inside the box with the selected pen.
 void roundedBox(Box b) {
   BoardImages& im = images();
-  cairo_t* cr = im.frameContext;
   const bool oneColour = im.selectedPen.colour == im.selectedBrush.colour;
   // An outline of the fill's own colour is the same as a fill of the whole
   // box, and a fill is much cheaper than a stroke.
@@ -78,21 +78,10 @@ void roundedBox(Box b) {
   const double l = b.left + inner, t = b.top + inner;
   const double r = b.right - inner, bt = b.bottom - inner;
   const double k = 1.5;
-  cairo_new_path(cr);
-  cairo_arc(cr, l + k, t + k, k, G_PI, 1.5 * G_PI);
-  cairo_arc(cr, r - k, t + k, k, 1.5 * G_PI, 2 * G_PI);
-  cairo_arc(cr, r - k, bt - k, k, 0, 0.5 * G_PI);
-  cairo_arc(cr, l + k, bt - k, k, 0.5 * G_PI, G_PI);
-  cairo_close_path(cr);
-  setColour(cr, im.selectedBrush.colour);
-  if (oneColour) {
-    cairo_fill(cr);
-    return;
-  }
-  cairo_fill_preserve(cr);
-  setColour(cr, im.selectedPen.colour);
-  cairo_set_line_width(cr, 1.0);
-  cairo_stroke(cr);
+  if (oneColour)
+    im.frameCanvas->fillRoundedBox(l, t, r, bt, k, im.selectedBrush.colour);
+  else
+    im.frameCanvas->roundedBox(l, t, r, bt, k, im.selectedBrush.colour, im.selectedPen.colour);
 }
 
 Box squareAround(int x, int y, int half) { return {x - half, y - half, x + half, y + half}; }
@@ -166,29 +155,19 @@ int ownPointNumber(int point, int side) { return side == 0 ? point : 25 - point;
 
 }  // namespace
 
-void drawPointNumbers(cairo_surface_t* target, int side) {
+void drawPointNumbers(Image* target, int side) {
   BoardImages& im = images();
   if (!target || boardView.numberBand <= 0 || !im.numberText) return;
-  cairo_t* cr = cairo_create(target);
+  const std::unique_ptr<Canvas> canvas = canvasOn(*target);
   for (int point = 1; point <= 24; ++point) {
     char text[4];
     std::snprintf(text, sizeof text, "%d", ownPointNumber(point, side));
-    pango_layout_set_text(im.numberText, text, -1);
-    PangoRectangle ink;
-    pango_layout_get_pixel_extents(im.numberText, &ink, nullptr);
+    im.numberText->setText(text, -1);
+    const TextBox ink = im.numberText->inkBox();
     const Anchor a = pointNumberAnchor(point);
-    cairo_save(cr);
-    cairo_translate(cr, a.x, a.y);
-    if (im.fontEscapement == 2700) cairo_rotate(cr, G_PI / 2);
-    if (im.fontEscapement == 900) cairo_rotate(cr, -G_PI / 2);
-    pango_cairo_update_layout(cr, im.numberText);
-    setColour(cr, im.numberColour);
-    cairo_move_to(cr, -ink.x - ink.width / 2, -ink.y - ink.height / 2);
-    pango_cairo_show_layout(cr, im.numberText);
-    cairo_restore(cr);
+    canvas->drawText(*im.numberText, a.x, a.y, im.textTurn, -ink.x - ink.width / 2,
+                     -ink.y - ink.height / 2, im.numberColour);
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
 }
 
 namespace {
@@ -197,7 +176,7 @@ void drawFlyingChecker(const Session& game) {
   if (game.movingY <= 0) return;
   BoardImages& im = images();
   const int c2 = 2 * boardView.cell;
-  cairo_surface_t* texture = game.match.current.side == 0 ? im.p2Texture : im.p1Texture;
+  Image* texture = game.match.current.side == 0 ? im.p2Texture : im.p1Texture;
   copyPixels(im.checkerWork, 0, 0, im.checkerMask, 0, 0, c2, c2);
   andPixels(im.checkerWork, 0, 0, texture, 0, 0, c2, c2);
   copyTransparent(im.frameImage, game.movingX, game.movingY, im.checkerWork, 0, 0, c2, c2);
@@ -285,38 +264,34 @@ void drawCube(const Session& game) {
   drawLabel(label, LabelAll, squareAround(at.x, at.y, c));
 }
 
-void drawGameCaret(Session& game) {
+void drawGameCaret(const Session& game) {
   if (game.match.state != StateMoving0 && game.match.state != StateMoving1) return;
   if (game.match.moveStep == MoveStepDone || !viewOptions.showCaret) return;
   const Position& pos = game.match.current;
-  if (game.caret != 0)
-    game.caret = nearestMovable(game.match, game.caret);
-  else if (ownCount(pos, pos.barIndex) <= 0)
-    game.caret = nearestMovable(game.match, pos.side == 1 ? 1 : 24);
+  // Drawn where the caret settles, whether or not input has settled it yet.
+  const int caret = settledCaret(game);
   if (pos.side < 0 || pos.side > 1 || pos.borneOff[pos.side] >= 15) return;
-  if (game.caret < 0 || game.caret > 25) return;
-  const int p = game.caret == 0 ? pos.barIndex : game.caret;
+  if (caret < 0 || caret > 25) return;
+  const int p = caret == 0 ? pos.barIndex : caret;
   if (p < 0 || p > 25) return;
   const int n = ownCount(pos, p);
   if (n <= 0) return;
   const bool bar = p == 0 || p == 25;
   const Anchor a = boardAnchor(p, bar ? 1 : std::min(n, 5));
-  drawCaret(game, a.x, a.y);
+  const Triangle triangle = caretTriangle(game, caret, a.x, a.y);
+  drawCaret(game, triangle);
   if (bar || n <= 5) return;
   // The caret sits on the checker that carries the stack's count. Within
   // the triangle the count is cut out of it in the checker's colour, so
   // that both the caret's shape and the count can be read.
   BoardImages& im = images();
-  cairo_t* cr = im.frameContext;
   const Colour ink = im.textColour;
   im.textColour = pos.side == 0 ? im.p2CheckerColour : im.p1CheckerColour;
-  cairo_save(cr);
-  caretPath(game, a.x, a.y);
-  cairo_clip(cr);
+  im.frameCanvas->clipToPolygon(triangle.corners, 3);
   char label[16];
   std::snprintf(label, sizeof label, "%d", n);
   drawLabel(label, LabelAll, squareAround(a.x, a.y, boardView.cell));
-  cairo_restore(cr);
+  im.frameCanvas->endClip();
   im.textColour = ink;
 }
 
@@ -344,15 +319,15 @@ void drawStatus(const Session& game) {
     x = mS + 10 * c;
     y = side0 ? mL + 10 * c : L - mL - 2 * c;
   }
-  pango_layout_set_text(im.frameText, text.c_str(), static_cast<int>(text.size()));
+  im.frameText->setText(text.c_str(), static_cast<int>(text.size()));
   showText(x, y);
 }
 
-// The caret's triangle as the current path of the frame's drawing surface.
-void caretPath(const Session& game, int x, int y) {
+// The caret's triangle at (x, y) for the caret on point `caret` (0 for the
+// bar), its corners on pixel centres.
+Triangle caretTriangle(const Session& game, int caret, int x, int y) {
   const Position& pos = game.match.current;
   const int side = pos.side;
-  const int caret = game.caret;
   int dir;
   if (caret == 0)
     dir = side == 0 ? 2 : 4;
@@ -395,12 +370,9 @@ void caretPath(const Session& game, int x, int y) {
       v[2][0] = x - 1;     v[2][1] = y - h - 1;
       break;
   }
-  cairo_t* cr = images().frameContext;
-  cairo_new_path(cr);
-  cairo_move_to(cr, v[0][0] + 0.5, v[0][1] + 0.5);
-  cairo_line_to(cr, v[1][0] + 0.5, v[1][1] + 0.5);
-  cairo_line_to(cr, v[2][0] + 0.5, v[2][1] + 0.5);
-  cairo_close_path(cr);
+  Triangle t;
+  for (int i = 0; i < 3; ++i) t.corners[i] = {v[i][0] + 0.5, v[i][1] + 0.5};
+  return t;
 }
 
 }  // namespace
@@ -509,26 +481,14 @@ namespace {
 
 void drawSpotOfRadius(int x, int y, Brush brush, int r) {
   BoardImages& im = images();
-  cairo_t* cr = im.frameContext;
-  if (r >= 2) {
-    cairo_new_path(cr);
-    if (im.selectedPen.colour == brush.colour) {
-      // Outline and fill of one colour: one fill of the whole spot.
-      cairo_arc(cr, x, y, r, 0, 2 * G_PI);
-      setColour(cr, brush.colour);
-      cairo_fill(cr);
-      return;
-    }
-    cairo_arc(cr, x, y, r - 0.5, 0, 2 * G_PI);
-    setColour(cr, brush.colour);
-    cairo_fill_preserve(cr);
-    setColour(cr, im.selectedPen.colour);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
+  Canvas& canvas = *im.frameCanvas;
+  if (r < 2) {
+    canvas.fillRect(x - 1, y - 1, 1, 1, brush.colour);
+  } else if (im.selectedPen.colour == brush.colour) {
+    // Outline and fill of one colour: one fill of the whole spot.
+    canvas.fillCircle(x, y, r, brush.colour);
   } else {
-    cairo_rectangle(cr, x - 1, y - 1, 1, 1);
-    setColour(cr, brush.colour);
-    cairo_fill(cr);
+    canvas.circle(x, y, r - 0.5, brush.colour, im.selectedPen.colour);
   }
 }
 
@@ -546,10 +506,8 @@ void drawLabel(const char* text, int length, Box box) {
   // first character.
   const int c = boardView.cell;
   const bool leftHanded = leftHandedBoard();
-  pango_layout_set_text(im.frameText, text, firstCharBytes(text));
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(im.frameText, nullptr, &logical);
-  const int h = logical.width / 2;
+  im.frameText->setText(text, firstCharBytes(text));
+  const int h = im.frameText->logicalBox().width / 2;
   int left = box.left, top = box.top;
   if (!leftHanded) left += 2 * c + 1;
   const bool oneChar = firstCharBytes(text) == bytes;
@@ -561,54 +519,30 @@ void drawLabel(const char* text, int length, Box box) {
     if (leftHanded) top += c;
   }
   if (leftHanded) top += c - h + 2;
-  pango_layout_set_text(im.frameText, text, bytes);
+  im.frameText->setText(text, bytes);
   showText(left, top);
-}
-
-void drawCaret(const Session& game, int x, int y) {
-  BoardImages& im = images();
-  const int side = game.match.current.side;
-  const Brush brush = side == 0 ? im.p2MarkBrush : im.p1MarkBrush;
-  const Pen pen = side == 0 ? im.p2MarkPen : im.p1MarkPen;
-  cairo_t* cr = im.frameContext;
-  caretPath(game, x, y);
-  setColour(cr, brush.colour);
-  cairo_fill_preserve(cr);
-  setColour(cr, pen.colour);
-  cairo_set_line_width(cr, 1.0);
-  cairo_stroke(cr);
 }
 
 void selectBoardFont() {
   BoardImages& im = images();
-  im.fontEscapement = !viewOptions.vertical ? 0 : viewOptions.leftHanded ? 900 : 2700;
+  im.textTurn = !viewOptions.vertical     ? TextTurn::None
+                : viewOptions.leftHanded ? TextTurn::Anticlockwise
+                                         : TextTurn::Clockwise;
   if (!im.frameText) return;
-  PangoFontDescription* font = pango_font_description_new();
-  pango_font_description_set_family(font, "Arial");
-  pango_font_description_set_weight(font, PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(font, PANGO_STYLE_NORMAL);
   // Labels fill about two thirds of a checker.
-  const int pixels = std::max(8, boardView.cell * 7 / 5);
-  pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
-  pango_layout_set_font_description(im.frameText, font);
-  if (im.numberText) {
-    // The numbers' digits fill about half their band.
-    const int numberPixels = std::max(8, boardView.numberBand * 4 / 5);
-    pango_font_description_set_absolute_size(font, numberPixels * PANGO_SCALE);
-    pango_layout_set_font_description(im.numberText, font);
-  }
-  pango_font_description_free(font);
+  im.frameText->setFont("Arial", std::max(8, boardView.cell * 7 / 5));
+  // The numbers' digits fill about half their band.
+  if (im.numberText) im.numberText->setFont("Arial", std::max(8, boardView.numberBand * 4 / 5));
 }
 
-void paintBoard(Session& game, cairo_t* target) {
-  GameLock lock(game);
+void paintBoard(const Session& game, Canvas* target) {
   BoardImages& im = images();
   if (!im.frameImage || !im.boardImage) return;
-  const int w = std::min(clientRect.right, imageWidth(im.frameImage));
-  const int h = std::min(clientRect.bottom, imageHeight(im.frameImage));
+  const int w = imageWidth(im.frameImage);
+  const int h = imageHeight(im.frameImage);
 
   // The numbers are prepared with the empty board, once per numbering.
-  cairo_surface_t* board = im.boardImage;
+  Image* board = im.boardImage;
   if (pointNumbersShown && im.numberedBoard[0] && im.numberedBoard[1])
     board = im.numberedBoard[pointNumberingSide(game)];
   copyPixels(im.frameImage, 0, 0, board, 0, 0, w, h);
@@ -618,14 +552,5 @@ void paintBoard(Session& game, cairo_t* target) {
   drawCube(game);
   drawGameCaret(game);
   drawStatus(game);
-  cairo_surface_flush(im.frameImage);
-
-  if (target) {
-    cairo_save(target);
-    cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(target, im.frameImage, 0, 0);
-    cairo_rectangle(target, 0, 0, w, h);
-    cairo_fill(target);
-    cairo_restore(target);
-  }
+  if (target) target->copyImage(*im.frameImage, w, h);
 }

@@ -18,14 +18,11 @@ struct Box {
 // drawLabel's length for "the whole text".
 constexpr int LabelAll = -1;
 
-// The window's paint: takes the game lock, composes the frame from the one
-// game and copies the client area to `target` (origin at the client
-// area's top-left corner).
-void paintBoard(cairo_t* target);
-// Composes the frame image from `game` (taking its lock) and copies it to
-// `target` when that is not null. Moves `game.caret` to the nearest
-// movable checker while a side is moving, like every paint.
-void paintBoard(Session& game, cairo_t* target);
+// Composes the frame image from `game` and copies it to `target` (origin
+// at the client area's top-left corner) when that is not null. The caller
+// holds the game's lock; the game is only read: the caret is drawn where
+// it settles while a side is moving (see app/input/caret.h).
+void paintBoard(const Session& game, Canvas* target);
 
 // The checker in `slot` of `point` for `side`; `count` is that side's
 // number of checkers there and `limit` the stack limit (5, or 3 on a bar).
@@ -40,16 +37,13 @@ void drawSpot(int x, int y, Brush brush);
 // character, LabelAll the whole text. Horizontal boards centre it in `box`;
 // vertical boards place the turned text by hand.
 void drawLabel(const char* text, int length, Box box);
-// The caret triangle centred at (x, y), pointing the way `game`'s mover
-// travels at its caret point.
-void drawCaret(const Session& game, int x, int y);
 // Makes the board font for the current orientation and selects it into
 // the frame image's drawing surface.
 void selectBoardFont();
 // Draws the 24 point numbers in `side`'s own numbering into `target` (an
 // image of the client area's size), each centred in the number band
 // beyond its point's base and turned like the board's other text.
-void drawPointNumbers(cairo_surface_t* target, int side);
+void drawPointNumbers(Image* target, int side);
 // The side whose own numbering the point numbers follow: the side on roll
 // when a person plays it, else the person waiting for the robot, and P1
 // (side 1) when robots play both sides.

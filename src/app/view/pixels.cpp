@@ -1,20 +1,12 @@
 // Exact pixel operations on the board's images.
 #include "app/view/pixels.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr std::uint32_t Opaque = 0xFF000000u;
-
-std::uint32_t* rowOf(cairo_surface_t* image, int y) {
-  unsigned char* data = cairo_image_surface_get_data(image);
-  return reinterpret_cast<std::uint32_t*>(data + static_cast<long>(y) *
-                                                     cairo_image_surface_get_stride(image));
-}
 
 // Clips a w x h copy from (sx, sy) of a source of sw x sh to (dx, dy) of a
 // destination of dw x dh; false when nothing is left.
@@ -30,61 +22,56 @@ bool clip(int& dx, int& dy, int& sx, int& sy, int& w, int& h, int dw, int dh, in
 }
 
 template <typename Op>
-void combine(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src, int sx, int sy,
+void combine(Image* dst, int dx, int dy, Image* src, int sx, int sy,
              int w, int h, Op op) {
   if (!dst || !src) return;
   if (!clip(dx, dy, sx, sy, w, h, imageWidth(dst), imageHeight(dst), imageWidth(src),
             imageHeight(src)))
     return;
-  cairo_surface_flush(dst);
-  cairo_surface_flush(src);
-  std::uint32_t* d = rowOf(dst, dy) + dx;
-  const std::uint32_t* s = rowOf(src, sy) + sx;
-  const long dstStep = cairo_image_surface_get_stride(dst) / 4;
-  const long srcStep = cairo_image_surface_get_stride(src) / 4;
+  dst->beginPixels();
+  src->beginPixels();
+  std::uint32_t* d = dst->row(dy) + dx;
+  const std::uint32_t* s = src->row(sy) + sx;
+  const long dstStep = dst->stride();
+  const long srcStep = src->stride();
   for (int r = 0; r < h; ++r, d += dstStep, s += srcStep) op(d, s, w);
-  cairo_surface_mark_dirty(dst);
+  dst->endPixels();
 }
 
 }  // namespace
 
-cairo_surface_t* newImage(int w, int h) {
-  cairo_surface_t* image =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+Image* newImage(int w, int h) {
+  Image* image = createImage(w, h).release();
   fillImage(image, 0);
   return image;
 }
 
-void freeImage(cairo_surface_t*& image) {
-  if (image) cairo_surface_destroy(image);
+void freeImage(Image*& image) {
+  delete image;
   image = nullptr;
 }
 
-int imageWidth(cairo_surface_t* image) {
-  return image ? cairo_image_surface_get_width(image) : 0;
-}
+int imageWidth(Image* image) { return image ? image->width() : 0; }
 
-int imageHeight(cairo_surface_t* image) {
-  return image ? cairo_image_surface_get_height(image) : 0;
-}
+int imageHeight(Image* image) { return image ? image->height() : 0; }
 
-void fillImage(cairo_surface_t* image, Colour colour) {
+void fillImage(Image* image, Colour colour) {
   if (!image) return;
-  cairo_surface_flush(image);
+  image->beginPixels();
   const std::uint32_t p = Opaque | colour;
   const int w = imageWidth(image);
-  for (int y = 0; y < imageHeight(image); ++y) std::fill_n(rowOf(image, y), w, p);
-  cairo_surface_mark_dirty(image);
+  for (int y = 0; y < imageHeight(image); ++y) std::fill_n(image->row(y), w, p);
+  image->endPixels();
 }
 
-Colour pixelAt(cairo_surface_t* image, int x, int y) {
+Colour pixelAt(Image* image, int x, int y) {
   if (!image || x < 0 || y < 0 || x >= imageWidth(image) || y >= imageHeight(image))
     return 0;
-  cairo_surface_flush(image);
-  return rowOf(image, y)[x] & 0xFFFFFFu;
+  image->beginPixels();
+  return image->row(y)[x] & 0xFFFFFFu;
 }
 
-void copyPixels(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src, int sx,
+void copyPixels(Image* dst, int dx, int dy, Image* src, int sx,
                 int sy, int w, int h) {
   combine(dst, dx, dy, src, sx, sy, w, h,
           [](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -92,7 +79,7 @@ void copyPixels(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src, int 
           });
 }
 
-void andPixels(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src, int sx,
+void andPixels(Image* dst, int dx, int dy, Image* src, int sx,
                int sy, int w, int h) {
   // Both pixels are opaque, so the alpha byte survives the AND.
   combine(dst, dx, dy, src, sx, sy, w, h,
@@ -101,7 +88,7 @@ void andPixels(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src, int s
           });
 }
 
-void copyTransparent(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src,
+void copyTransparent(Image* dst, int dx, int dy, Image* src,
                      int sx, int sy, int w, int h) {
   combine(dst, dx, dy, src, sx, sy, w, h,
           [](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -110,39 +97,39 @@ void copyTransparent(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src,
           });
 }
 
-void copyMirrored(cairo_surface_t* dst, int dx, int dy, cairo_surface_t* src,
+void copyMirrored(Image* dst, int dx, int dy, Image* src,
                   bool mirrorX, bool mirrorY) {
   if (!dst || !src) return;
   const int sw = imageWidth(src), sh = imageHeight(src);
   const int dw = imageWidth(dst), dh = imageHeight(dst);
-  cairo_surface_flush(dst);
-  cairo_surface_flush(src);
+  dst->beginPixels();
+  src->beginPixels();
   for (int r = 0; r < sh; ++r) {
     const int y = dy + r;
     if (y < 0 || y >= dh) continue;
-    const std::uint32_t* s = rowOf(src, mirrorY ? sh - 1 - r : r);
-    std::uint32_t* d = rowOf(dst, y);
+    const std::uint32_t* s = src->row(mirrorY ? sh - 1 - r : r);
+    std::uint32_t* d = dst->row(y);
     for (int i = 0; i < sw; ++i) {
       const int x = dx + i;
       if (x >= 0 && x < dw) d[x] = s[mirrorX ? sw - 1 - i : i];
     }
   }
-  cairo_surface_mark_dirty(dst);
+  dst->endPixels();
 }
 
-void reduceImage(cairo_surface_t* dst, cairo_surface_t* src, int factor) {
+void reduceImage(Image* dst, Image* src, int factor) {
   if (!dst || !src || factor < 1) return;
   const int w = std::min(imageWidth(dst), imageWidth(src) / factor);
   const int h = std::min(imageHeight(dst), imageHeight(src) / factor);
   const unsigned n = static_cast<unsigned>(factor * factor);
-  cairo_surface_flush(dst);
-  cairo_surface_flush(src);
+  dst->beginPixels();
+  src->beginPixels();
   for (int y = 0; y < h; ++y) {
-    std::uint32_t* d = rowOf(dst, y);
+    std::uint32_t* d = dst->row(y);
     for (int x = 0; x < w; ++x) {
       unsigned sum[3] = {0, 0, 0};
       for (int r = 0; r < factor; ++r) {
-        const std::uint32_t* s = rowOf(src, y * factor + r) + x * factor;
+        const std::uint32_t* s = src->row(y * factor + r) + x * factor;
         for (int i = 0; i < factor; ++i) {
           sum[0] += (s[i] >> 16) & 255;
           sum[1] += (s[i] >> 8) & 255;
@@ -153,18 +140,10 @@ void reduceImage(cairo_surface_t* dst, cairo_surface_t* src, int factor) {
                           static_cast<int>(sum[2] / n));
     }
   }
-  cairo_surface_mark_dirty(dst);
+  dst->endPixels();
 }
 
-void stretchImage(cairo_surface_t* dst, cairo_surface_t* src) {
+void stretchImage(Image* dst, Image* src) {
   if (!dst || !src) return;
-  cairo_t* cr = cairo_create(dst);
-  cairo_scale(cr, static_cast<double>(imageWidth(dst)) / imageWidth(src),
-              static_cast<double>(imageHeight(dst)) / imageHeight(src));
-  cairo_set_source_surface(cr, src, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  canvasOn(*dst)->drawScaled(*src, imageWidth(dst), imageHeight(dst));
 }

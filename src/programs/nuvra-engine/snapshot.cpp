@@ -36,7 +36,7 @@
 #include "core/formats/position_id.h"
 #include "platform/platform.h"
 #include "core/rules/flow.h"
-#include "app/shell/globals.h"
+#include "platform/cairo/cairo_canvas.h"
 
 namespace {
 
@@ -266,22 +266,23 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   // and puts them back afterwards.
   const ViewOptions savedView = viewOptions;
   const bool savedNumbers = pointNumbersShown;
-  const ClientRect savedRect = clientRect;
   const BoardImages savedColours = boardView.images;  // for its colours
   const int savedCubeX = cubeMovingX, savedCubeY = cubeMovingY;
   viewOptions = r.view;
   pointNumbersShown = r.numbers;
-  clientRect = {0, 0, r.size[0], r.size[1]};
   cubeMovingX = r.cubeMoving[0];
   cubeMovingY = r.cubeMoving[1];
   if (r.seeded) resetRandom(static_cast<std::uint64_t>(r.seed));
   applyColourScheme(viewOptions.colourScheme);
-  rebuildBoardView();
+  rebuildBoardView(r.size[0], r.size[1]);
 
   cairo_surface_t* picture =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.size[0], r.size[1]);
   cairo_t* cr = cairo_create(picture);
-  paintBoard(snapshotGame, cr);
+  {
+    CairoCanvas canvas(cr);
+    paintBoard(snapshotGame, &canvas);
+  }
   cairo_destroy(cr);
   // Encoded in memory and written like the other files (a temporary file
   // renamed over the old one), so a full disk leaves no broken picture.
@@ -310,7 +311,6 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
     im.*colour = savedColours.*colour;
   viewOptions = savedView;
   pointNumbersShown = savedNumbers;
-  clientRect = savedRect;
   cubeMovingX = savedCubeX;
   cubeMovingY = savedCubeY;
 

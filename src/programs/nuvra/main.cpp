@@ -13,6 +13,7 @@
 
 #include "core/rules/unicode.h"
 #include "app/session/storage.h"
+#include "platform/cairo/cairo_canvas.h"
 #include "platform/control.h"
 #include "platform/gtk/gtk_host.h"
 #include "app/shell/commands.h"
@@ -93,7 +94,8 @@ constexpr int EstimatedBarHeight = 34;
 gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
   const int scale = host::gtk::boardScale();
   cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-  onPaint(cr);
+  CairoCanvas canvas(cr);
+  onPaint(canvas);
   return TRUE;
 }
 

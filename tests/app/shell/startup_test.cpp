@@ -410,7 +410,8 @@ TEST_F(Shell, AcceleratorsLeaveTheBoardItsKeys) {
 TEST_F(Shell, PaintBringsTheStatusLineAndTheTitleUpToDate) {
   ASSERT_EQ(start({{press(CmdNewMatch)}, {type(1038, u"5"), press(CmdSave)}}), 0);
   humansOnly();
-  onPaint(nullptr);
+  const std::unique_ptr<Image> window = createImage(clientRect.right, clientRect.bottom);
+  onPaint(*canvasOn(*window));
   EXPECT_EQ(toUtf8(host::headless::windowTitle()),
             "Nuvra \u2014 5-point match, User 0 : Nuvra 0");
   EXPECT_EQ(toUtf8(host::headless::statusMatch()), "5-point match, User 0 : Nuvra 0");

@@ -37,7 +37,7 @@ class AnimationTest : public ::testing::Test {
     viewOptions.leftHanded = 0;
     viewOptions.clockwise = 1;
     viewOptions.overlap = 0;
-    layoutBoard();
+    layoutBoard(clientRect.right, clientRect.bottom);
     resetGame();
   }
 
@@ -68,7 +68,7 @@ class AnimationTest : public ::testing::Test {
     skipAnimations = false;
     clientRect = savedRect_;
     viewOptions = savedOptions_;
-    layoutBoard();
+    layoutBoard(clientRect.right, clientRect.bottom);
   }
 
   static void setCubeFlight(int fromX, int fromY, int toX, int toY) {
@@ -243,7 +243,7 @@ TEST_F(AnimationTest, AMoveTakesAsManyFramesOnEveryBoardSize) {
   for (int cell : {9, 18, 27, 36}) {
     SCOPED_TRACE(cell);
     clientRect = {0, 0, 26 * cell, 22 * cell};
-    layoutBoard();
+    layoutBoard(clientRect.right, clientRect.bottom);
     ASSERT_EQ(boardView.cell, cell);
     resetGame();
     Session& g = testGame();

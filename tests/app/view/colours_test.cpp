@@ -1,5 +1,4 @@
 // Colour schemes, shading, checker textures and the prepared images.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "app/view/pixels.h"
 #include "platform/platform.h"
 #include "app/shell/globals.h"
+#include "platform/cairo/cairo_canvas.h"
 #include "small_board.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST(ShadeColour, AddsToEveryChannelAndClamps) {
 
 TEST_F(BoardImagesTest, TextureIsGrainedShadesWithBlackEnds) {
   const int n = 26;
-  cairo_surface_t* texture = newImage(n, n);
+  Image* texture = newImage(n, n);
   // Distinct channels show whether red, green and blue keep their roles.
   const Colour base = rgb(180, 110, 40);
   makeCheckerTexture(texture, base);
@@ -112,8 +112,8 @@ TEST_F(BoardImagesTest, TextureIsGrainedShadesWithBlackEnds) {
 }
 
 TEST_F(BoardImagesTest, TextureFollowsTheRandomSequence) {
-  cairo_surface_t* a = newImage(26, 26);
-  cairo_surface_t* b = newImage(26, 26);
+  Image* a = newImage(26, 26);
+  Image* b = newImage(26, 26);
   resetRandom(11);
   makeCheckerTexture(a, rgb(221, 51, 51));
   resetRandom(11);
@@ -137,7 +137,7 @@ TEST_F(BoardImagesTest, RebuildMakesImagesOfTheLayoutSizes) {
   } cases[] = {{false, 9, 18, 81}, {true, 10, 90, 20}};
   for (const Case& k : cases) {
     viewOptions.vertical = k.vertical;
-    rebuildBoardView();
+    rebuildBoardView(clientRect.right, clientRect.bottom);
     const BoardImages& im = boardView.images;
     ASSERT_EQ(boardView.cell, k.cell);
     const int c = k.cell;
@@ -145,15 +145,15 @@ TEST_F(BoardImagesTest, RebuildMakesImagesOfTheLayoutSizes) {
     EXPECT_EQ(imageHeight(im.pointImageA), k.pointH);
     EXPECT_EQ(imageWidth(im.pointImageB), k.pointW);
     EXPECT_EQ(imageHeight(im.pointImageB), k.pointH);
-    for (cairo_surface_t* t : {im.p2Texture, im.p1Texture}) {
+    for (Image* t : {im.p2Texture, im.p1Texture}) {
       EXPECT_EQ(imageWidth(t), 2 * c + 8);
       EXPECT_EQ(imageHeight(t), 2 * c + 8);
     }
-    for (cairo_surface_t* s : {im.checkerMask, im.checkerWork}) {
+    for (Image* s : {im.checkerMask, im.checkerWork}) {
       EXPECT_EQ(imageWidth(s), 2 * c);
       EXPECT_EQ(imageHeight(s), 2 * c);
     }
-    for (cairo_surface_t* s : {im.boardImage, im.frameImage}) {
+    for (Image* s : {im.boardImage, im.frameImage}) {
       EXPECT_EQ(imageWidth(s), 240);
       EXPECT_EQ(imageHeight(s), 268);
     }
@@ -162,7 +162,7 @@ TEST_F(BoardImagesTest, RebuildMakesImagesOfTheLayoutSizes) {
 }
 
 TEST_F(BoardImagesTest, MaskIsADiscOnBlack) {
-  rebuildBoardView();
+  rebuildBoardView(clientRect.right, clientRect.bottom);
   const BoardImages& im = boardView.images;
   const int c = boardView.cell;
   EXPECT_EQ(pixelAt(im.checkerMask, c, c), rgb(255, 255, 255));
@@ -184,7 +184,7 @@ TEST_F(BoardImagesTest, BoardImageAlternatesThePointColours) {
   for (bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
     viewOptions.vertical = vertical;
-    rebuildBoardView();
+    rebuildBoardView(clientRect.right, clientRect.bottom);
     const BoardImages& im = boardView.images;
     const int c = boardView.cell, mL = boardView.lengthMargin, mS = boardView.breadthMargin;
     const int w = 240, h = 268;
@@ -212,29 +212,32 @@ TEST_F(BoardImagesTest, BoardImageAlternatesThePointColours) {
 }
 
 TEST_F(BoardImagesTest, RebuildingReleasesThePreviousImages) {
-  rebuildBoardView();
+  rebuildBoardView(clientRect.right, clientRect.bottom);
   BoardImages& im = boardView.images;
-  cairo_surface_t* held[] = {im.pointImageA, im.pointImageB, im.checkerMask,
-                             im.checkerWork, im.p2Texture,   im.p1Texture,
-                             im.boardImage,  im.frameImage};
+  // The test keeps its own hold on the cairo surfaces behind the images.
+  auto surface = [](Image* image) { return static_cast<CairoImage*>(image)->surface(); };
+  cairo_surface_t* held[] = {surface(im.pointImageA), surface(im.pointImageB),
+                             surface(im.checkerMask), surface(im.checkerWork),
+                             surface(im.p2Texture),   surface(im.p1Texture),
+                             surface(im.boardImage),  surface(im.frameImage)};
   for (cairo_surface_t* s : held) cairo_surface_reference(s);
   for (int i = 0; i < 5; ++i) {
     applyColourScheme(SchemeClassic + i);
-    rebuildBoardView();
+    rebuildBoardView(clientRect.right, clientRect.bottom);
   }
   // Only this test still holds the first layout's images.
   for (cairo_surface_t* s : held) {
     EXPECT_EQ(cairo_surface_get_reference_count(s), 1u);
     cairo_surface_destroy(s);
   }
-  cairo_surface_t* last = im.boardImage;
+  cairo_surface_t* last = surface(im.boardImage);
   cairo_surface_reference(last);
   releaseBoardView();
   EXPECT_EQ(cairo_surface_get_reference_count(last), 1u);
   cairo_surface_destroy(last);
   EXPECT_EQ(im.boardImage, nullptr);
   EXPECT_EQ(im.frameImage, nullptr);
-  EXPECT_EQ(im.frameContext, nullptr);
+  EXPECT_EQ(im.frameCanvas, nullptr);
   EXPECT_EQ(im.frameText, nullptr);
   releaseBoardView();  // a second release is harmless
 }

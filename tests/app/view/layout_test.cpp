@@ -37,7 +37,7 @@ class LayoutTest : public ::testing::Test {
   void TearDown() override {
     clientRect = savedRect_;
     viewOptions = savedOptions_;
-    layoutBoard();
+    layoutBoard(clientRect.right, clientRect.bottom);
   }
 
   static void lay(int width, int height, const Orientation& o, bool overlap) {
@@ -46,7 +46,7 @@ class LayoutTest : public ::testing::Test {
     viewOptions.leftHanded = o.leftHanded;
     viewOptions.clockwise = o.clockwise;
     viewOptions.overlap = overlap;
-    layoutBoard();
+    layoutBoard(clientRect.right, clientRect.bottom);
   }
 
  private:

@@ -1,6 +1,5 @@
 // Painting: checkers and their counts, dice, cube, caret and labels, probed
 // pixel by pixel in the frame image.
-#include <cairo.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core/rules/random.h"
+#include "app/input/caret.h"
 #include "app/session/animation.h"
 #include "common/fifo_rescue.h"
 #include "common/file_size_limit.h"
@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "core/rules/flow.h"
 #include "app/shell/globals.h"
+#include "platform/cairo/cairo_canvas.h"
 #include "small_board.h"
 
 namespace {
@@ -36,7 +37,7 @@ class PaintTest : public SmallBoardTest {
  protected:
   void SetUp() override {
     SmallBoardTest::SetUp();
-    rebuildBoardView();
+    rebuildBoardView(clientRect.right, clientRect.bottom);
     Session& g = painted;
     g.match.current = Position{};
     setSideToMove(g.match.current, 1);
@@ -58,7 +59,7 @@ class PaintTest : public SmallBoardTest {
   static void view(bool vertical, bool leftHanded) {
     viewOptions.vertical = vertical;
     viewOptions.leftHanded = leftHanded;
-    rebuildBoardView();
+    rebuildBoardView(clientRect.right, clientRect.bottom);
   }
 
   static void roll(int a, int b) {
@@ -102,7 +103,7 @@ class PaintTest : public SmallBoardTest {
   static bool discAt(int point, int slot, int side) {
     const int c = boardView.cell;
     const Anchor a = boardAnchor(point, slot);
-    cairo_surface_t* t = side == 0 ? im().p2Texture : im().p1Texture;
+    Image* t = side == 0 ? im().p2Texture : im().p1Texture;
     std::set<Colour> shades;
     for (int y = 0; y < imageHeight(t); ++y)
       for (int x = 0; x < imageWidth(t); ++x) shades.insert(pixelAt(t, x, y));
@@ -324,7 +325,7 @@ TEST_F(PaintTest, DiceSitOnTheMoversSideWithItsMarks) {
 TEST_F(PaintTest, SmallCellsGetSinglePixelSpots) {
   clientRect = {0, 0, 176, 180};
   viewOptions.overlap = 0;
-  rebuildBoardView();
+  rebuildBoardView(clientRect.right, clientRect.bottom);
   ASSERT_LE(boardView.spotRadius, 1);
   viewOptions.diceSpots = 1;
   painted.match.current.points[12] = -3;
@@ -341,7 +342,7 @@ TEST_F(PaintTest, CaretMarksTheTopCheckerOfTheMovablePoint) {
     const char* name;
     int state, moveStep, caret, bar, showCaret;
     int drawnAt;  // the point, 0 for the bar, -1 for none
-    int caretAfter;
+    int settlesAt;
   } cases[] = {
       {"on its point", StateMoving1, 0, 12, 0, 1, 12, 12},
       {"found from zero", StateMoving1, 0, 0, 0, 1, 1, 1},
@@ -364,7 +365,7 @@ TEST_F(PaintTest, CaretMarksTheTopCheckerOfTheMovablePoint) {
     p.points[0] = static_cast<std::int16_t>(k.bar);
     p.points[6] = 3;
     roll(3, 5);
-    if (k.caretAfter == NoPoint) {
+    if (k.settlesAt == NoPoint) {
       // Side 0 holds every point that side 1 could reach.
       for (int i : {4, 6, 15, 17}) p.points[i] = 2;
       painted.match.turnStart = p;
@@ -379,7 +380,12 @@ TEST_F(PaintTest, CaretMarksTheTopCheckerOfTheMovablePoint) {
       without[i] = capture(squareAt(boardAnchor(places[i][1], places[i][2]), c / 2 + 1));
     viewOptions.showCaret = static_cast<std::uint8_t>(k.showCaret);
     paint();
-    EXPECT_EQ(painted.caret, k.caretAfter);
+    // The paint only reads the game: the caret is drawn where it settles,
+    // and input moves it there.
+    EXPECT_EQ(painted.caret, k.caret);
+    EXPECT_EQ(settledCaret(painted), k.settlesAt);
+    settleCaret(painted);
+    EXPECT_EQ(painted.caret, k.settlesAt);
     for (int i = 0; i < 3; ++i) {
       const Box near = squareAt(boardAnchor(places[i][1], places[i][2]), c / 2 + 1);
       EXPECT_EQ(capture(near) != without[i], k.drawnAt == places[i][0]) << places[i][0];
@@ -394,7 +400,7 @@ TEST_F(PaintTest, CaretLeavesTheCountOfATallStackReadable) {
   // the triangle; on a stack of five there is no count and the triangle is
   // solid.
   clientRect = {0, 0, 480, 536};
-  rebuildBoardView();
+  rebuildBoardView(clientRect.right, clientRect.bottom);
   const int c = boardView.cell;
   const int h = c / 2;
   const Colour cut = im().p1CheckerColour, mark = im().p1MarkColour;
@@ -565,15 +571,12 @@ TEST_F(PaintTest, TurnedLabelsArePlacedByHand) {
 
 TEST_F(PaintTest, FrameReachesTheTargetInOneCopy) {
   painted.match.current.points[19] = -7;
-  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 240, 268);
-  cairo_t* cr = cairo_create(target);
-  paintBoard(painted, cr);
-  cairo_destroy(cr);
+  const std::unique_ptr<Image> target = createImage(240, 268);
+  paintBoard(painted, canvasOn(*target).get());
   int differing = 0;
   for (int y = 0; y < 268; y += 3)
-    for (int x = 0; x < 240; x += 3) differing += pixelAt(target, x, y) != frame(x, y);
+    for (int x = 0; x < 240; x += 3) differing += pixelAt(target.get(), x, y) != frame(x, y);
   EXPECT_EQ(differing, 0);
-  cairo_surface_destroy(target);
 }
 
 }  // namespace
@@ -585,6 +588,16 @@ const char* const StartCounts =
 
 std::string snapshotPath(const char* name) {
   return std::string(NUVRA_BINARY_DIR) + "/" + name;
+}
+
+// The picture in the PNG file at `path`; null when it cannot be read.
+std::unique_ptr<Image> readPng(const std::string& path) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(png);
+    return nullptr;
+  }
+  return std::make_unique<CairoImage>(png);
 }
 
 TEST(Snapshot, DrawsThePositionWithTheViewOptionsAndPutsThemBack) {
@@ -599,14 +612,13 @@ TEST(Snapshot, DrawsThePositionWithTheViewOptionsAndPutsThemBack) {
                              answer);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(answer.str().rfind("ok ", 0), 0u) << answer.str();
-  cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
-  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(imageWidth(png), 268);
-  EXPECT_EQ(imageHeight(png), 300);
-  EXPECT_EQ(pixelAt(png, 0, 0), rgb(220, 190, 150));  // Wood's margin
+  const std::unique_ptr<Image> png = readPng(out);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(imageWidth(png.get()), 268);
+  EXPECT_EQ(imageHeight(png.get()), 300);
+  EXPECT_EQ(pixelAt(png.get(), 0, 0), rgb(220, 190, 150));  // Wood's margin
   // Vertical: the bar runs across the middle of the picture.
-  EXPECT_EQ(pixelAt(png, 3 * 268 / 4, 150), rgb(220, 190, 150));
-  cairo_surface_destroy(png);
+  EXPECT_EQ(pixelAt(png.get(), 3 * 268 / 4, 150), rgb(220, 190, 150));
   EXPECT_EQ(std::memcmp(&viewOptions, &view, sizeof view), 0);
   EXPECT_EQ(clientRect.right, rect.right);
   EXPECT_EQ(clientRect.bottom, rect.bottom);
@@ -704,7 +716,7 @@ TEST_F(PaintTest, UsedDiceArePlainlySmallerInEveryScheme) {
         viewOptions.colourScheme = static_cast<std::uint16_t>(scheme);
         viewOptions.diceSpots = spots;
         applyColourScheme(scheme);
-        rebuildBoardView();
+        rebuildBoardView(clientRect.right, clientRect.bottom);
         setSideToMove(painted.match.current, side);
         painted.match.current.points[side == 0 ? 24 : 1] = side == 0 ? 2 : -2;
         roll(5, 5);
@@ -750,7 +762,7 @@ class PointNumbersTest : public PaintTest {
   static std::vector<Colour> paintWith(bool numbers) {
     pointNumbersShown = numbers;
     resetRandom(7);  // the same checker textures every time
-    rebuildBoardView();
+    rebuildBoardView(clientRect.right, clientRect.bottom);
     paint();
     return capture({0, 0, clientRect.right, clientRect.bottom});
   }
@@ -903,10 +915,10 @@ TEST_F(PointNumbersTest, AWideBoardMakesRoomForTheNumbers) {
     clientRect = {0, 0, 1000, 220};
     viewOptions.overlap = static_cast<std::uint8_t>(overlap);
     pointNumbersShown = false;
-    layoutBoard();
+    layoutBoard(clientRect.right, clientRect.bottom);
     EXPECT_LT(boardView.breadthMargin, 10);
     pointNumbersShown = true;
-    layoutBoard();
+    layoutBoard(clientRect.right, clientRect.bottom);
     EXPECT_GE(boardView.numberBand, 10);
     EXPECT_GE(boardView.breadthMargin, boardView.numberBand);
     for (int p = 1; p <= 24; ++p) {
@@ -953,15 +965,14 @@ TEST(Snapshot, DrawsPointNumbersOnRequest) {
     if (numbers) args.push_back("--numbers");
     std::ostringstream answer;
     ASSERT_EQ(runSnapshot(args, answer), 0) << answer.str();
-    cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
-    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    const std::unique_ptr<Image> png = readPng(out);
+    ASSERT_TRUE(png);
     // Count the pixels of the margin above the top row that are not the
     // margin's colour.
     int ink = 0;
     for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 480; ++x) ink += pixelAt(png, x, y) != rgb(16, 140, 16);
+      for (int x = 0; x < 480; ++x) ink += pixelAt(png.get(), x, y) != rgb(16, 140, 16);
     middle[numbers] = static_cast<Colour>(ink);
-    cairo_surface_destroy(png);
     EXPECT_EQ(pointNumbersShown, before);
   }
   EXPECT_EQ(middle[0], 0u);
