@@ -159,6 +159,8 @@ struct Form {
   // The command sent when the dialog is closed from the window frame or
   // with Escape.
   int closeCommand = 40016;
+  // The command F1 sends (one of the menu's): the form's help; 0 for none.
+  int helpCommand = 0;
   // On the keypad kind the Back key would leave the dialog; forms with text
   // entry take it away so that it only edits.
   bool keepBackKey = true;
@@ -289,5 +291,29 @@ DateTime now();
 // Millisecond tick count (used only as a random seed).
 std::uint32_t tickCount();
 
+// ---- desktop settings ----------------------------------------------------
+//
+// What the desktop adds to the game and the options file has no room for
+// (platform/settings.h reads and writes the file).
+
+struct DesktopSettings {
+  // Window size in pixels at the last exit; 0 when none is remembered.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool windowMaximised = false;
+  // The robot plays at the Expert level (above skill 9).
+  bool robotExpert = false;
+  // Folder the save and open dialogs showed last; empty when none.
+  std::string lastFolder;
+  // The point numbers are drawn along the board's edges.
+  bool pointNumbers = true;
+};
+
+// The program's copy, read from the settings file on first use. Safe
+// from any thread.
+DesktopSettings desktopSettings();
+// Changes the program's copy and writes it out; false when the write failed
+// (the copy still changes).
+bool updateDesktopSettings(const std::function<void(DesktopSettings&)>& change);
 
 }  // namespace host

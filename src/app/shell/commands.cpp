@@ -14,7 +14,6 @@
 #include "core/formats/match_log.h"
 #include "core/formats/options.h"
 #include "core/formats/position_export.h"
-#include "platform/settings.h"
 #include "app/input/input.h"
 #include "app/input/prompts.h"
 #include "core/robot/cube.h"
@@ -123,6 +122,7 @@ FormField button(int id, const char16_t* text) {
 void optionKeys(Form& form) {
   form.softKeys = {{CmdSave, host::loadString(40022)}};
   form.menu = {{CmdDialogHelp, u"Help"}, {CmdCancel, u"Cancel"}};
+  form.helpCommand = CmdDialogHelp;
 }
 
 bool ticked(Form& form, int id) {

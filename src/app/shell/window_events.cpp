@@ -9,7 +9,6 @@
 #include "core/formats/game_file.h"
 #include "core/formats/match_log.h"
 #include "core/formats/options.h"
-#include "platform/settings.h"
 #include "app/input/input.h"
 #include "app/input/status_line.h"
 #include "core/robot/net/evaluator.h"

@@ -10,7 +10,6 @@
 #include "platform/gtk/gtk_host.h"
 #include "platform/control.h"
 #include "platform/settings.h"
-#include "app/shell/commands.h"
 
 namespace host {
 
@@ -98,9 +97,9 @@ GtkWidget* makeFieldWidget(GtkWidget* dialog, FormField& f) {
 // F1 is the form's Help (when it has one), as it is the main window's; Enter
 // on a check box saves, as everywhere else in the form, rather than ticking
 // it (Space ticks).
-gboolean onFormKey(GtkWidget* dialog, GdkEventKey* event, gpointer hasHelp) {
-  if (event->keyval == GDK_KEY_F1 && hasHelp) {
-    gtk_dialog_response(GTK_DIALOG(dialog), CmdDialogHelp);
+gboolean onFormKey(GtkWidget* dialog, GdkEventKey* event, gpointer helpCommand) {
+  if (event->keyval == GDK_KEY_F1 && helpCommand) {
+    gtk_dialog_response(GTK_DIALOG(dialog), GPOINTER_TO_INT(helpCommand));
     return TRUE;
   }
   const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
@@ -188,11 +187,8 @@ int runForm(Owner owner, Form& form, const FormHandler& onCommand) {
              (f.kind == FieldKind::Text && !f.readOnly);
   if (!form.softKeys.empty())
     gtk::focusDefault(dialog, form.softKeys.front().command, !fillIn);
-  const bool hasHelp =
-      std::any_of(form.menu.begin(), form.menu.end(),
-                  [](const FormCommand& c) { return c.command == CmdDialogHelp; });
   g_signal_connect(dialog, "key-press-event", G_CALLBACK(onFormKey),
-                   GINT_TO_POINTER(hasHelp ? 1 : 0));
+                   GINT_TO_POINTER(form.helpCommand));
 
   FormChange change{dialog, &form, &onCommand, &fields};
   if (form.changeCommand != 0) {

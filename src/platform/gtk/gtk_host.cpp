@@ -13,7 +13,6 @@
 #include "core/rules/unicode.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/control.h"
-#include "app/shell/commands.h"
 
 namespace host {
 
@@ -406,7 +405,7 @@ bool showDocument(Owner owner, const std::string& path) {
 namespace {
 
 gboolean runDeferredCommand(gpointer data) {
-  mainWindowCommand(GPOINTER_TO_INT(data));
+  if (gtk::windowEvents().command) gtk::windowEvents().command(GPOINTER_TO_INT(data));
   return G_SOURCE_REMOVE;
 }
 
@@ -424,9 +423,10 @@ void onMenuShow(GtkWidget* menu, gpointer) {
     GtkWidget* item = GTK_WIDGET(c->data);
     const int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), CommandKey));
     if (command == 0) continue;
-    gtk_widget_set_sensitive(item, commandEnabled(command));
+    const gtk::WindowEvents& events = gtk::windowEvents();
+    gtk_widget_set_sensitive(item, !events.commandEnabled || events.commandEnabled(command));
     if (GTK_IS_CHECK_MENU_ITEM(item)) {
-      const bool checked = commandChecked(command);
+      const bool checked = events.commandChecked && events.commandChecked(command);
       if (checked != static_cast<bool>(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)))) {
         // Marking it is not choosing it.
         g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(sendCommand),
