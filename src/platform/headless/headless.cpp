@@ -238,6 +238,38 @@ int runForm(Owner, Form& form, const FormHandler& onCommand) {
   return closed();
 }
 
+// The questions are answered from the script at once, before the asking
+// call returns.
+void ask(Owner owner, const std::u16string& text, const std::u16string& caption,
+         Buttons buttons, std::function<void(Answer)> answered) {
+  const Answer a = messageBox(owner, text, caption, buttons);
+  if (answered) answered(a);
+}
+
+void askChoice(Owner owner, const std::u16string& text, const std::u16string& caption,
+               const std::vector<std::u16string>& choices, std::function<void(int)> answered) {
+  const int c = choiceBox(owner, text, caption, choices);
+  if (answered) answered(c);
+}
+
+void openForm(Owner owner, Form form, FormHandler onCommand,
+              std::function<void(const Form&)> closed) {
+  runForm(owner, form, onCommand);
+  if (closed) closed(form);
+}
+
+void chooseFileToOpen(Owner, const std::string&, const std::string&,
+                      std::function<void(const std::string& path)> chosen) {
+  std::string path;
+  if (nextFilePath(path) && chosen) chosen(path);
+}
+
+void chooseFileToSave(Owner, const std::string&, const std::string&,
+                      std::function<void(const std::string& path)> chosen) {
+  std::string path;
+  if (nextFilePath(path) && chosen) chosen(path);
+}
+
 namespace headless {
 
 std::vector<SoftKey> softKeyBar() {
