@@ -109,7 +109,7 @@ bool gameIsSetUp() { return setUp; }
 
 std::u16string startUpFailure() { return failure; }
 
-int onCreate(int clientWidth, int clientHeight) {
+int onCreate(Session& game, int clientWidth, int clientHeight) {
   GameLock lock(game);
   setUp = false;
   failure.clear();
@@ -131,7 +131,7 @@ int onCreate(int clientWidth, int clientHeight) {
   host::removeStaleTemporaryFiles(host::dataFolder());
 
   initGame(game);
-  host::setTimerHandler(onTimerTick);
+  host::setTimerHandler([&game] { onTimerTick(game); });
   loadOptions();
   // The Expert level lives in the desktop settings (a damaged file reads
   // as the defaults); it applies with skill 9.
@@ -151,11 +151,11 @@ int onCreate(int clientWidth, int clientHeight) {
   seedRandom(host::tickCount());
   setUp = true;
 
-  runStartupDialog();
+  runStartupDialog(game);
   return 0;
 }
 
-void onDestroy() {
+void onDestroy(Session& game) {
   if (!setUp) return;
   GameLock lock(game);
   // The game is saved as it stands (a robot in mid-turn is saved at the
@@ -173,7 +173,7 @@ void onDestroy() {
   setUp = false;
 }
 
-bool saveBeforeQuit() {
+bool saveBeforeQuit(Session& game) {
   if (!setUp) return true;
   GameLock lock(game);
   if (game.logFile != host::InvalidFile) host::flushFile(game.logFile);
@@ -184,7 +184,7 @@ bool saveBeforeQuit() {
   return writeGameFile(game, currentGamePath());
 }
 
-void onPaint(cairo_t* target) {
+void onPaint(Session& game, cairo_t* target) {
   GameLock lock(game);
   paintBoard(target);
   // Every change of the game ends in a paint, so the status line and the
@@ -194,22 +194,22 @@ void onPaint(cairo_t* target) {
   host::setWindowTitle(windowTitle(game));
 }
 
-void onKeyPressed(int key) {
+void onKeyPressed(Session& game, int key) {
   GameLock lock(game);
   onKey(game, key);
 }
 
-void onStylusDown(int x, int y) {
+void onStylusDown(Session& game, int x, int y) {
   GameLock lock(game);
   onTouch(game, hitTest(x, y));
 }
 
-void onTimerTick() {
+void onTimerTick(Session& game) {
   GameLock lock(game);
   onAnimationTimer(game);
 }
 
-void onResize(int width, int height) {
+void onResize(Session& game, int width, int height) {
   if (width < 1 || height < 1) return;
   GameLock lock(game);
   if (clientRect.right == width && clientRect.bottom == height) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "app/session/session.h"
 
 typedef struct _cairo cairo_t;
 
@@ -35,7 +36,7 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad);
 // is shown. `clientWidth` x `clientHeight` is the window's client area
 // including the soft-key bar. 0 lets the window open; -1 means start-up
 // failed and the program ends.
-int onCreate(int clientWidth, int clientHeight);
+int onCreate(Session& game, int clientWidth, int clientHeight);
 // Whether start-up got as far as setting up the game.
 bool gameIsSetUp();
 // Why the last start-up failed, as the message box said it; empty when it
@@ -44,22 +45,22 @@ std::u16string startUpFailure();
 
 // The main window is being destroyed: the game in progress is saved, the
 // board view released and the match log closed.
-void onDestroy();
+void onDestroy(Session& game);
 
 // The session is ending (the program was asked to stop): the game in
 // progress is written now, as at exit, and the match log flushed, before
 // anything in front is closed. The exit itself follows as by Exit. False
 // when the game could not be written (nothing is shown: nobody may be
 // there to answer); the old file is then as it was.
-bool saveBeforeQuit();
+bool saveBeforeQuit(Session& game);
 
 // Paints the board into `target` (nothing when null) and brings the status
 // line and the window's title up to date.
-void onPaint(cairo_t* target);
+void onPaint(Session& game, cairo_t* target);
 // A key, as its virtual-key code (Enter 0x0D, '0'..'9', arrows 0x25..0x28).
-void onKeyPressed(int key);
+void onKeyPressed(Session& game, int key);
 // The left button (the stylus) went down at (x, y) of the board area.
-void onStylusDown(int x, int y);
-void onTimerTick();
+void onStylusDown(Session& game, int x, int y);
+void onTimerTick(Session& game);
 // The board area has a new size: the board is laid out again.
-void onResize(int width, int height);
+void onResize(Session& game, int width, int height);

@@ -57,6 +57,8 @@ int failStartUp(const std::string& text, const std::string& detail) {
 // the old file as it was.
 
 bool quitting = false;
+// The session the window plays; the signals reach it through here.
+Session* session = nullptr;
 
 gboolean finishQuit(gpointer) {
   GtkWindow* front = host::gtk::frontWindow();
@@ -66,14 +68,14 @@ gboolean finishQuit(gpointer) {
   }
   // Still inside start-up: the main loop is not running yet.
   if (gtk_main_level() == 0) return G_SOURCE_CONTINUE;
-  if (widgets().window) mainWindowCommand(CmdExit);
+  if (widgets().window) mainWindowCommand(*session, CmdExit);
   return G_SOURCE_REMOVE;
 }
 
 gboolean onQuitSignal(gpointer) {
   if (quitting) return G_SOURCE_CONTINUE;
   quitting = true;
-  if (!saveBeforeQuit()) {
+  if (!saveBeforeQuit(*session)) {
     g_printerr("nuvra: Failed to save current position. (%s)\n",
                host::nativePath(currentGamePath()).c_str());
     host::gtk::releaseSingleInstance();
@@ -88,18 +90,19 @@ constexpr int BoardWidth = 560;
 constexpr int BoardHeight = 620;
 constexpr int EstimatedBarHeight = 34;
 
-// The main window's events go to the shell.
-host::gtk::WindowEvents shellEvents() {
+// The main window's events go to the shell, for `session`.
+host::gtk::WindowEvents shellEvents(Session& session) {
+  Session* s = &session;
   host::gtk::WindowEvents events;
-  events.paint = onPaint;
-  events.key = onKeyPressed;
-  events.click = onStylusDown;
-  events.resize = onResize;
-  events.command = mainWindowCommand;
-  events.commandEnabled = commandEnabled;
-  events.commandChecked = commandChecked;
+  events.paint = [s](cairo_t* target) { onPaint(*s, target); };
+  events.key = [s](int key) { onKeyPressed(*s, key); };
+  events.click = [s](int x, int y) { onStylusDown(*s, x, y); };
+  events.resize = [s](int width, int height) { onResize(*s, width, height); };
+  events.command = [s](int command) { return mainWindowCommand(*s, command); };
+  events.commandEnabled = [s](int command) { return commandEnabled(*s, command); };
+  events.commandChecked = [s](int command) { return commandChecked(*s, command); };
   events.closeCommand = CmdExit;
-  events.destroyed = onDestroy;
+  events.destroyed = [s] { onDestroy(*s); };
   return events;
 }
 
@@ -171,12 +174,15 @@ int main(int argc, char** argv) {
   }
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, onQuitSignal, nullptr);
 
-  host::gtk::buildMainWindow(title, shellEvents());
+  // The one session of this program (the session layer still keeps it as
+  // its shared record).
+  session = &game;
+  host::gtk::buildMainWindow(title, shellEvents(*session));
   // The board's area is laid out from the window's client size before the
   // window is shown, and again whenever it changes.
   // (The bar's height is known once onCreate has made it; the first size
   // allocation corrects the estimate.)
-  if (onCreate(BoardWidth, BoardHeight + EstimatedBarHeight) != 0 || !widgets().window) {
+  if (onCreate(*session, BoardWidth, BoardHeight + EstimatedBarHeight) != 0 || !widgets().window) {
     const std::u16string failure = startUpFailure();
     if (!failure.empty())
       g_printerr("nuvra: %s (%s)\n", toUtf8(failure).c_str(), host::dataFolder().c_str());
