@@ -52,9 +52,6 @@ Answer messageBox(Owner owner, const std::u16string& text,
 int choiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
               const std::vector<std::u16string>& choices);
 
-// Modal dialog by resource number; returns the dialog's result code.
-int runDialog(Owner owner, int dialogId);
-
 // Replaces the label of the left soft key (command 40001).
 void setLeftSoftKeyLabel(const std::u16string& label);
 

@@ -453,7 +453,12 @@ bool savedGameExists() {
   return some;
 }
 
-bool startupDialog(Session& game, host::Owner dialog, int command, Form&) {
+// What the start-up dialog leaves to do once it has closed.
+struct StartUp {
+  bool newMatch = false;
+};
+
+bool startupDialog(Session& game, StartUp& next, host::Owner dialog, int command) {
   switch (command) {
     case CmdOk:
     case CmdResume:
@@ -464,14 +469,10 @@ bool startupDialog(Session& game, host::Owner dialog, int command, Form&) {
       haltGameActivity(game);
       startNewMatch(game, dialog, 0);
       return true;
-    case CmdNewMatch: {
+    case CmdNewMatch:
       keepDamagedAtStartUp(dialog);
-      Form f = optionsForm(game, DialogNewMatch);
-      host::runForm(dialog, f, [&game](host::Owner d, int c, Form& form) {
-        return newMatchDialog(game, d, c, form);
-      });
+      next.newMatch = true;
       return true;
-    }
     default:
       return false;
   }
@@ -745,11 +746,25 @@ Form optionsForm(Session& game, int dialogId) {
   return form;
 }
 
-void runStartupDialog(Session& game) {
-  Form form = aboutForm(true);
-  host::runForm(host::mainWindow(), form, [&game](host::Owner d, int c, Form& f) {
-    return startupDialog(game, d, c, f);
-  });
+void runStartupDialog(Session& game, std::function<void()> done) {
+  auto next = std::make_shared<StartUp>();
+  host::openForm(
+      host::mainWindow(), aboutForm(true),
+      [&game, next](host::Owner dialog, int command, Form&) {
+        GameLock lock(game);
+        return startupDialog(game, *next, dialog, command);
+      },
+      [&game, next, done](const Form&) {
+        if (!next->newMatch) {
+          if (done) done();
+          return;
+        }
+        GameLock lock(game);
+        openLockedForm(game, host::mainWindow(), optionsForm(game, DialogNewMatch),
+                       newMatchDialog, [done](const Form&) {
+                         if (done) done();
+                       });
+      });
 }
 
 bool handleCommand(Session& game, host::Owner owner, int command) {

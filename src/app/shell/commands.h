@@ -1,6 +1,8 @@
 // Commands, menus and the option dialogs.
 #pragma once
 
+#include <functional>
+
 #include "platform/platform.h"
 #include "app/session/session.h"
 
@@ -81,8 +83,8 @@ bool commandEnabled(Session& game, int command);
 bool commandChecked(Session& game, int command);
 
 // The start-up dialog: resumes the saved game or starts a new game or
-// match.
-void runStartupDialog(Session& game);
+// match; `done` follows once the player has chosen.
+void runStartupDialog(Session& game, std::function<void()> done = {});
 
 // The dialogs, as they open (exposed for their tests).
 host::Form buttonListForm(int dialogId);

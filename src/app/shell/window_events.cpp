@@ -109,7 +109,7 @@ bool gameIsSetUp() { return setUp; }
 
 std::u16string startUpFailure() { return failure; }
 
-int onCreate(Session& game, int clientWidth, int clientHeight) {
+int onCreate(Session& game, int clientWidth, int clientHeight, std::function<void()> started) {
   GameLock lock(game);
   setUp = false;
   failure.clear();
@@ -151,7 +151,7 @@ int onCreate(Session& game, int clientWidth, int clientHeight) {
   seedRandom(host::tickCount());
   setUp = true;
 
-  runStartupDialog(game);
+  runStartupDialog(game, std::move(started));
   return 0;
 }
 

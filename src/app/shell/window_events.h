@@ -5,6 +5,7 @@
 // handled under the game lock.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,11 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad);
 
 // The start-up sequence, run while the main window is created and before it
 // is shown. `clientWidth` x `clientHeight` is the window's client area
-// including the soft-key bar. 0 lets the window open; -1 means start-up
-// failed and the program ends.
-int onCreate(Session& game, int clientWidth, int clientHeight);
+// including the soft-key bar. 0: the start-up dialog is open and `started`
+// follows once the player has chosen (the window may then be shown); -1
+// means start-up failed and the program ends.
+int onCreate(Session& game, int clientWidth, int clientHeight,
+             std::function<void()> started = {});
 // Whether start-up got as far as setting up the game.
 bool gameIsSetUp();
 // Why the last start-up failed, as the message box said it; empty when it

@@ -474,10 +474,6 @@ void serviceWindowRequests() {
   if (gtk::onWindowThread()) answerPendingBoxes();
 }
 
-// Every dialog of the program is a form (runForm); there are no dialogs
-// by resource number on this platform.
-int runDialog(Owner, int) { return 0; }
-
 bool showDocument(Owner owner, const std::string& path) {
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   if (!uri) return false;

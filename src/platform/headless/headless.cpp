@@ -23,7 +23,6 @@ struct State {
   std::deque<Answer> answers;
   std::deque<int> choices;
   std::function<void(const headless::MessageRecord&)> messageHook;
-  std::deque<int> dialogs;
   std::deque<std::string> filePaths;
   bool keypad = false;
   std::uint32_t ticks = 1000;
@@ -114,14 +113,6 @@ int choiceBox(Owner, const std::u16string& text, const std::u16string& caption,
   const int a = state.choices.front();
   state.choices.pop_front();
   return a >= 0 && a < static_cast<int>(choices.size()) ? a : static_cast<int>(choices.size()) - 1;
-}
-
-int runDialog(Owner, int) {
-  std::lock_guard<std::mutex> lock(stateMutex);
-  if (state.dialogs.empty()) return 0;
-  int r = state.dialogs.front();
-  state.dialogs.pop_front();
-  return r;
 }
 
 void setLeftSoftKeyLabel(const std::u16string& label) {
@@ -382,11 +373,6 @@ void scriptAnswers(const std::vector<Answer>& answers) {
 void scriptChoices(const std::vector<int>& answers) {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.choices.assign(answers.begin(), answers.end());
-}
-
-void scriptDialogs(const std::vector<int>& results) {
-  std::lock_guard<std::mutex> lock(stateMutex);
-  state.dialogs.assign(results.begin(), results.end());
 }
 
 void scriptFileDialogs(const std::vector<std::string>& paths) {

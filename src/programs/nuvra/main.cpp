@@ -182,7 +182,14 @@ int main(int argc, char** argv) {
   // window is shown, and again whenever it changes.
   // (The bar's height is known once onCreate has made it; the first size
   // allocation corrects the estimate.)
-  if (onCreate(*session, BoardWidth, BoardHeight + EstimatedBarHeight) != 0 || !widgets().window) {
+  // The window shows once the start-up dialog has been answered.
+  auto show = [] {
+    if (!widgets().window) return;
+    host::gtk::openMainWindow(BoardWidth, BoardHeight);
+    gtk_widget_grab_focus(widgets().board);
+  };
+  if (onCreate(*session, BoardWidth, BoardHeight + EstimatedBarHeight, show) != 0 ||
+      !widgets().window) {
     const std::u16string failure = startUpFailure();
     if (!failure.empty())
       g_printerr("nuvra: %s (%s)\n", toUtf8(failure).c_str(), host::dataFolder().c_str());
@@ -190,8 +197,6 @@ int main(int argc, char** argv) {
     host::gtk::releaseSingleInstance();
     return 1;
   }
-  host::gtk::openMainWindow(BoardWidth, BoardHeight);
-  gtk_widget_grab_focus(widgets().board);
   gtk_main();
   host::gtk::releaseSingleInstance();
   return 0;
