@@ -1,8 +1,9 @@
 // The host layer: everything the game asks of the platform.
 //
-// Game code (rules, robot, board, interaction, files, shell) reaches the
-// operating system only through these functions. Two implementations exist:
-// host/headless (tests, nuvra-engine) and host/gtk (the desktop window).
+// The app reaches the operating system only through these functions; the
+// platform never calls the app except through the callbacks it is handed.
+// Two implementations exist: platform/headless (tests, nuvra-engine) and
+// platform/gtk (the desktop window).
 // Every function here may be called from the window's thread or from the
 // robot's worker thread unless its comment says otherwise.
 #pragma once
@@ -39,6 +40,11 @@ void stopTimer();
 // button reads "Close" where the desktop says so and OK on the keypad kind.
 enum class Buttons { Ok, YesNo, Close };
 enum class Answer { Ok, Yes, No };
+
+// The calls below that return an answer wait for the player (in a nested
+// main loop on the window's thread); they serve the callers that still
+// need the answer before they go on. New code asks with the questions that
+// do not wait, further down.
 
 // Modal message box. From the worker thread it blocks the worker until the
 // box is closed.
