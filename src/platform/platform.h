@@ -1,8 +1,9 @@
 // The host layer: everything the game asks of the platform.
 //
-// Game code (rules, robot, board, interaction, files, shell) reaches the
-// operating system only through these functions. Two implementations exist:
-// host/headless (tests, nuvra-engine) and host/gtk (the desktop window).
+// The app reaches the operating system only through these functions; the
+// platform never calls the app except through the callbacks it is handed.
+// Two implementations exist: platform/headless (tests, nuvra-engine) and
+// platform/gtk (the desktop window).
 // Every function here may be called from the window's thread or from the
 // robot's worker thread unless its comment says otherwise.
 #pragma once
@@ -40,6 +41,11 @@ void stopTimer();
 enum class Buttons { Ok, YesNo, Close };
 enum class Answer { Ok, Yes, No };
 
+// The calls below that return an answer wait for the player (in a nested
+// main loop on the window's thread); they serve the callers that still
+// need the answer before they go on. New code asks with the questions that
+// do not wait, further down.
+
 // Modal message box. From the worker thread it blocks the worker until the
 // box is closed.
 Answer messageBox(Owner owner, const std::u16string& text,
@@ -51,9 +57,6 @@ Answer messageBox(Owner owner, const std::u16string& text,
 // the worker thread it blocks the worker until the box is closed.
 int choiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
               const std::vector<std::u16string>& choices);
-
-// Modal dialog by resource number; returns the dialog's result code.
-int runDialog(Owner owner, int dialogId);
 
 // Replaces the label of the left soft key (command 40001).
 void setLeftSoftKeyLabel(const std::u16string& label);
@@ -159,6 +162,8 @@ struct Form {
   // The command sent when the dialog is closed from the window frame or
   // with Escape.
   int closeCommand = 40016;
+  // The command F1 sends (one of the menu's): the form's help; 0 for none.
+  int helpCommand = 0;
   // On the keypad kind the Back key would leave the dialog; forms with text
   // entry take it away so that it only edits.
   bool keepBackKey = true;
@@ -291,5 +296,29 @@ DateTime now();
 // Millisecond tick count (used only as a random seed).
 std::uint32_t tickCount();
 
+// ---- desktop settings ----------------------------------------------------
+//
+// What the desktop adds to the game and the options file has no room for
+// (platform/settings.h reads and writes the file).
+
+struct DesktopSettings {
+  // Window size in pixels at the last exit; 0 when none is remembered.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool windowMaximised = false;
+  // The robot plays at the Expert level (above skill 9).
+  bool robotExpert = false;
+  // Folder the save and open dialogs showed last; empty when none.
+  std::string lastFolder;
+  // The point numbers are drawn along the board's edges.
+  bool pointNumbers = true;
+};
+
+// The program's copy, read from the settings file on first use. Safe
+// from any thread.
+DesktopSettings desktopSettings();
+// Changes the program's copy and writes it out; false when the write failed
+// (the copy still changes).
+bool updateDesktopSettings(const std::function<void(DesktopSettings&)>& change);
 
 }  // namespace host

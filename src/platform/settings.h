@@ -4,23 +4,11 @@
 // configuration folder, apart from the player's game files.
 #pragma once
 
-#include <functional>
 #include <string>
 
-namespace host {
+#include "platform/platform.h"
 
-struct DesktopSettings {
-  // Window size in pixels at the last exit; 0 when none is remembered.
-  int windowWidth = 0;
-  int windowHeight = 0;
-  bool windowMaximised = false;
-  // The robot plays at the Expert level (above skill 9).
-  bool robotExpert = false;
-  // Folder the save and open dialogs showed last; empty when none.
-  std::string lastFolder;
-  // The point numbers are drawn along the board's edges.
-  bool pointNumbers = true;
-};
+namespace host {
 
 enum class SettingsRead { Missing, Read, Damaged };
 
@@ -40,12 +28,6 @@ SettingsRead readDesktopSettings(const std::string& path, DesktopSettings& out);
 bool writeDesktopSettings(const std::string& path,
                           const DesktopSettings& settings);
 
-// The program's copy, read from desktopSettingsPath() on first use. Safe
-// from any thread.
-DesktopSettings desktopSettings();
-// Changes the program's copy and writes it out; false when the write failed
-// (the copy still changes).
-bool updateDesktopSettings(const std::function<void(DesktopSettings&)>& change);
 // Forgets the program's copy so that the next use reads the file again
 // (tests, or after the configuration folder changed).
 void reloadDesktopSettings();

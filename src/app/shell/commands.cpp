@@ -5,6 +5,8 @@
 #include "app/shell/globals.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,10 @@
 #include "app/view/paint.h"
 #include "app/session/match_record.h"
 #include "app/session/storage.h"
-#include "platform/settings.h"
+#include "core/formats/game_file.h"
+#include "core/formats/match_log.h"
+#include "core/formats/options.h"
+#include "core/formats/position_export.h"
 #include "app/input/input.h"
 #include "app/input/prompts.h"
 #include "core/robot/cube.h"
@@ -123,6 +128,7 @@ FormField button(int id, const char16_t* text) {
 void optionKeys(Form& form) {
   form.softKeys = {{CmdSave, host::loadString(40022)}};
   form.menu = {{CmdDialogHelp, u"Help"}, {CmdCancel, u"Cancel"}};
+  form.helpCommand = CmdDialogHelp;
 }
 
 bool ticked(Form& form, int id) {
@@ -170,7 +176,20 @@ std::vector<std::string> playersIntro(bool robot1, const std::string& p1, bool r
 }
 
 void showHelpBox(host::Owner owner, const char16_t* text) {
-  showMessage(owner, text, u"Help", host::Buttons::Close);
+  host::ask(owner, text, u"Help", host::Buttons::Close);
+}
+
+// Opens `form`; the platform calls its handler back from its own loop, so
+// the handler takes the game lock itself.
+void openLockedForm(Session& game, host::Owner owner, Form form, bool (*handler)(Session&, host::Owner, int, Form&),
+                    std::function<void(const Form&)> closed = {}) {
+  host::openForm(
+      owner, std::move(form),
+      [&game, handler](host::Owner dialog, int command, Form& f) {
+        GameLock lock(game);
+        return handler(game, dialog, command, f);
+      },
+      std::move(closed));
 }
 
 // The check boxes of the General, Speed-Ups and Rules dialogs and the
@@ -178,24 +197,24 @@ void showHelpBox(host::Owner owner, const char16_t* text) {
 struct OptionBox {
   int id;
   const char16_t* text;
-  std::uint8_t* (*option)();
+  std::uint8_t* (*option)(Session&);
 };
 
-std::uint8_t* optClockwise() { return &viewOptions.clockwise; }
-std::uint8_t* optVertical() { return &viewOptions.vertical; }
-std::uint8_t* optLeftHanded() { return &viewOptions.leftHanded; }
-std::uint8_t* optDiceSpots() { return &viewOptions.diceSpots; }
-std::uint8_t* optOverlap() { return &viewOptions.overlap; }
-std::uint8_t* optShowCaret() { return &viewOptions.showCaret; }
-std::uint8_t* optSoundOn() { return &game.match.options.soundOn; }
-std::uint8_t* optStoreMatches() { return &game.storeMatches; }
-std::uint8_t* optFastAnimation() { return &game.match.options.fastAnimation; }
-std::uint8_t* optAutoRoll() { return &game.match.options.autoRoll; }
-std::uint8_t* optRobotResigns() { return &game.match.options.robotResigns; }
-std::uint8_t* optCubeInUse() { return &game.match.options.cubeInUse; }
-std::uint8_t* optCrawford() { return &game.match.options.crawfordRule; }
-std::uint8_t* optJacoby() { return &game.match.options.jacobyRule; }
-std::uint8_t* optNackgammon() { return &game.match.options.nackgammon; }
+std::uint8_t* optClockwise(Session&) { return &viewOptions.clockwise; }
+std::uint8_t* optVertical(Session&) { return &viewOptions.vertical; }
+std::uint8_t* optLeftHanded(Session&) { return &viewOptions.leftHanded; }
+std::uint8_t* optDiceSpots(Session&) { return &viewOptions.diceSpots; }
+std::uint8_t* optOverlap(Session&) { return &viewOptions.overlap; }
+std::uint8_t* optShowCaret(Session&) { return &viewOptions.showCaret; }
+std::uint8_t* optSoundOn(Session& game) { return &game.match.options.soundOn; }
+std::uint8_t* optStoreMatches(Session& game) { return &game.storeMatches; }
+std::uint8_t* optFastAnimation(Session& game) { return &game.match.options.fastAnimation; }
+std::uint8_t* optAutoRoll(Session& game) { return &game.match.options.autoRoll; }
+std::uint8_t* optRobotResigns(Session& game) { return &game.match.options.robotResigns; }
+std::uint8_t* optCubeInUse(Session& game) { return &game.match.options.cubeInUse; }
+std::uint8_t* optCrawford(Session& game) { return &game.match.options.crawfordRule; }
+std::uint8_t* optJacoby(Session& game) { return &game.match.options.jacobyRule; }
+std::uint8_t* optNackgammon(Session& game) { return &game.match.options.nackgammon; }
 
 const OptionBox generalBoxes[] = {
     {1010, u"Clockwise", optClockwise},     {1011, u"Vertical", optVertical},
@@ -216,26 +235,26 @@ const OptionBox ruleBoxes[] = {
 };
 
 template <std::size_t N>
-void addBoxes(Form& form, const OptionBox (&boxes)[N]) {
-  for (const OptionBox& b : boxes) form.fields.push_back(check(b.id, b.text, *b.option() != 0));
+void addBoxes(Session& game, Form& form, const OptionBox (&boxes)[N]) {
+  for (const OptionBox& b : boxes) form.fields.push_back(check(b.id, b.text, *b.option(game) != 0));
 }
 
 template <std::size_t N>
-void storeBoxes(Form& form, const OptionBox (&boxes)[N]) {
-  for (const OptionBox& b : boxes) *b.option() = ticked(form, b.id) ? 1 : 0;
+void storeBoxes(Session& game, Form& form, const OptionBox (&boxes)[N]) {
+  for (const OptionBox& b : boxes) *b.option(game) = ticked(form, b.id) ? 1 : 0;
 }
 
 // Save, Cancel and Help of the dialogs made of check boxes only. Returns
 // true to close.
 template <std::size_t N>
-bool checkBoxDialog(host::Owner dialog, int command, Form& form,
+bool checkBoxDialog(Session& game, host::Owner dialog, int command, Form& form,
                     const OptionBox (&boxes)[N], const char16_t* help,
-                    void (*afterSave)()) {
+                    void (*afterSave)(Session&)) {
   switch (command) {
     case CmdOk:
     case CmdSave:
-      storeBoxes(form, boxes);
-      if (afterSave) afterSave();
+      storeBoxes(game, form, boxes);
+      if (afterSave) afterSave(game);
       saveOptions(game, viewOptions);
       return true;
     case CmdCancel:
@@ -248,7 +267,7 @@ bool checkBoxDialog(host::Owner dialog, int command, Form& form,
   }
 }
 
-void afterGeneralSave() {
+void afterGeneralSave(Session& game) {
   reopenMatchLog(game);
   selectBoardFont();
   rebuildBoardView(clientRect.right, clientRect.bottom);
@@ -256,16 +275,16 @@ void afterGeneralSave() {
   host::requestRepaint();
 }
 
-bool generalDialog(host::Owner dialog, int command, Form& form) {
-  return checkBoxDialog(dialog, command, form, generalBoxes, GeneralHelp, afterGeneralSave);
+bool generalDialog(Session& game, host::Owner dialog, int command, Form& form) {
+  return checkBoxDialog(game, dialog, command, form, generalBoxes, GeneralHelp, afterGeneralSave);
 }
 
-bool speedUpsDialog(host::Owner dialog, int command, Form& form) {
-  return checkBoxDialog(dialog, command, form, speedUpBoxes, SpeedUpsHelp, nullptr);
+bool speedUpsDialog(Session& game, host::Owner dialog, int command, Form& form) {
+  return checkBoxDialog(game, dialog, command, form, speedUpBoxes, SpeedUpsHelp, nullptr);
 }
 
-bool rulesDialog(host::Owner dialog, int command, Form& form) {
-  return checkBoxDialog(dialog, command, form, ruleBoxes, RulesHelp, nullptr);
+bool rulesDialog(Session& game, host::Owner dialog, int command, Form& form) {
+  return checkBoxDialog(game, dialog, command, form, ruleBoxes, RulesHelp, nullptr);
 }
 
 // The Players dialog's fields: the name boxes and the labels of its first
@@ -282,7 +301,7 @@ std::u16string typedName(Form& form, int side) {
 }
 
 // The first lines follow the boxes and the names as they are being changed.
-void updatePlayersIntro(Form& form) {
+void updatePlayersIntro(Session& game, Form& form) {
   std::string names[2];
   for (int side = 0; side < 2; ++side) {
     const std::u16string typed = typedName(form, side);
@@ -295,10 +314,10 @@ void updatePlayersIntro(Form& form) {
 }
 
 // Players: the robot flags are indexed by side, and P1 is side 1.
-bool playersDialog(host::Owner dialog, int command, Form& form) {
+bool playersDialog(Session& game, host::Owner dialog, int command, Form& form) {
   if (command == CmdCancel) return true;
   if (command == CmdFieldChanged) {
-    updatePlayersIntro(form);
+    updatePlayersIntro(game, form);
     return false;
   }
   if (command == CmdDialogHelp) {
@@ -311,7 +330,7 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
   const bool wasHuman[2] = {o.robot[0] == 0, o.robot[1] == 0};
   const bool p1Robot = ticked(form, 1017), p2Robot = ticked(form, 1021);
   if (p1Robot && p2Robot) {
-    showMessage(dialog, u"Can't make both players robots.", u"Error", host::Buttons::Ok);
+    host::ask(dialog, u"Can't make both players robots.", u"Error", host::Buttons::Ok);
     return false;
   }
   // A line break or an escape in a name would break the match log's
@@ -319,8 +338,8 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
   for (int id : NameFields) {
     for (char16_t c : fieldText(form, id)) {
       if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-        showMessage(dialog, u"A name can't hold control characters.", u"Error",
-                    host::Buttons::Ok);
+        host::ask(dialog, u"A name can't hold control characters.", u"Error",
+                  host::Buttons::Ok);
         return false;
       }
     }
@@ -370,7 +389,7 @@ bool playersDialog(host::Owner dialog, int command, Form& form) {
   return true;
 }
 
-bool newMatchDialog(host::Owner dialog, int command, Form& form) {
+bool newMatchDialog(Session& game, host::Owner dialog, int command, Form& form) {
   if (command == CmdCancel) return true;
   if (command == CmdDialogHelp) {
     showHelpBox(dialog, NewMatchHelp);
@@ -387,14 +406,8 @@ bool newMatchDialog(host::Owner dialog, int command, Form& form) {
   return true;
 }
 
-bool buttonListDialog(host::Owner dialog, int command, Form&) {
-  if (command == CmdOk || command == CmdCancel) return true;
-  // A command that opens a dialog of its own has closed it by the time it
-  // returns; the list closes after any command it handled.
-  return handleCommand(dialog, command);
-}
 
-bool aboutDialog(host::Owner, int command, Form&) {
+bool aboutDialog(Session&, host::Owner, int command, Form&) {
   return command == CmdOk || command == CmdCancel;
 }
 
@@ -411,7 +424,7 @@ void sayDamagedSavedGame(host::Owner owner, const std::u16string& what,
 
 // Resume: the game left at the last exit goes on. Without one a new game
 // begins; a damaged one is put aside, said so, and a new game begins too.
-void resumeAtStartUp(host::Owner owner) {
+void resumeAtStartUp(Session& game, host::Owner owner) {
   std::string keptAs;
   switch (resumeGameFile(game, currentGamePath(), keptAs)) {
     case ResumeResult::Resumed:
@@ -444,72 +457,93 @@ bool savedGameExists() {
   return some;
 }
 
-bool startupDialog(host::Owner dialog, int command, Form&) {
+// What the start-up dialog leaves to do once it has closed.
+struct StartUp {
+  bool newMatch = false;
+};
+
+bool startupDialog(Session& game, StartUp& next, host::Owner dialog, int command) {
   switch (command) {
     case CmdOk:
     case CmdResume:
-      resumeAtStartUp(dialog);
+      resumeAtStartUp(game, dialog);
       return true;
     case CmdNewGame:
       keepDamagedAtStartUp(dialog);
       haltGameActivity(game);
       startNewMatch(game, dialog, 0);
       return true;
-    case CmdNewMatch: {
+    case CmdNewMatch:
       keepDamagedAtStartUp(dialog);
-      Form f = optionsForm(DialogNewMatch);
-      host::runForm(dialog, f, newMatchDialog);
+      next.newMatch = true;
       return true;
-    }
     default:
       return false;
   }
 }
 
-void runOptionsDialog(host::Owner owner, int dialogId) {
-  Form form = optionsForm(dialogId);
+void runOptionsDialog(Session& game, host::Owner owner, int dialogId) {
+  Form form = optionsForm(game, dialogId);
   switch (dialogId) {
-    case DialogGeneral: host::runForm(owner, form, generalDialog); break;
-    case DialogPlayers: host::runForm(owner, form, playersDialog); break;
-    case DialogSpeedUps: host::runForm(owner, form, speedUpsDialog); break;
-    case DialogRules: host::runForm(owner, form, rulesDialog); break;
-    case DialogNewMatch: host::runForm(owner, form, newMatchDialog); break;
+    case DialogGeneral: openLockedForm(game, owner, std::move(form), generalDialog); break;
+    case DialogPlayers: openLockedForm(game, owner, std::move(form), playersDialog); break;
+    case DialogSpeedUps: openLockedForm(game, owner, std::move(form), speedUpsDialog); break;
+    case DialogRules: openLockedForm(game, owner, std::move(form), rulesDialog); break;
+    case DialogNewMatch: openLockedForm(game, owner, std::move(form), newMatchDialog); break;
     default: break;
   }
 }
 
-void runButtonList(host::Owner owner, int dialogId) {
+// A list of buttons closes when one is pressed; the button's command runs
+// once it has gone, owned by `owner`, so that what the command opens stands
+// on its own.
+void runButtonList(Session& game, host::Owner owner, int dialogId) {
   Form form = buttonListForm(dialogId);
   if (form.fields.empty()) return;
-  host::runForm(owner, form, buttonListDialog);
+  auto pressed = std::make_shared<int>(0);
+  host::openForm(
+      owner, std::move(form),
+      [pressed](host::Owner, int command, Form& f) {
+        if (command == CmdOk || command == CmdCancel) return true;
+        const FormField* b = host::findField(f, command);
+        if (!b || b->kind != FieldKind::Button) return false;
+        *pressed = command;
+        return true;
+      },
+      [&game, owner, pressed](const Form&) {
+        if (*pressed != 0) handleCommand(game, owner, *pressed);
+      });
 }
 
 void showUserGuide(host::Owner owner) {
   const std::string guide = host::userGuidePath();
   if (guide.empty())
-    showMessage(owner, u"The user guide is not installed with this copy of the game.", u"Error",
-                host::Buttons::Ok);
+    host::ask(owner, u"The user guide is not installed with this copy of the game.", u"Error",
+              host::Buttons::Ok);
   else if (!host::showDocument(owner, guide))
-    showMessage(owner, u"No browser could open the user guide, " + toWide(guide) + u".",
-                u"Error", host::Buttons::Ok);
+    host::ask(owner, u"No browser could open the user guide, " + toWide(guide) + u".", u"Error",
+              host::Buttons::Ok);
 }
 
-void runAbout(host::Owner owner) {
-  Form form = aboutForm(false);
-  host::runForm(owner, form, aboutDialog);
+void runAbout(Session& game, host::Owner owner) {
+  openLockedForm(game, owner, aboutForm(false), aboutDialog);
 }
 
-bool gameInProgress() {
+bool gameInProgress(Session& game) {
   return game.match.state != StateNone && game.match.state != StateNoGame;
 }
 
 // Asks before New Game, New Match or Load Game throw away a game in
 // progress, even one in its first turn (the robot may have moved in it);
-// true to go on.
-bool mayAbandonGame(host::Owner owner, const char16_t* caption) {
-  if (!gameInProgress()) return true;
-  return showMessage(owner, u"Abandon the game in progress?", caption, host::Buttons::YesNo) ==
-         host::Answer::Yes;
+// `then` follows a Yes, under the game lock.
+void ifMayAbandonGame(Session& game, host::Owner owner, const char16_t* caption, std::function<void()> then) {
+  if (!gameInProgress(game)) return then();
+  host::ask(owner, u"Abandon the game in progress?", caption, host::Buttons::YesNo,
+            [&game, then](host::Answer a) {
+              if (a != host::Answer::Yes) return;
+              GameLock lock(game);
+              then();
+            });
 }
 
 // The stakes a player may resign at the cube's value: a single game, a
@@ -524,15 +558,15 @@ std::vector<int> resignStakes(const Session& g) {
   return stakes;
 }
 
-void resignCommand(host::Owner owner) {
+void resignCommand(Session& game, host::Owner owner) {
   // There is nothing to concede before the first game has begun.
-  if (!gameInProgress()) return;
+  if (!gameInProgress(game)) return;
   const int side = game.match.current.side;
   const int winner = 1 - side;
   // The player resigns on their own turn; the robot's turn (or a hint being
   // worked out) is not broken off for it.
   if (game.match.options.robot[side] || game.match.state < StateOnRoll0 || game.match.state > StateDoubled1) {
-    showMessage(owner, u"You can resign when it is your turn.", u"Resign", host::Buttons::Ok);
+    host::ask(owner, u"You can resign when it is your turn.", u"Resign", host::Buttons::Ok);
     return;
   }
   const std::vector<int> stakes = resignStakes(game);
@@ -547,34 +581,46 @@ void resignCommand(host::Owner owner) {
   for (std::size_t i = 0; i < stakes.size(); ++i)
     choices.push_back(toWide(std::string(kinds[i].button) + ", " + pointsText(stakes[i])));
   choices.push_back(u"Cancel");
-  const int pick = showChoice(owner,
-                              toWide(formatText("Resign to %s: how much do you concede?",
-                                                      playerName(game.match, winner).c_str())),
-                              u"Resign", choices);
-  if (pick < 0 || pick >= static_cast<int>(stakes.size())) return;
-  const int points = stakes[static_cast<std::size_t>(pick)];
-  const std::string offer = std::string(kinds[pick].noun) + " (" + pointsText(points) + ")";
-  if (game.match.options.robot[winner]) {
-    if (!acceptResignation(game.robot, game.match, points)) {
-      showMessage(owner,
-                  toWide(formatText("%s declines %s and plays on.",
-                                          playerName(game.match, winner).c_str(), offer.c_str())),
-                  u"Resign", host::Buttons::Ok);
+  // The game may have gone on while a box was open (the robot's turn is
+  // not stopped for it): the stakes are those of the turn that asked.
+  auto concede = [&game, owner, side](int points) {
+    GameLock lock(game);
+    if (game.match.current.side != side || game.match.state < StateOnRoll0 ||
+        game.match.state > StateDoubled1)
       return;
-    }
-  } else {
-    const std::string question =
-        formatText("%s offers to resign %s. Does %s accept?", playerName(game.match, side).c_str(),
-                   offer.c_str(), playerName(game.match, winner).c_str());
-    if (showMessage(owner, toWide(question), u"Resign", host::Buttons::YesNo) !=
-        host::Answer::Yes)
-      return;
-  }
-  haltGameActivity(game);
-  resign(game, owner, points);
+    haltGameActivity(game);
+    resign(game, owner, points);
+  };
+  host::askChoice(
+      owner,
+      toWide(formatText("Resign to %s: how much do you concede?", playerName(game.match, winner).c_str())),
+      u"Resign", choices, [=, &game](int pick) {
+        if (pick < 0 || pick >= static_cast<int>(stakes.size())) return;
+        GameLock lock(game);
+        const int points = stakes[static_cast<std::size_t>(pick)];
+        const std::string offer = std::string(kinds[pick].noun) + " (" + pointsText(points) + ")";
+        if (game.match.options.robot[winner]) {
+          if (!acceptResignation(game.robot, game.match, points)) {
+            host::ask(owner,
+                      toWide(formatText("%s declines %s and plays on.",
+                                        playerName(game.match, winner).c_str(), offer.c_str())),
+                      u"Resign", host::Buttons::Ok);
+            return;
+          }
+          concede(points);
+          return;
+        }
+        const std::string question =
+            formatText("%s offers to resign %s. Does %s accept?", playerName(game.match, side).c_str(),
+                       offer.c_str(), playerName(game.match, winner).c_str());
+        host::ask(owner, toWide(question), u"Resign", host::Buttons::YesNo,
+                  [concede, points](host::Answer a) {
+                    if (a == host::Answer::Yes) concede(points);
+                  });
+      });
 }
 
-void playOutCommand() {
+void playOutCommand(Session& game) {
   setLeftSoftKey(game, LabelStop);
   // A robot turn, a cube flight or a pause in progress just goes on: the
   // flow reads the new robot flags when it hands back.
@@ -646,14 +692,14 @@ Form aboutForm(bool startup) {
   return form;
 }
 
-Form optionsForm(int dialogId) {
+Form optionsForm(Session& game, int dialogId) {
   Form form;
   form.dialogId = dialogId;
   form.caption = dialogTitle(dialogId);
   optionKeys(form);
   switch (dialogId) {
     case DialogGeneral: {
-      addBoxes(form, generalBoxes);
+      addBoxes(game, form, generalBoxes);
       form.fields.push_back(label(u"Data folder:"));
       FormField folder = edit(1048, toWide(host::dataFolder()), 0, false);
       folder.readOnly = true;
@@ -661,10 +707,10 @@ Form optionsForm(int dialogId) {
       break;
     }
     case DialogSpeedUps:
-      addBoxes(form, speedUpBoxes);
+      addBoxes(game, form, speedUpBoxes);
       break;
     case DialogRules:
-      addBoxes(form, ruleBoxes);
+      addBoxes(game, form, ruleBoxes);
       break;
     case DialogPlayers: {
       const GameOptions& o = game.match.options;
@@ -704,12 +750,28 @@ Form optionsForm(int dialogId) {
   return form;
 }
 
-void runStartupDialog() {
-  Form form = aboutForm(true);
-  host::runForm(host::mainWindow(), form, startupDialog);
+void runStartupDialog(Session& game, std::function<void()> done) {
+  auto next = std::make_shared<StartUp>();
+  host::openForm(
+      host::mainWindow(), aboutForm(true),
+      [&game, next](host::Owner dialog, int command, Form&) {
+        GameLock lock(game);
+        return startupDialog(game, *next, dialog, command);
+      },
+      [&game, next, done](const Form&) {
+        if (!next->newMatch) {
+          if (done) done();
+          return;
+        }
+        GameLock lock(game);
+        openLockedForm(game, host::mainWindow(), optionsForm(game, DialogNewMatch),
+                       newMatchDialog, [done](const Form&) {
+                         if (done) done();
+                       });
+      });
 }
 
-bool handleCommand(host::Owner owner, int command) {
+bool handleCommand(Session& game, host::Owner owner, int command) {
   GameLock lock(game);
   restoreRobotFlags(game.match);
   switch (command) {
@@ -719,13 +781,13 @@ bool handleCommand(host::Owner owner, int command) {
       showGameMessage(game, owner, evaluateText(game.robot, game.match, host::isKeypadDevice()),
                       u"Evaluation");
       break;
-    case CmdResign: resignCommand(owner); break;
-    case CmdPlayOut: playOutCommand(); break;
-    case CmdGeneral: runOptionsDialog(owner, DialogGeneral); break;
-    case CmdPlayers: runOptionsDialog(owner, DialogPlayers); break;
-    case CmdColours: runButtonList(owner, DialogColours); break;
-    case CmdSpeedUps: runOptionsDialog(owner, DialogSpeedUps); break;
-    case CmdRules: runOptionsDialog(owner, DialogRules); break;
+    case CmdResign: resignCommand(game, owner); break;
+    case CmdPlayOut: playOutCommand(game); break;
+    case CmdGeneral: runOptionsDialog(game, owner, DialogGeneral); break;
+    case CmdPlayers: runOptionsDialog(game, owner, DialogPlayers); break;
+    case CmdColours: runButtonList(game, owner, DialogColours); break;
+    case CmdSpeedUps: runOptionsDialog(game, owner, DialogSpeedUps); break;
+    case CmdRules: runOptionsDialog(game, owner, DialogRules); break;
     case 1022: case 1023: case 1024: case 1025: case 1026:
       viewOptions.colourScheme = static_cast<std::uint16_t>(command);
       applyColourScheme(command);
@@ -734,18 +796,19 @@ bool handleCommand(host::Owner owner, int command) {
       host::requestRepaint();
       break;
     case CmdNewGame:
-      if (!mayAbandonGame(owner, u"New Game")) break;
-      haltGameActivity(game);
-      startNewMatch(game, owner, 0);
+      ifMayAbandonGame(game, owner, u"New Game", [&game, owner] {
+        haltGameActivity(game);
+        startNewMatch(game, owner, 0);
+      });
       break;
     case CmdNewMatch:
-      if (mayAbandonGame(owner, u"New Match")) runOptionsDialog(owner, DialogNewMatch);
+      ifMayAbandonGame(game, owner, u"New Match", [&game, owner] { runOptionsDialog(game, owner, DialogNewMatch); });
       break;
     case CmdSaveGame: saveGameCommand(game, owner); break;
     // A game file is checked before it replaces the game, and loading stops
     // the robot itself, so a cancelled or bad choice leaves the game running.
     case CmdLoadGame:
-      if (mayAbandonGame(owner, u"Load Game")) loadGameCommand(game, owner);
+      ifMayAbandonGame(game, owner, u"Load Game", [&game, owner] { loadGameCommand(game, owner); });
       break;
     case CmdExportPosition: exportPosition(game, owner); break;
     default: return false;
@@ -769,20 +832,20 @@ LeftKeyAction actionOf(int command) {
 
 }  // namespace
 
-bool commandEnabled(int command) {
+bool commandEnabled(Session& game, int command) {
   GameLock lock(game);
   const LeftKeyAction action = actionOf(command);
   if (action != LeftKeyAction::None) return leftSoftKeyAction(game) == action;
   return true;
 }
 
-bool commandChecked(int command) {
+bool commandChecked(Session& game, int command) {
   GameLock lock(game);
   if (command == CmdPointNumbers) return pointNumbersShown;
   return command >= CmdClassic && command <= CmdPinks && viewOptions.colourScheme == command;
 }
 
-bool mainWindowCommand(int command) {
+bool mainWindowCommand(Session& game, int command) {
   GameLock lock(game);
   if (actionOf(command) != LeftKeyAction::None) {
     // The key or item of one action never does another: Undo does not
@@ -804,15 +867,15 @@ bool mainWindowCommand(int command) {
       return true;
     case CmdSettings:
       restoreRobotFlags(game.match);
-      runButtonList(host::mainWindow(), DialogSettings);
+      runButtonList(game, host::mainWindow(), DialogSettings);
       return true;
     case CmdFile:
       restoreRobotFlags(game.match);
-      runButtonList(host::mainWindow(), DialogFile);
+      runButtonList(game, host::mainWindow(), DialogFile);
       return true;
     case CmdGame:
       restoreRobotFlags(game.match);
-      runButtonList(host::mainWindow(), DialogGame);
+      runButtonList(game, host::mainWindow(), DialogGame);
       return true;
     case CmdHint:
       restoreRobotFlags(game.match);
@@ -820,7 +883,7 @@ bool mainWindowCommand(int command) {
       return true;
     case CmdAbout:
       restoreRobotFlags(game.match);
-      runAbout(host::mainWindow());
+      runAbout(game, host::mainWindow());
       return true;
     case CmdPointNumbers: {
       // A desktop setting: kept in the settings file, never in the options
@@ -836,6 +899,6 @@ bool mainWindowCommand(int command) {
       showUserGuide(host::mainWindow());
       return true;
     default:
-      return handleCommand(host::mainWindow(), command);
+      return handleCommand(game, host::mainWindow(), command);
   }
 }

@@ -1,7 +1,10 @@
 // Commands, menus and the option dialogs.
 #pragma once
 
+#include <functional>
+
 #include "platform/platform.h"
+#include "app/session/session.h"
 
 // Command numbers.
 enum Command {
@@ -66,24 +69,24 @@ enum DialogId {
 
 // A command of the main window's menus and soft keys; false when nobody
 // handles it.
-bool mainWindowCommand(int command);
+bool mainWindowCommand(Session& game, int command);
 // The commands shared by the main window and the button-list dialogs
 // (1000 to 1046); `owner` owns what they open. False when `command` is not
 // one of them.
-bool handleCommand(host::Owner owner, int command);
+bool handleCommand(Session& game, host::Owner owner, int command);
 
 // Whether a menu command can be used now; the others are greyed out and
 // their keys do nothing.
-bool commandEnabled(int command);
+bool commandEnabled(Session& game, int command);
 // Whether the radio item of `command` is the choice in use (the colour
 // scheme), or the setting of a check item is on (the point numbers).
-bool commandChecked(int command);
+bool commandChecked(Session& game, int command);
 
 // The start-up dialog: resumes the saved game or starts a new game or
-// match.
-void runStartupDialog();
+// match; `done` follows once the player has chosen.
+void runStartupDialog(Session& game, std::function<void()> done = {});
 
 // The dialogs, as they open (exposed for their tests).
 host::Form buttonListForm(int dialogId);
 host::Form aboutForm(bool startup);
-host::Form optionsForm(int dialogId);
+host::Form optionsForm(Session& game, int dialogId);

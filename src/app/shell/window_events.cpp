@@ -9,7 +9,6 @@
 #include "app/session/match_record.h"
 #include "app/session/storage.h"
 #include "core/formats/game_file.h"
-#include "platform/settings.h"
 #include "app/input/caret.h"
 #include "app/input/input.h"
 #include "app/input/status_line.h"
@@ -111,7 +110,7 @@ bool gameIsSetUp() { return setUp; }
 
 std::u16string startUpFailure() { return failure; }
 
-int onCreate(int clientWidth, int clientHeight) {
+int onCreate(Session& game, int clientWidth, int clientHeight, std::function<void()> started) {
   GameLock lock(game);
   setUp = false;
   failure.clear();
@@ -133,7 +132,7 @@ int onCreate(int clientWidth, int clientHeight) {
   host::removeStaleTemporaryFiles(host::dataFolder());
 
   initGame(game);
-  host::setTimerHandler(onTimerTick);
+  host::setTimerHandler([&game] { onTimerTick(game); });
   loadOptions(game, viewOptions);
   // The Expert level lives in the desktop settings (a damaged file reads
   // as the defaults); it applies with skill 9.
@@ -153,11 +152,11 @@ int onCreate(int clientWidth, int clientHeight) {
   seedRandom(host::tickCount());
   setUp = true;
 
-  runStartupDialog();
+  runStartupDialog(game, std::move(started));
   return 0;
 }
 
-void onDestroy() {
+void onDestroy(Session& game) {
   if (!setUp) return;
   GameLock lock(game);
   // The game is saved as it stands (a robot in mid-turn is saved at the
@@ -175,7 +174,7 @@ void onDestroy() {
   setUp = false;
 }
 
-bool saveBeforeQuit() {
+bool saveBeforeQuit(Session& game) {
   if (!setUp) return true;
   GameLock lock(game);
   if (game.logFile != host::InvalidFile) host::flushFile(game.logFile);
@@ -186,7 +185,7 @@ bool saveBeforeQuit() {
   return writeGameFile(game, currentGamePath());
 }
 
-void onPaint(Canvas& target) {
+void onPaint(Session& game, Canvas& target) {
   GameLock lock(game);
   settleCaret(game);
   paintBoard(game, &target);
@@ -197,22 +196,22 @@ void onPaint(Canvas& target) {
   host::setWindowTitle(windowTitle(game));
 }
 
-void onKeyPressed(int key) {
+void onKeyPressed(Session& game, int key) {
   GameLock lock(game);
   onKey(game, key);
 }
 
-void onStylusDown(int x, int y) {
+void onStylusDown(Session& game, int x, int y) {
   GameLock lock(game);
   onTouch(game, hitTest(x, y));
 }
 
-void onTimerTick() {
+void onTimerTick(Session& game) {
   GameLock lock(game);
   onAnimationTimer(game);
 }
 
-void onResize(int width, int height) {
+void onResize(Session& game, int width, int height) {
   if (width < 1 || height < 1) return;
   GameLock lock(game);
   if (clientRect.right == width && clientRect.bottom == height) return;

@@ -5,11 +5,13 @@
 // handled under the game lock.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/canvas.h"
 #include "platform/platform.h"
+#include "app/session/session.h"
 
 // Results of checkDataFolder.
 constexpr int DataFolderExisted = 1;
@@ -32,9 +34,11 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad);
 
 // The start-up sequence, run while the main window is created and before it
 // is shown. `clientWidth` x `clientHeight` is the window's client area
-// including the soft-key bar. 0 lets the window open; -1 means start-up
-// failed and the program ends.
-int onCreate(int clientWidth, int clientHeight);
+// including the soft-key bar. 0: the start-up dialog is open and `started`
+// follows once the player has chosen (the window may then be shown); -1
+// means start-up failed and the program ends.
+int onCreate(Session& game, int clientWidth, int clientHeight,
+             std::function<void()> started = {});
 // Whether start-up got as far as setting up the game.
 bool gameIsSetUp();
 // Why the last start-up failed, as the message box said it; empty when it
@@ -43,22 +47,22 @@ std::u16string startUpFailure();
 
 // The main window is being destroyed: the game in progress is saved, the
 // board view released and the match log closed.
-void onDestroy();
+void onDestroy(Session& game);
 
 // The session is ending (the program was asked to stop): the game in
 // progress is written now, as at exit, and the match log flushed, before
 // anything in front is closed. The exit itself follows as by Exit. False
 // when the game could not be written (nothing is shown: nobody may be
 // there to answer); the old file is then as it was.
-bool saveBeforeQuit();
+bool saveBeforeQuit(Session& game);
 
 // Settles the caret, paints the board on `target` and brings the status
 // line and the window's title up to date.
-void onPaint(Canvas& target);
+void onPaint(Session& game, Canvas& target);
 // A key, as its virtual-key code (Enter 0x0D, '0'..'9', arrows 0x25..0x28).
-void onKeyPressed(int key);
+void onKeyPressed(Session& game, int key);
 // The left button (the stylus) went down at (x, y) of the board area.
-void onStylusDown(int x, int y);
-void onTimerTick();
+void onStylusDown(Session& game, int x, int y);
+void onTimerTick(Session& game);
 // The board area has a new size: the board is laid out again.
-void onResize(int width, int height);
+void onResize(Session& game, int width, int height);

@@ -10,7 +10,6 @@
 #include "platform/gtk/gtk_host.h"
 #include "platform/control.h"
 #include "platform/settings.h"
-#include "app/shell/commands.h"
 
 namespace host {
 
@@ -98,9 +97,9 @@ GtkWidget* makeFieldWidget(GtkWidget* dialog, FormField& f) {
 // F1 is the form's Help (when it has one), as it is the main window's; Enter
 // on a check box saves, as everywhere else in the form, rather than ticking
 // it (Space ticks).
-gboolean onFormKey(GtkWidget* dialog, GdkEventKey* event, gpointer hasHelp) {
-  if (event->keyval == GDK_KEY_F1 && hasHelp) {
-    gtk_dialog_response(GTK_DIALOG(dialog), CmdDialogHelp);
+gboolean onFormKey(GtkWidget* dialog, GdkEventKey* event, gpointer helpCommand) {
+  if (event->keyval == GDK_KEY_F1 && helpCommand) {
+    gtk_dialog_response(GTK_DIALOG(dialog), GPOINTER_TO_INT(helpCommand));
     return TRUE;
   }
   const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
@@ -123,99 +122,145 @@ void readFields(const std::vector<FieldWidget>& fields) {
   }
 }
 
-// What a change of a field needs: the form, its handler and its widgets.
-struct FormChange {
-  GtkWidget* dialog;
-  Form* form;
-  const FormHandler* handler;
-  std::vector<FieldWidget>* fields;
+// An open form: its fields, its handler and what follows its closing;
+// freed with its dialog.
+struct OpenForm {
+  Form form;
+  FormHandler onCommand;
+  std::function<void(const Form&)> closed;
+  GtkWidget* dialog = nullptr;
+  std::vector<FieldWidget> fields;
+  bool done = false;
 };
 
 // A box ticked or a field edited: the handler hears of it, and the
 // numbered labels show what it made of them.
 void onFieldChanged(GtkWidget*, gpointer data) {
-  const FormChange& change = *static_cast<FormChange*>(data);
-  readFields(*change.fields);
-  (*change.handler)(change.dialog, change.form->changeCommand, *change.form);
-  for (const FieldWidget& fw : *change.fields) {
+  OpenForm& open = *static_cast<OpenForm*>(data);
+  readFields(open.fields);
+  open.onCommand(open.dialog, open.form.changeCommand, open.form);
+  for (const FieldWidget& fw : open.fields) {
     const FormField& f = *fw.field;
     if (f.kind == FieldKind::Label && f.id != 0)
       gtk_label_set_text(GTK_LABEL(fw.widget), toUtf8(f.label).c_str());
   }
 }
 
+// Takes the form away, then says so: what follows its closing is not
+// hidden behind it. `open` is gone afterwards.
+void closeForm(OpenForm& open) {
+  open.done = true;
+  gtk::popDialog(open.dialog);
+  const Form last = std::move(open.form);
+  const std::function<void(const Form&)> closed = std::move(open.closed);
+  if (GTK_IS_WIDGET(open.dialog) && !gtk_widget_in_destruction(open.dialog))
+    gtk_widget_destroy(open.dialog);
+  if (closed) closed(last);
+}
+
+// A button, Enter, Escape or the window frame: the handler decides whether
+// the form closes.
+void onFormResponse(GtkDialog* dialog, int response, gpointer data) {
+  OpenForm& open = *static_cast<OpenForm*>(data);
+  if (open.done) return;
+  const int command = response > 0 ? response : open.form.closeCommand;
+  readFields(open.fields);
+  // The handler may open boxes of its own; the form stays alive meanwhile.
+  g_object_ref(dialog);
+  if (open.onCommand(GTK_WIDGET(dialog), command, open.form) && !open.done) closeForm(open);
+  g_object_unref(dialog);
+}
+
+// The form destroyed while open (with its owner, as the program ends): the
+// handler hears of it as of a closing, with the fields as last read.
+void onFormDestroy(GtkWidget*, gpointer data) {
+  OpenForm& open = *static_cast<OpenForm*>(data);
+  if (open.done) return;
+  open.fields.clear();
+  open.onCommand(open.dialog, open.form.closeCommand, open.form);
+  closeForm(open);
+}
+
+void deleteOpenForm(gpointer data, GClosure*) { delete static_cast<OpenForm*>(data); }
+
 }  // namespace
 
-int runForm(Owner owner, Form& form, const FormHandler& onCommand) {
-  GtkWidget* dialog = gtk_dialog_new();
-  gtk_window_set_title(GTK_WINDOW(dialog), toUtf8(form.caption).c_str());
-  GtkWindow* parent = gtk::windowOf(owner);
-  if (parent) gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
-  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-  gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
-  if (!parent || !gtk_widget_get_visible(GTK_WIDGET(parent)))
-    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-  else
-    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+void openForm(Owner owner, Form form, FormHandler onCommand,
+              std::function<void(const Form&)> closed) {
+  gtk::runOnWindowThread([owner, form = std::move(form), onCommand = std::move(onCommand),
+                          closed = std::move(closed)]() mutable {
+    auto* open = new OpenForm;
+    open->form = std::move(form);
+    open->onCommand = std::move(onCommand);
+    open->closed = std::move(closed);
+    Form& f = open->form;
+    GtkWidget* dialog = gtk_dialog_new();
+    open->dialog = dialog;
+    gtk_window_set_title(GTK_WINDOW(dialog), toUtf8(f.caption).c_str());
+    GtkWindow* parent = gtk::windowOf(owner);
+    if (parent) gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+    if (!parent || !gtk_widget_get_visible(GTK_WIDGET(parent)))
+      gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    else
+      gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
 
-  GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
-  gtk_container_set_border_width(GTK_CONTAINER(content), 12);
-  gtk_box_set_spacing(GTK_BOX(content), 6);
-  gtk_widget_set_size_request(content, DialogWidth, -1);
+    GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+    gtk_container_set_border_width(GTK_CONTAINER(content), 12);
+    gtk_box_set_spacing(GTK_BOX(content), 6);
+    gtk_widget_set_size_request(content, DialogWidth, -1);
 
-  std::vector<FieldWidget> fields;
-  for (FormField& f : form.fields) {
-    GtkWidget* w = makeFieldWidget(dialog, f);
-    // A picture stands centred above its text; everything else is a column.
-    if (f.kind == FieldKind::Picture) gtk_widget_set_halign(w, GTK_ALIGN_CENTER);
-    gtk_box_pack_start(GTK_BOX(content), w, FALSE, FALSE, 0);
-    fields.push_back({&f, w});
-  }
-
-  // The menu's items first, the soft keys last (the rightmost button is the
-  // dialog's main action, as on a desktop).
-  for (const FormCommand& c : form.menu)
-    gtk_dialog_add_button(GTK_DIALOG(dialog), toUtf8(c.label).c_str(), c.command);
-  for (const FormCommand& c : form.softKeys)
-    gtk_dialog_add_button(GTK_DIALOG(dialog), toUtf8(c.label).c_str(), c.command);
-  // The main soft key is the default. A form with nothing to fill in (the
-  // start-up dialog) gives it the keyboard as well; the others start on
-  // their first field, whose Enter still reaches the default.
-  bool fillIn = false;
-  for (const FormField& f : form.fields)
-    fillIn = fillIn || f.kind == FieldKind::Check || f.kind == FieldKind::Button ||
-             (f.kind == FieldKind::Text && !f.readOnly);
-  if (!form.softKeys.empty())
-    gtk::focusDefault(dialog, form.softKeys.front().command, !fillIn);
-  const bool hasHelp =
-      std::any_of(form.menu.begin(), form.menu.end(),
-                  [](const FormCommand& c) { return c.command == CmdDialogHelp; });
-  g_signal_connect(dialog, "key-press-event", G_CALLBACK(onFormKey),
-                   GINT_TO_POINTER(hasHelp ? 1 : 0));
-
-  FormChange change{dialog, &form, &onCommand, &fields};
-  if (form.changeCommand != 0) {
-    for (const FieldWidget& fw : fields) {
-      if (fw.field->kind == FieldKind::Check)
-        g_signal_connect(fw.widget, "toggled", G_CALLBACK(onFieldChanged), &change);
-      else if (fw.field->kind == FieldKind::Text && !fw.field->readOnly)
-        g_signal_connect(fw.widget, "changed", G_CALLBACK(onFieldChanged), &change);
+    for (FormField& field : f.fields) {
+      GtkWidget* w = makeFieldWidget(dialog, field);
+      // A picture stands centred above its text; everything else is a column.
+      if (field.kind == FieldKind::Picture) gtk_widget_set_halign(w, GTK_ALIGN_CENTER);
+      gtk_box_pack_start(GTK_BOX(content), w, FALSE, FALSE, 0);
+      open->fields.push_back({&field, w});
     }
-  }
 
-  gtk_widget_show_all(dialog);
-  gtk::pushDialog(dialog);
-  for (;;) {
-    const int response = gtk_dialog_run(GTK_DIALOG(dialog));
-    const int command = response > 0 ? response : form.closeCommand;
-    readFields(fields);
-    if (onCommand(dialog, command, form)) break;
-    // The dialog can only be gone if the program is ending.
-    if (response == GTK_RESPONSE_NONE) break;
-  }
-  gtk::popDialog(dialog);
-  if (GTK_IS_WIDGET(dialog)) gtk_widget_destroy(dialog);
+    // The menu's items first, the soft keys last (the rightmost button is
+    // the dialog's main action, as on a desktop).
+    for (const FormCommand& c : f.menu)
+      gtk_dialog_add_button(GTK_DIALOG(dialog), toUtf8(c.label).c_str(), c.command);
+    for (const FormCommand& c : f.softKeys)
+      gtk_dialog_add_button(GTK_DIALOG(dialog), toUtf8(c.label).c_str(), c.command);
+    // The main soft key is the default. A form with nothing to fill in (the
+    // start-up dialog) gives it the keyboard as well; the others start on
+    // their first field, whose Enter still reaches the default.
+    bool fillIn = false;
+    for (const FormField& field : f.fields)
+      fillIn = fillIn || field.kind == FieldKind::Check || field.kind == FieldKind::Button ||
+               (field.kind == FieldKind::Text && !field.readOnly);
+    if (!f.softKeys.empty()) gtk::focusDefault(dialog, f.softKeys.front().command, !fillIn);
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(onFormKey),
+                     GINT_TO_POINTER(f.helpCommand));
+
+    if (f.changeCommand != 0) {
+      for (const FieldWidget& fw : open->fields) {
+        if (fw.field->kind == FieldKind::Check)
+          g_signal_connect(fw.widget, "toggled", G_CALLBACK(onFieldChanged), open);
+        else if (fw.field->kind == FieldKind::Text && !fw.field->readOnly)
+          g_signal_connect(fw.widget, "changed", G_CALLBACK(onFieldChanged), open);
+      }
+    }
+    g_signal_connect(dialog, "response", G_CALLBACK(onFormResponse), open);
+    g_signal_connect_data(dialog, "destroy", G_CALLBACK(onFormDestroy), open, deleteOpenForm,
+                          static_cast<GConnectFlags>(0));
+
+    gtk_widget_show_all(dialog);
+    gtk::pushDialog(dialog);
+  });
+}
+
+int runForm(Owner owner, Form& form, const FormHandler& onCommand) {
+  bool done = false;
+  openForm(owner, form, onCommand, [&](const Form& last) {
+    form = last;
+    done = true;
+  });
+  gtk::waitUntil(done);
   return 0;
 }
 
@@ -271,72 +316,136 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The dialogs open where the player saved or loaded last, at first in the
-// documents folder, never in the program's hidden data folder. A name typed
-// without an extension gets the filter's; replacing a file is confirmed
-// first (the chooser itself asks for the name as typed, this for the name
-// with its new extension).
-bool chooseFile(Owner owner, const std::string& filter, std::string& path, bool save,
-                const std::string& title) {
-  GtkWidget* chooser = gtk_file_chooser_dialog_new(
-      title.c_str(), gtk::windowOf(owner),
-      save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-      GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
-  GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
-  // The chooser sizes itself as it opens; on a small screen it is made to
-  // fit.
-  g_signal_connect_after(chooser, "map", G_CALLBACK(fitOnScreen), nullptr);
-  addFilters(fc, filter);
-  if (save) gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
-  const std::string start =
-      dialogStartFolder(desktopSettings().lastFolder, nativePath(dataFolder()),
-                        documentsFolder(), g_get_home_dir());
-  gtk_file_chooser_set_current_folder(fc, start.c_str());
-  gtk::focusDefault(chooser, GTK_RESPONSE_ACCEPT, false);
-  gtk::pushDialog(chooser);
-  bool chosen = false;
-  while (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
-    char* name = gtk_file_chooser_get_filename(fc);
-    if (!name) continue;
-    std::string file = name;
-    g_free(name);
-    if (save) {
-      const std::string named = withDefaultExtension(file, filterExtension(filter));
-      if (named != file && pathExists(named)) {
-        const std::string question = "A file named \u201c" + baseName(named) +
-                                     "\u201d already exists. Do you want to replace it?";
-        if (messageBox(chooser, toWide(question), u"Save", Buttons::YesNo) != Answer::Yes) {
-          gtk_file_chooser_set_current_name(fc, baseName(named).c_str());
-          continue;
-        }
-      }
-      file = named;
-    }
-    // Paths longer than the game's path buffers are refused rather than
-    // cut, which would name another file.
-    if (file.size() < 260) {
-      path = file;
-      chosen = true;
-      const std::string folder = folderOf(file);
-      updateDesktopSettings([&](DesktopSettings& s) { s.lastFolder = folder; });
-    }
-    break;
-  }
+// An open file chooser and what follows a choice.
+struct OpenChooser {
+  std::string filter;
+  bool save;
+  std::function<void(const std::string& path)> chosen;
+  // Runs once the chooser is gone, chosen or not.
+  std::function<void()> finished;
+  bool done = false;
+};
+
+void finishChooser(GtkWidget* chooser, OpenChooser& open, const std::string& path) {
+  open.done = true;
   gtk::popDialog(chooser);
-  gtk_widget_destroy(chooser);
+  const std::function<void(const std::string&)> chosen = std::move(open.chosen);
+  const std::function<void()> finished = std::move(open.finished);
+  if (!gtk_widget_in_destruction(chooser)) gtk_widget_destroy(chooser);
+  if (!path.empty() && chosen) chosen(path);
+  if (finished) finished();
+}
+
+// A name typed without an extension gets the filter's; replacing a file is
+// confirmed first (the chooser itself asks for the name as typed, this for
+// the name with its new extension).
+void onChooserResponse(GtkDialog* dialog, int response, gpointer data) {
+  auto& open = *static_cast<OpenChooser*>(data);
+  GtkWidget* chooser = GTK_WIDGET(dialog);
+  if (open.done) return;
+  if (response != GTK_RESPONSE_ACCEPT) return finishChooser(chooser, open, "");
+  char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+  if (!name) return;
+  std::string file = name;
+  g_free(name);
+  // Paths longer than the game's path buffers are refused rather than
+  // cut, which would name another file.
+  auto take = [chooser, &open](const std::string& path) {
+    if (path.size() >= 260) return finishChooser(chooser, open, "");
+    const std::string folder = folderOf(path);
+    updateDesktopSettings([&](DesktopSettings& s) { s.lastFolder = folder; });
+    finishChooser(chooser, open, path);
+  };
+  if (!open.save) return take(file);
+  const std::string named = withDefaultExtension(file, filterExtension(open.filter));
+  if (named == file || !pathExists(named)) return take(named);
+  const std::string question =
+      "A file named \u201c" + baseName(named) + "\u201d already exists. Do you want to replace it?";
+  // The chooser stays open behind the question.
+  g_object_ref(chooser);
+  ask(chooser, toWide(question), u"Save", Buttons::YesNo, [chooser, &open, named, take](Answer a) {
+    if (!open.done && !gtk_widget_in_destruction(chooser)) {
+      if (a == Answer::Yes) take(named);
+      else gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), baseName(named).c_str());
+    }
+    g_object_unref(chooser);
+  });
+}
+
+void onChooserDestroy(GtkWidget* chooser, gpointer data) {
+  auto& open = *static_cast<OpenChooser*>(data);
+  if (!open.done) finishChooser(chooser, open, "");
+}
+
+void deleteOpenChooser(gpointer data, GClosure*) { delete static_cast<OpenChooser*>(data); }
+
+// The choosers open where the player saved or loaded last, at first in the
+// documents folder, never in the program's hidden data folder.
+void chooseFile(Owner owner, const std::string& filter, bool save, const std::string& title,
+                std::function<void(const std::string& path)> chosen,
+                std::function<void()> finished = {}) {
+  gtk::runOnWindowThread([=] {
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        title.c_str(), gtk::windowOf(owner),
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+        GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+    // The chooser sizes itself as it opens; on a small screen it is made to
+    // fit.
+    g_signal_connect_after(chooser, "map", G_CALLBACK(fitOnScreen), nullptr);
+    addFilters(fc, filter);
+    if (save) gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+    const std::string start =
+        dialogStartFolder(desktopSettings().lastFolder, nativePath(dataFolder()),
+                          documentsFolder(), g_get_home_dir());
+    gtk_file_chooser_set_current_folder(fc, start.c_str());
+    gtk::focusDefault(chooser, GTK_RESPONSE_ACCEPT, false);
+    auto* open = new OpenChooser{filter, save, chosen, finished};
+    g_signal_connect(chooser, "response", G_CALLBACK(onChooserResponse), open);
+    g_signal_connect_data(chooser, "destroy", G_CALLBACK(onChooserDestroy), open,
+                          deleteOpenChooser, static_cast<GConnectFlags>(0));
+    gtk::pushDialog(chooser);
+    gtk_widget_show(chooser);
+  });
+}
+
+// A chooser that waits for the player, as the callers that still wait
+// need it.
+bool waitForFile(Owner owner, const std::string& filter, std::string& path, bool save,
+                 const std::string& title) {
+  bool done = false, chosen = false;
+  chooseFile(
+      owner, filter, save, title,
+      [&](const std::string& p) {
+        path = p;
+        chosen = true;
+      },
+      [&] { done = true; });
+  gtk::waitUntil(done);
   return chosen;
 }
 
 }  // namespace
 
+void chooseFileToOpen(Owner owner, const std::string& filter, const std::string& title,
+                      std::function<void(const std::string& path)> chosen) {
+  chooseFile(owner, filter, false, title, std::move(chosen));
+}
+
+void chooseFileToSave(Owner owner, const std::string& filter, const std::string& title,
+                      std::function<void(const std::string& path)> chosen) {
+  chooseFile(owner, filter, true, title, std::move(chosen));
+}
+
 bool openFileDialog(Owner owner, const std::string& filter, std::string& path,
                     const std::string& title) {
-  return chooseFile(owner, filter, path, false, title);
+  return waitForFile(owner, filter, path, false, title);
 }
 
 bool saveFileDialog(Owner owner, const std::string& filter, std::string& path,
                     const std::string& title) {
-  return chooseFile(owner, filter, path, true, title);
+  return waitForFile(owner, filter, path, true, title);
 }
 
 }  // namespace host

@@ -13,7 +13,6 @@
 #include "core/rules/unicode.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/control.h"
-#include "app/shell/commands.h"
 
 namespace host {
 
@@ -40,6 +39,10 @@ MainWidgets& widgets() { return mainWidgets; }
 void markWindowThread() { windowThread = std::this_thread::get_id(); }
 
 bool onWindowThread() { return std::this_thread::get_id() == windowThread; }
+
+void waitUntil(const bool& done) {
+  while (!done) g_main_context_iteration(nullptr, TRUE);
+}
 
 void runOnWindowThread(std::function<void()> call) {
   if (onWindowThread()) {
@@ -234,8 +237,9 @@ GtkWidget* tableOf(const std::string& text) {
   return grid;
 }
 
-Answer showBox(Owner owner, const std::u16string& text, const std::u16string& caption,
-               Buttons buttons) {
+// Builds a message box, not yet shown.
+GtkWidget* makeBox(Owner owner, const std::u16string& text, const std::u16string& caption,
+                   Buttons buttons) {
   GtkWindow* parent = gtk::windowOf(owner);
   const std::string utf8 = toUtf8(text);
   const bool table = utf8.find('\t') != std::string::npos;
@@ -263,18 +267,12 @@ Answer showBox(Owner owner, const std::u16string& text, const std::u16string& ca
                     : close                   ? GTK_RESPONSE_CLOSE
                                               : GTK_RESPONSE_OK,
                     true);
-  gtk::pushDialog(box);
-  const int response = gtk_dialog_run(GTK_DIALOG(box));
-  gtk::popDialog(box);
-  gtk_widget_destroy(box);
-  if (buttons != Buttons::YesNo) return Answer::Ok;
-  return response == GTK_RESPONSE_YES ? Answer::Yes : Answer::No;
+  return box;
 }
 
-// A box with one button per choice; Enter presses the first, closing the
-// box in any other way counts as the last.
-int showChoiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
-                  const std::vector<std::u16string>& choices) {
+// A box with one button per choice; Enter presses the first.
+GtkWidget* makeChoiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
+                         const std::vector<std::u16string>& choices) {
   GtkWindow* parent = gtk::windowOf(owner);
   GtkWidget* box = gtk_message_dialog_new(
       parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
@@ -285,12 +283,84 @@ int showChoiceBox(Owner owner, const std::u16string& text, const std::u16string&
   gtk_window_set_title(GTK_WINDOW(box), toUtf8(caption).c_str());
   if (!parent || !gtk_widget_get_visible(GTK_WIDGET(parent)))
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
-  gtk::pushDialog(box);
-  const int response = gtk_dialog_run(GTK_DIALOG(box));
-  gtk::popDialog(box);
-  gtk_widget_destroy(box);
-  const int last = static_cast<int>(choices.size()) - 1;
+  return box;
+}
+
+// Set once the main window is being closed: a box asked for while the
+// program stops would only hold up the exit, so it is answered unseen.
+bool closing = false;
+
+// Closing a choice box in any other way than by a button counts as its
+// last choice.
+int choiceOf(int response, std::size_t count) {
+  const int last = static_cast<int>(count) - 1;
   return response >= 0 && response <= last ? response : (last > 0 ? last : 0);
+}
+
+// An open box and what follows its answer; freed once it has answered.
+struct OpenBox {
+  std::function<void(int response)> answered;
+  bool done = false;
+};
+
+void finishBox(GtkWidget* box, OpenBox* open, int response) {
+  if (open->done) return;
+  open->done = true;
+  gtk::popDialog(box);
+  // The answer comes after the box has gone, so that what it opens next
+  // is not hidden behind it.
+  std::function<void(int)> answered = std::move(open->answered);
+  if (GTK_IS_WIDGET(box)) gtk_widget_destroy(box);
+  if (answered) answered(response);
+}
+
+void onBoxResponse(GtkDialog* box, int response, gpointer data) {
+  finishBox(GTK_WIDGET(box), static_cast<OpenBox*>(data), response);
+}
+
+// The box destroyed unanswered (with its owner, as the program ends).
+void onBoxDestroy(GtkWidget* box, gpointer data) {
+  finishBox(box, static_cast<OpenBox*>(data), GTK_RESPONSE_NONE);
+}
+
+void deleteOpenBox(gpointer data, GClosure*) { delete static_cast<OpenBox*>(data); }
+
+// Shows `box` modally; its first response (or its destruction) is handed
+// to `answered` on the window's thread.
+void openBox(GtkWidget* box, std::function<void(int response)> answered) {
+  auto* open = new OpenBox{std::move(answered)};
+  g_signal_connect(box, "response", G_CALLBACK(onBoxResponse), open);
+  g_signal_connect_data(box, "destroy", G_CALLBACK(onBoxDestroy), open, deleteOpenBox,
+                        static_cast<GConnectFlags>(0));
+  gtk::pushDialog(box);
+  gtk_widget_show(box);
+}
+
+// The answer of a blocking box, waited for in a nested main loop as the
+// toolkit's own modal run does.
+Answer showBox(Owner owner, const std::u16string& text, const std::u16string& caption,
+               Buttons buttons) {
+  bool done = false;
+  int response = GTK_RESPONSE_NONE;
+  openBox(makeBox(owner, text, caption, buttons), [&](int r) {
+    response = r;
+    done = true;
+  });
+  gtk::waitUntil(done);
+  if (buttons != Buttons::YesNo) return Answer::Ok;
+  return response == GTK_RESPONSE_YES ? Answer::Yes : Answer::No;
+}
+
+int showChoiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
+                  const std::vector<std::u16string>& choices) {
+  bool done = false;
+  int response = GTK_RESPONSE_NONE;
+  openBox(makeChoiceBox(owner, text, caption, choices), [&](int r) {
+    response = r;
+    done = true;
+  });
+  gtk::waitUntil(done);
+  return choiceOf(response, choices.size());
 }
 
 // A message box asked for by another thread, which waits for the answer.
@@ -309,10 +379,6 @@ struct BoxRequest {
 std::mutex requestMutex;
 std::condition_variable requestAnswered;
 std::deque<BoxRequest*> pendingBoxes;
-// Set once the main window is being closed: a box the worker asks for while
-// the program stops it would only hold up the exit, so it is answered
-// unseen.
-bool closing = false;
 
 void answerPendingBoxes() {
   for (;;) {
@@ -383,13 +449,30 @@ int choiceBox(Owner owner, const std::u16string& text, const std::u16string& cap
   return request.choice;
 }
 
+void ask(Owner owner, const std::u16string& text, const std::u16string& caption,
+         Buttons buttons, std::function<void(Answer)> answered) {
+  gtk::runOnWindowThread([=] {
+    openBox(makeBox(owner, text, caption, buttons), [buttons, answered](int response) {
+      if (!answered) return;
+      if (buttons != Buttons::YesNo) answered(Answer::Ok);
+      else answered(response == GTK_RESPONSE_YES ? Answer::Yes : Answer::No);
+    });
+  });
+}
+
+void askChoice(Owner owner, const std::u16string& text, const std::u16string& caption,
+               const std::vector<std::u16string>& choices, std::function<void(int)> answered) {
+  gtk::runOnWindowThread([=] {
+    const std::size_t count = choices.size();
+    openBox(makeChoiceBox(owner, text, caption, choices), [count, answered](int response) {
+      if (answered) answered(choiceOf(response, count));
+    });
+  });
+}
+
 void serviceWindowRequests() {
   if (gtk::onWindowThread()) answerPendingBoxes();
 }
-
-// Every dialog of the program is a form (runForm); there are no dialogs
-// by resource number on this platform.
-int runDialog(Owner, int) { return 0; }
 
 bool showDocument(Owner owner, const std::string& path) {
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -406,7 +489,7 @@ bool showDocument(Owner owner, const std::string& path) {
 namespace {
 
 gboolean runDeferredCommand(gpointer data) {
-  mainWindowCommand(GPOINTER_TO_INT(data));
+  if (gtk::windowEvents().command) gtk::windowEvents().command(GPOINTER_TO_INT(data));
   return G_SOURCE_REMOVE;
 }
 
@@ -424,9 +507,10 @@ void onMenuShow(GtkWidget* menu, gpointer) {
     GtkWidget* item = GTK_WIDGET(c->data);
     const int command = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), CommandKey));
     if (command == 0) continue;
-    gtk_widget_set_sensitive(item, commandEnabled(command));
+    const gtk::WindowEvents& events = gtk::windowEvents();
+    gtk_widget_set_sensitive(item, !events.commandEnabled || events.commandEnabled(command));
     if (GTK_IS_CHECK_MENU_ITEM(item)) {
-      const bool checked = commandChecked(command);
+      const bool checked = events.commandChecked && events.commandChecked(command);
       if (checked != static_cast<bool>(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)))) {
         // Marking it is not choosing it.
         g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(sendCommand),

@@ -12,6 +12,28 @@
 
 namespace host::gtk {
 
+// What the app does with the main window's events, handed over by the
+// program before the window is built. Every one runs on the window's thread.
+struct WindowEvents {
+  // Paints the board area; `target` is scaled to device pixels.
+  std::function<void(cairo_t* target)> paint;
+  // A key of the board, as its virtual-key code (see virtualKeyOf).
+  std::function<void(int key)> key;
+  // The left button (the stylus) went down at (x, y), in device pixels.
+  std::function<void(int x, int y)> click;
+  // The board area's new size, in device pixels.
+  std::function<void(int width, int height)> resize;
+  // A command of a menu, a soft key or an accelerator; and whether a
+  // command can be used now, or its item shows as chosen or ticked.
+  std::function<bool(int command)> command;
+  std::function<bool(int command)> commandEnabled;
+  std::function<bool(int command)> commandChecked;
+  // The command that closing the window frame gives (Exit).
+  int closeCommand = 0;
+  // The main window is being destroyed.
+  std::function<void()> destroyed;
+};
+
 struct MainWidgets {
   GtkWidget* window = nullptr;
   GtkWidget* board = nullptr;    // the drawing area
@@ -29,6 +51,10 @@ bool onWindowThread();
 // Runs `call` on the window's thread: at once when already there, else
 // from the main loop as soon as it is idle, in the order of the calls.
 void runOnWindowThread(std::function<void()> call);
+
+// Runs the main loop until `done` is set (by a dialog's answer): what a
+// call that still waits for the player does meanwhile.
+void waitUntil(const bool& done);
 
 // The GTK window behind an owner (the main window when null).
 GtkWindow* windowOf(Owner owner);
@@ -52,8 +78,11 @@ void setKeypad(bool keypad);
 InstanceClaim claimSingleInstance(const std::string& dataFolder, std::string& problem);
 void releaseSingleInstance();
 
-// The status line's texts, to be packed under the board.
-GtkWidget* makeStatusRow();
+// Builds the main window titled `title` (hidden): the board area, the
+// status line and the soft-key bar's box, its events going to `events`.
+void buildMainWindow(const std::string& title, WindowEvents events);
+// The app's side of the main window's events.
+const WindowEvents& windowEvents();
 // Makes `accelerator` ("<Control>n") give `command` while the main window
 // has the keyboard, and shows it beside the menu item `item`.
 void addAccelerator(GtkWidget* item, const std::string& accelerator, int command);

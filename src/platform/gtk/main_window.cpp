@@ -7,8 +7,6 @@
 #include "core/rules/unicode.h"
 #include "platform/gtk/gtk_host.h"
 #include "platform/settings.h"
-#include "app/shell/commands.h"
-#include "app/shell/window_events.h"
 
 namespace host {
 
@@ -70,8 +68,10 @@ struct Accelerator {
 };
 std::vector<Accelerator> accelerators;
 
+WindowEvents events;
+
 gboolean runCommand(gpointer data) {
-  mainWindowCommand(GPOINTER_TO_INT(data));
+  if (events.command) events.command(GPOINTER_TO_INT(data));
   return G_SOURCE_REMOVE;
 }
 
@@ -131,6 +131,10 @@ GtkLabel* statusLabel(GtkWidget*& field, float xalign, PangoEllipsizeMode ellips
   return GTK_LABEL(field);
 }
 
+const WindowEvents& windowEvents() { return events; }
+
+namespace {
+
 GtkWidget* makeStatusRow() {
   // Two lines: what to do now, then the match on the left and the pips on
   // the right, quieter. Each keeps its own line, so neither crowds the
@@ -156,6 +160,93 @@ GtkWidget* makeStatusRow() {
   return rows;
 }
 
+// The board is laid out and drawn in device pixels, so that it is sharp at
+// every screen scale.
+gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
+  const int scale = boardScale();
+  cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+  if (events.paint) events.paint(cr);
+  return TRUE;
+}
+
+void layOutBoardArea(GtkWidget* board) {
+  const int scale = boardScale();
+  if (events.resize)
+    events.resize(gtk_widget_get_allocated_width(board) * scale,
+                  gtk_widget_get_allocated_height(board) * scale);
+}
+
+void onSizeAllocate(GtkWidget* board, GdkRectangle*, gpointer) { layOutBoardArea(board); }
+
+void onScaleChanged(GtkWidget* board, GParamSpec*, gpointer) { layOutBoardArea(board); }
+
+gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+  if (activateAccelerator(event)) return TRUE;
+  // Other shortcuts with Control or Alt (the menus' mnemonics) are the
+  // toolkit's, and so are the function keys and Escape; every other key is
+  // the board's.
+  if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+  if ((event->keyval >= GDK_KEY_F1 && event->keyval <= GDK_KEY_F35) ||
+      event->keyval == GDK_KEY_Escape)
+    return FALSE;
+  if (events.key) events.key(virtualKeyOf(event->keyval));
+  return TRUE;
+}
+
+gboolean onButtonPress(GtkWidget* board, GdkEventButton* event, gpointer) {
+  if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
+  gtk_widget_grab_focus(board);
+  const int scale = boardScale();
+  if (events.click)
+    events.click(static_cast<int>(event->x * scale), static_cast<int>(event->y * scale));
+  return TRUE;
+}
+
+gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
+  // Closing the window is a command of the app's (Exit: the game is kept
+  // for next time).
+  if (events.command) events.command(events.closeCommand);
+  return TRUE;
+}
+
+void onWindowDestroy(GtkWidget*, gpointer) {
+  if (events.destroyed) events.destroyed();
+  widgets() = {};
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+}  // namespace
+
+void buildMainWindow(const std::string& title, WindowEvents handlers) {
+  events = std::move(handlers);
+  MainWidgets& w = widgets();
+  w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(w.window), title.c_str());
+  std::string icon = programFolder() + "/nuvra.png";
+  gtk_window_set_icon_from_file(GTK_WINDOW(w.window), icon.c_str(), nullptr);
+  gtk_window_set_default_icon_from_file(icon.c_str(), nullptr);
+
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  w.board = gtk_drawing_area_new();
+  gtk_widget_set_can_focus(w.board, TRUE);
+  gtk_widget_add_events(w.board, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
+  gtk_widget_set_size_request(w.board, 160, 160);
+  gtk_box_pack_start(GTK_BOX(column), w.board, TRUE, TRUE, 0);
+  w.bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_box_set_homogeneous(GTK_BOX(w.bar), TRUE);
+  gtk_box_pack_end(GTK_BOX(column), w.bar, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(column), makeStatusRow(), FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(w.window), column);
+
+  g_signal_connect(w.board, "draw", G_CALLBACK(onDraw), nullptr);
+  g_signal_connect(w.board, "size-allocate", G_CALLBACK(onSizeAllocate), nullptr);
+  g_signal_connect(w.board, "notify::scale-factor", G_CALLBACK(onScaleChanged), nullptr);
+  g_signal_connect(w.board, "button-press-event", G_CALLBACK(onButtonPress), nullptr);
+  g_signal_connect(w.window, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
+  g_signal_connect(w.window, "delete-event", G_CALLBACK(onDeleteEvent), nullptr);
+  g_signal_connect(w.window, "destroy", G_CALLBACK(onWindowDestroy), nullptr);
+}
+
 void addAccelerator(GtkWidget* item, const std::string& accelerator, int command) {
   guint key = 0;
   GdkModifierType modifiers = static_cast<GdkModifierType>(0);
@@ -174,7 +265,8 @@ bool activateAccelerator(const GdkEventKey* event) {
     if (a.key != key || a.modifiers != modifiers) continue;
     // A command that can't be used now is not run, as its greyed-out item
     // could not be chosen; the key is still taken.
-    if (commandEnabled(a.command)) g_idle_add(runCommand, GINT_TO_POINTER(a.command));
+    if (!events.commandEnabled || events.commandEnabled(a.command))
+      g_idle_add(runCommand, GINT_TO_POINTER(a.command));
     return true;
   }
   return false;

@@ -23,7 +23,6 @@ struct State {
   std::deque<Answer> answers;
   std::deque<int> choices;
   std::function<void(const headless::MessageRecord&)> messageHook;
-  std::deque<int> dialogs;
   std::deque<std::string> filePaths;
   bool keypad = false;
   std::uint32_t ticks = 1000;
@@ -114,14 +113,6 @@ int choiceBox(Owner, const std::u16string& text, const std::u16string& caption,
   const int a = state.choices.front();
   state.choices.pop_front();
   return a >= 0 && a < static_cast<int>(choices.size()) ? a : static_cast<int>(choices.size()) - 1;
-}
-
-int runDialog(Owner, int) {
-  std::lock_guard<std::mutex> lock(stateMutex);
-  if (state.dialogs.empty()) return 0;
-  int r = state.dialogs.front();
-  state.dialogs.pop_front();
-  return r;
 }
 
 void setLeftSoftKeyLabel(const std::u16string& label) {
@@ -238,6 +229,38 @@ int runForm(Owner, Form& form, const FormHandler& onCommand) {
   return closed();
 }
 
+// The questions are answered from the script at once, before the asking
+// call returns.
+void ask(Owner owner, const std::u16string& text, const std::u16string& caption,
+         Buttons buttons, std::function<void(Answer)> answered) {
+  const Answer a = messageBox(owner, text, caption, buttons);
+  if (answered) answered(a);
+}
+
+void askChoice(Owner owner, const std::u16string& text, const std::u16string& caption,
+               const std::vector<std::u16string>& choices, std::function<void(int)> answered) {
+  const int c = choiceBox(owner, text, caption, choices);
+  if (answered) answered(c);
+}
+
+void openForm(Owner owner, Form form, FormHandler onCommand,
+              std::function<void(const Form&)> closed) {
+  runForm(owner, form, onCommand);
+  if (closed) closed(form);
+}
+
+void chooseFileToOpen(Owner, const std::string&, const std::string&,
+                      std::function<void(const std::string& path)> chosen) {
+  std::string path;
+  if (nextFilePath(path) && chosen) chosen(path);
+}
+
+void chooseFileToSave(Owner, const std::string&, const std::string&,
+                      std::function<void(const std::string& path)> chosen) {
+  std::string path;
+  if (nextFilePath(path) && chosen) chosen(path);
+}
+
 namespace headless {
 
 std::vector<SoftKey> softKeyBar() {
@@ -350,11 +373,6 @@ void scriptAnswers(const std::vector<Answer>& answers) {
 void scriptChoices(const std::vector<int>& answers) {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.choices.assign(answers.begin(), answers.end());
-}
-
-void scriptDialogs(const std::vector<int>& results) {
-  std::lock_guard<std::mutex> lock(stateMutex);
-  state.dialogs.assign(results.begin(), results.end());
 }
 
 void scriptFileDialogs(const std::vector<std::string>& paths) {

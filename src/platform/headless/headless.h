@@ -47,8 +47,6 @@ void scriptAnswers(const std::vector<Answer>& answers);
 // Answers (button indexes) of the next choice boxes, in order; after the
 // script runs out every choice box is answered with its first choice.
 void scriptChoices(const std::vector<int>& answers);
-// Results of the next modal dialogs, in order; then 0 (cancelled).
-void scriptDialogs(const std::vector<int>& results);
 // Paths chosen in the next open or save dialogs; an empty path cancels.
 void scriptFileDialogs(const std::vector<std::string>& paths);
 

@@ -58,6 +58,8 @@ int failStartUp(const std::string& text, const std::string& detail) {
 // the old file as it was.
 
 bool quitting = false;
+// The session the window plays; the signals reach it through here.
+Session* session = nullptr;
 
 gboolean finishQuit(gpointer) {
   GtkWindow* front = host::gtk::frontWindow();
@@ -67,14 +69,14 @@ gboolean finishQuit(gpointer) {
   }
   // Still inside start-up: the main loop is not running yet.
   if (gtk_main_level() == 0) return G_SOURCE_CONTINUE;
-  if (widgets().window) mainWindowCommand(CmdExit);
+  if (widgets().window) mainWindowCommand(*session, CmdExit);
   return G_SOURCE_REMOVE;
 }
 
 gboolean onQuitSignal(gpointer) {
   if (quitting) return G_SOURCE_CONTINUE;
   quitting = true;
-  if (!saveBeforeQuit()) {
+  if (!saveBeforeQuit(*session)) {
     g_printerr("nuvra: Failed to save current position. (%s)\n",
                host::nativePath(currentGamePath()).c_str());
     host::gtk::releaseSingleInstance();
@@ -89,86 +91,23 @@ constexpr int BoardWidth = 560;
 constexpr int BoardHeight = 620;
 constexpr int EstimatedBarHeight = 34;
 
-// The board is laid out and drawn in device pixels, so that it is sharp at
-// every screen scale.
-gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer) {
-  const int scale = host::gtk::boardScale();
-  cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-  CairoCanvas canvas(cr);
-  onPaint(canvas);
-  return TRUE;
-}
-
-void layOutBoardArea(GtkWidget* board) {
-  const int scale = host::gtk::boardScale();
-  onResize(gtk_widget_get_allocated_width(board) * scale,
-           gtk_widget_get_allocated_height(board) * scale);
-}
-
-void onSizeAllocate(GtkWidget* board, GdkRectangle*, gpointer) { layOutBoardArea(board); }
-
-void onScaleChanged(GtkWidget* board, GParamSpec*, gpointer) { layOutBoardArea(board); }
-
-gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
-  if (host::gtk::activateAccelerator(event)) return TRUE;
-  // Other shortcuts with Control or Alt (the menus' mnemonics) are the
-  // toolkit's, and so are the function keys and Escape; every other key is
-  // the board's.
-  if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
-  if ((event->keyval >= GDK_KEY_F1 && event->keyval <= GDK_KEY_F35) ||
-      event->keyval == GDK_KEY_Escape)
-    return FALSE;
-  onKeyPressed(host::gtk::virtualKeyOf(event->keyval));
-  return TRUE;
-}
-
-gboolean onButtonPress(GtkWidget* board, GdkEventButton* event, gpointer) {
-  if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
-  gtk_widget_grab_focus(board);
-  const int scale = host::gtk::boardScale();
-  onStylusDown(static_cast<int>(event->x * scale), static_cast<int>(event->y * scale));
-  return TRUE;
-}
-
-gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
-  // Closing the window is the Exit command: the game is kept for next time.
-  mainWindowCommand(CmdExit);
-  return TRUE;
-}
-
-void onWindowDestroy(GtkWidget*, gpointer) {
-  onDestroy();
-  widgets() = {};
-  if (gtk_main_level() > 0) gtk_main_quit();
-}
-
-void buildWindow(const std::string& title) {
-  auto& w = widgets();
-  w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(w.window), title.c_str());
-  std::string icon = host::programFolder() + "/nuvra.png";
-  gtk_window_set_icon_from_file(GTK_WINDOW(w.window), icon.c_str(), nullptr);
-  gtk_window_set_default_icon_from_file(icon.c_str(), nullptr);
-
-  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  w.board = gtk_drawing_area_new();
-  gtk_widget_set_can_focus(w.board, TRUE);
-  gtk_widget_add_events(w.board, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
-  gtk_widget_set_size_request(w.board, 160, 160);
-  gtk_box_pack_start(GTK_BOX(column), w.board, TRUE, TRUE, 0);
-  w.bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-  gtk_box_set_homogeneous(GTK_BOX(w.bar), TRUE);
-  gtk_box_pack_end(GTK_BOX(column), w.bar, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(column), host::gtk::makeStatusRow(), FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(w.window), column);
-
-  g_signal_connect(w.board, "draw", G_CALLBACK(onDraw), nullptr);
-  g_signal_connect(w.board, "size-allocate", G_CALLBACK(onSizeAllocate), nullptr);
-  g_signal_connect(w.board, "notify::scale-factor", G_CALLBACK(onScaleChanged), nullptr);
-  g_signal_connect(w.board, "button-press-event", G_CALLBACK(onButtonPress), nullptr);
-  g_signal_connect(w.window, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
-  g_signal_connect(w.window, "delete-event", G_CALLBACK(onDeleteEvent), nullptr);
-  g_signal_connect(w.window, "destroy", G_CALLBACK(onWindowDestroy), nullptr);
+// The main window's events go to the shell, for `session`.
+host::gtk::WindowEvents shellEvents(Session& session) {
+  Session* s = &session;
+  host::gtk::WindowEvents events;
+  events.paint = [s](cairo_t* target) {
+    CairoCanvas canvas(target);
+    onPaint(*s, canvas);
+  };
+  events.key = [s](int key) { onKeyPressed(*s, key); };
+  events.click = [s](int x, int y) { onStylusDown(*s, x, y); };
+  events.resize = [s](int width, int height) { onResize(*s, width, height); };
+  events.command = [s](int command) { return mainWindowCommand(*s, command); };
+  events.commandEnabled = [s](int command) { return commandEnabled(*s, command); };
+  events.commandChecked = [s](int command) { return commandChecked(*s, command); };
+  events.closeCommand = CmdExit;
+  events.destroyed = [s] { onDestroy(*s); };
+  return events;
 }
 
 // Prints `text` to standard output: 0, or 1 when it could not be written
@@ -239,12 +178,22 @@ int main(int argc, char** argv) {
   }
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, onQuitSignal, nullptr);
 
-  buildWindow(title);
+  // The one session of this program (the session layer still keeps it as
+  // its shared record).
+  session = &game;
+  host::gtk::buildMainWindow(title, shellEvents(*session));
   // The board's area is laid out from the window's client size before the
   // window is shown, and again whenever it changes.
   // (The bar's height is known once onCreate has made it; the first size
   // allocation corrects the estimate.)
-  if (onCreate(BoardWidth, BoardHeight + EstimatedBarHeight) != 0 || !widgets().window) {
+  // The window shows once the start-up dialog has been answered.
+  auto show = [] {
+    if (!widgets().window) return;
+    host::gtk::openMainWindow(BoardWidth, BoardHeight);
+    gtk_widget_grab_focus(widgets().board);
+  };
+  if (onCreate(*session, BoardWidth, BoardHeight + EstimatedBarHeight, show) != 0 ||
+      !widgets().window) {
     const std::u16string failure = startUpFailure();
     if (!failure.empty())
       g_printerr("nuvra: %s (%s)\n", toUtf8(failure).c_str(), host::dataFolder().c_str());
@@ -252,8 +201,6 @@ int main(int argc, char** argv) {
     host::gtk::releaseSingleInstance();
     return 1;
   }
-  host::gtk::openMainWindow(BoardWidth, BoardHeight);
-  gtk_widget_grab_focus(widgets().board);
   gtk_main();
   host::gtk::releaseSingleInstance();
   return 0;

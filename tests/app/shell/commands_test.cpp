@@ -30,7 +30,7 @@ class Commands : public Shell {
   // Runs a command of the main window with the steps of the forms it opens.
   bool command(int id, const std::vector<std::vector<FormStep>>& forms = {}) {
     host::headless::scriptForms(forms);
-    bool handled = mainWindowCommand(id);
+    bool handled = mainWindowCommand(game, id);
     waitForWorkers(game);
     return handled;
   }
@@ -54,7 +54,7 @@ class Commands : public Shell {
 
 TEST_F(Commands, UnknownCommandsAreLeftToTheWindow) {
   EXPECT_FALSE(command(4242));
-  EXPECT_FALSE(handleCommand(host::mainWindow(), 40001));
+  EXPECT_FALSE(handleCommand(game, host::mainWindow(), 40001));
 }
 
 TEST_F(Commands, PlayOutLastsUntilTheNextMenuCommand) {
@@ -279,7 +279,7 @@ TEST_F(Commands, PlayersOffersExpertAboveSkillNine) {
   EXPECT_EQ(game.robot.evaluator.noise, 0);
   EXPECT_EQ(robotLevel(game.robot, game.match), ExpertLevel);
   // A restart reads the options file and the settings file afresh.
-  onDestroy();
+  onDestroy(game);
   host::reloadDesktopSettings();
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   humansOnly();
@@ -320,7 +320,7 @@ TEST_F(Commands, HandingTheMoverToTheRobotTakesBackItsPartialMove) {
     {
       // Holding the game keeps the robot from playing while we look.
       GameLock lock(game);
-      ASSERT_TRUE(mainWindowCommand(CmdPlayers));
+      ASSERT_TRUE(mainWindowCommand(game, CmdPlayers));
       EXPECT_EQ(game.match.state, StateThinking);
       EXPECT_EQ(std::memcmp(game.match.turnStart.points, original.points, sizeof original.points), 0);
       EXPECT_EQ(game.match.current.dice[0], original.dice[0]);
@@ -527,7 +527,7 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
          onKey(game, 0x0D);
        },
        CmdUndo},
-      {"doubled", [] { mainWindowCommand(CmdDouble); }, CmdPass},
+      {"doubled", [] { mainWindowCommand(game, CmdDouble); }, CmdPass},
       {"Play Out", [] {
          GameLock lock(game);
          game.match.options.savedRobot[0] = game.match.options.savedRobot[1] = 0;
@@ -541,7 +541,7 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
     game.match.options.cubeInUse = 1;
     onRoll(1);
     c.setUp();
-    for (int action : actions) EXPECT_EQ(commandEnabled(action), action == c.enabled) << action;
+    for (int action : actions) EXPECT_EQ(commandEnabled(game, action), action == c.enabled) << action;
     // A command whose action is not the key's does nothing.
     for (int action : actions) {
       if (action == c.enabled) continue;
@@ -578,10 +578,10 @@ TEST_F(Commands, TheColourSchemeInUseIsChecked) {
   for (int scheme = CmdClassic; scheme <= CmdPinks; ++scheme) {
     ASSERT_TRUE(command(scheme));
     for (int other = CmdClassic; other <= CmdPinks; ++other)
-      EXPECT_EQ(commandChecked(other), other == scheme) << scheme << " " << other;
+      EXPECT_EQ(commandChecked(game, other), other == scheme) << scheme << " " << other;
   }
-  EXPECT_FALSE(commandChecked(CmdNewGame));
-  EXPECT_TRUE(commandEnabled(CmdNewGame));
+  EXPECT_FALSE(commandChecked(game, CmdNewGame));
+  EXPECT_TRUE(commandEnabled(game, CmdNewGame));
 }
 
 TEST_F(Commands, ReplacingAGameInProgressAsksFirst) {
@@ -780,21 +780,21 @@ TEST_F(Commands, PointNumbersSwitchIsADesktopSetting) {
   ASSERT_NE(item, options.end());
   EXPECT_TRUE(item->check);
   EXPECT_TRUE(pointNumbersShown);
-  EXPECT_TRUE(commandChecked(CmdPointNumbers));
+  EXPECT_TRUE(commandChecked(game, CmdPointNumbers));
   EXPECT_GT(boardView.numberBand, 0);
   const std::string optionsFile = readWhole(host::dataFolder() + "/Nuvra.set");
 
   host::headless::reset();
   ASSERT_TRUE(command(CmdPointNumbers));
   EXPECT_FALSE(pointNumbersShown);
-  EXPECT_FALSE(commandChecked(CmdPointNumbers));
+  EXPECT_FALSE(commandChecked(game, CmdPointNumbers));
   EXPECT_EQ(boardView.numberBand, 0);
   EXPECT_GT(host::headless::repaintCount(), 0);
   EXPECT_NE(readWhole(host::desktopSettingsPath()).find("point-numbers=false"), std::string::npos);
   EXPECT_EQ(readWhole(host::dataFolder() + "/Nuvra.set"), optionsFile);
 
   // A restart reads the settings file afresh.
-  onDestroy();
+  onDestroy(game);
   host::reloadDesktopSettings();
   pointNumbersShown = true;
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
@@ -931,3 +931,13 @@ TEST_F(Commands, ChangingWhoPlaysBeginsANewMoneyTally) {
 }
 
 }  // namespace
+
+// A dialog that a list's button opens stands on its own: the list has
+// closed first, so that closing the list can't take the dialog with it.
+TEST_F(Commands, AListIsGoneBeforeTheDialogItsButtonOpens) {
+  ASSERT_TRUE(command(CmdSettings, {{press(CmdGeneral)}, {press(CmdSave)}}));
+  const auto closed = host::headless::closedForms();
+  ASSERT_EQ(closed.size(), 2u);
+  EXPECT_EQ(closed[0].dialogId, DialogSettings);
+  EXPECT_EQ(closed[1].dialogId, DialogGeneral);
+}

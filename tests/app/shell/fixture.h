@@ -52,7 +52,7 @@ class Shell : public ::testing::Test {
 
   void TearDown() override {
     waitForWorkers(game);
-    if (gameIsSetUp()) onDestroy();
+    if (gameIsSetUp()) onDestroy(game);
     host::overrideFolders("", "");
     if (hadConfig_)
       setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
@@ -66,7 +66,7 @@ class Shell : public ::testing::Test {
   int start(const std::vector<std::vector<FormStep>>& forms, int width = 480,
             int height = 588) {
     host::headless::scriptForms(forms);
-    int r = onCreate(width, height);
+    int r = onCreate(game, width, height);
     waitForWorkers(game);
     return r;
   }

@@ -69,7 +69,7 @@ TEST_F(Shell, ResumeIsOfferedWhenAGameIsSaved) {
     ASSERT_FALSE(forms.empty());
     ASSERT_EQ(forms[0].softKeys.size(), 1u);
     EXPECT_EQ(forms[0].softKeys[0].command == CmdResume, c.offered);
-    onDestroy();
+    onDestroy(game);
   }
   // A game saved at the exit is offered at the next start.
   host::headless::reset();
@@ -109,7 +109,7 @@ TEST_F(Shell, OnlyWholeWeightFilesStartQuietly) {
     EXPECT_EQ(shown(u"Failed to load neural network weights"), c.box);
     EXPECT_TRUE(gameStarted());
     waitForWorkers(game);
-    onDestroy();
+    onDestroy(game);
   }
 }
 
@@ -223,7 +223,7 @@ TEST_F(Shell, BarsAndBoardAreaFollowTheDeviceKind) {
       EXPECT_EQ(colours.items[4].text, u"_Pinks");
       for (const auto& scheme : colours.items) EXPECT_TRUE(scheme.radio);
     }
-    onDestroy();
+    onDestroy(game);
   }
 }
 
@@ -241,9 +241,9 @@ TEST_F(Shell, ExitSavesTheGameAndTheNextStartResumesIt) {
     enterState(game, StateOnRoll1);
   }
   Position before = game.match.current;
-  EXPECT_TRUE(mainWindowCommand(CmdExit));
+  EXPECT_TRUE(mainWindowCommand(game, CmdExit));
   EXPECT_TRUE(host::headless::mainWindowClosed());
-  onDestroy();
+  onDestroy(game);
   EXPECT_EQ(readWhole(data("current.nv")).size(), GameFileSize);
   EXPECT_EQ(game.logFile, host::InvalidFile);
 
@@ -283,7 +283,7 @@ TEST_F(Shell, ADamagedSavedGameIsKeptAsideAndANewGameBegins) {
     EXPECT_TRUE(shown(said));
     EXPECT_FALSE(shown(u"This is not a valid game file.\nThe game in progress is kept."));
     // The exit writes the new game and leaves the damaged one alone.
-    onDestroy();
+    onDestroy(game);
     EXPECT_EQ(readWhole(data("current.nv")).size(), GameFileSize);
     EXPECT_EQ(readWhole(data(asides[i])), contents[i]);
   }
@@ -308,7 +308,7 @@ TEST_F(Shell, ANewGameAtStartUpKeepsADamagedSavedGameAside) {
     EXPECT_EQ(readWhole(data("current.nv.damaged")), "not a game");
     EXPECT_TRUE(shown(u"The saved game could not be read.\n"
                       u"The damaged file is kept as current.nv.damaged."));
-    onDestroy();
+    onDestroy(game);
     EXPECT_EQ(readWhole(data("current.nv")).size(), GameFileSize);
     EXPECT_EQ(readWhole(data("current.nv.damaged")), "not a game");
   }
@@ -365,7 +365,7 @@ TEST_F(Shell, NewMatchFromStartUp) {
     }
     // The start-up dialog closed either way: only it and New Match opened.
     EXPECT_EQ(host::headless::shownForms().size(), 2u);
-    onDestroy();
+    onDestroy(game);
   }
 }
 
@@ -411,7 +411,7 @@ TEST_F(Shell, PaintBringsTheStatusLineAndTheTitleUpToDate) {
   ASSERT_EQ(start({{press(CmdNewMatch)}, {type(1038, u"5"), press(CmdSave)}}), 0);
   humansOnly();
   const std::unique_ptr<Image> window = createImage(clientRect.right, clientRect.bottom);
-  onPaint(*canvasOn(*window));
+  onPaint(game, *canvasOn(*window));
   EXPECT_EQ(toUtf8(host::headless::windowTitle()),
             "Nuvra \u2014 5-point match, User 0 : Nuvra 0");
   EXPECT_EQ(toUtf8(host::headless::statusMatch()), "5-point match, User 0 : Nuvra 0");
@@ -430,13 +430,13 @@ TEST_F(Shell, ResizeLaysTheBoardOutAgain) {
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   const int cellBefore = boardView.cell;
   const int repaints = host::headless::repaintCount();
-  onResize(960, 1000);
+  onResize(game, 960, 1000);
   EXPECT_EQ(clientRect.right, 960);
   EXPECT_EQ(clientRect.bottom, 1000);
   EXPECT_GT(boardView.cell, cellBefore);
   EXPECT_GT(host::headless::repaintCount(), repaints);
   // A zero size (a window being unmapped) keeps the last layout.
-  onResize(0, 0);
+  onResize(game, 0, 0);
   EXPECT_EQ(clientRect.right, 960);
 }
 
@@ -462,11 +462,11 @@ TEST_F(Shell, WindowEventsReachTheGame) {
     void (*event)();
   };
   const Case cases[] = {
-      {"action key", [] { onKeyPressed(0x0D); }},
+      {"action key", [] { onKeyPressed(game, 0x0D); }},
       {"stylus on the dice", [] {
          int x, y;
          ASSERT_TRUE(diceBandPixel(x, y));
-         onStylusDown(x, y);
+         onStylusDown(game, x, y);
        }},
   };
   for (const Case& c : cases) {
@@ -503,7 +503,7 @@ TEST_F(Shell, WindowEventsReachTheGame) {
 // session.
 TEST_F(Shell, ASessionWithoutAGameKeepsTheSavedOne) {
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
-  onDestroy();
+  onDestroy(game);
   const std::string saved = readWhole(data("current.nv"));
   ASSERT_EQ(saved.size(), GameFileSize);
   for (bool signal : {false, true}) {
@@ -513,9 +513,9 @@ TEST_F(Shell, ASessionWithoutAGameKeepsTheSavedOne) {
     ASSERT_EQ(start({{press(CmdNewMatch)}, {press(CmdCancel)}}), 0);
     ASSERT_FALSE(gameStarted());
     if (signal) {
-      EXPECT_TRUE(saveBeforeQuit());
+      EXPECT_TRUE(saveBeforeQuit(game));
     }
-    onDestroy();
+    onDestroy(game);
     EXPECT_EQ(readWhole(data("current.nv")), saved);
   }
 }
@@ -526,13 +526,13 @@ TEST_F(Shell, AFailedSaveAtTheEndOfTheSessionIsReportedToTheCaller) {
   ASSERT_EQ(mkdir(data("current.nv").c_str(), 0755), 0);
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   const std::size_t before = messages().size();
-  EXPECT_FALSE(saveBeforeQuit());
+  EXPECT_FALSE(saveBeforeQuit(game));
   EXPECT_EQ(messages().size(), before);
   struct stat st;
   ASSERT_EQ(stat(data("current.nv").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   // The exit's save, with someone there to read it, says so in a box.
-  onDestroy();
+  onDestroy(game);
   EXPECT_TRUE(shown(u"Failed to save current position."));
   EXPECT_EQ(messages().back().caption, u"Error");
 }
