@@ -338,7 +338,6 @@ TEST(EngineCommands, TheExpertsTableIsBuiltBesideTheSession) {
   EXPECT_NE(std::find(legal.begin(), legal.end(), played[0]), legal.end()) << move.text;
   EXPECT_EQ(move.text, "MwIAgBEAAAAAAA 5/off 2/off\n");
   EXPECT_EQ(command("set skill 9").text, "ok\n");
-  waitForWorkers(game);
 }
 
 }  // namespace

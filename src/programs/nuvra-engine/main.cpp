@@ -7,8 +7,6 @@
 #include <string>
 
 #include "programs/nuvra-engine/engine.h"
-#include "core/rules/flow.h"
-#include "app/session/threads.h"
 
 namespace {
 
@@ -19,10 +17,9 @@ EngineArgs split(const std::string& line) {
   return args;
 }
 
-// The exit code once the answers are out: a background job (the Expert's
-// table) is let finish, and answers that could not be written are a failure.
+// The exit code once the answers are out: answers that could not be
+// written are a failure.
 int finish(int code) {
-  waitForWorkers(game);
   std::cout.flush();
   if (!std::cout && code == ExitOk) {
     std::fputs("nuvra-engine: cannot write the answer\n", stderr);

@@ -21,6 +21,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,11 +214,8 @@ bool makePosition(const Request& r, Position& pos) {
   return true;
 }
 
-// The game the snapshot draws: only what the painter reads.
-Session snapshotGame;
-
-void setUpGame(const Request& r, const Position& pos) {
-  Session& g = snapshotGame;
+// Sets up the game the snapshot draws: only what the painter reads.
+void setUpGame(Session& g, const Request& r, const Position& pos) {
   g.match.current = pos;
   g.match.turnStart = pos;
   const bool rolled = r.dice[0] != 0;
@@ -260,7 +258,8 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
     out << "error: " << r.out << " is not a regular file; it is not replaced" << std::endl;
     return 1;
   }
-  setUpGame(r, pos);
+  const std::unique_ptr<Session> game = std::make_unique<Session>();
+  setUpGame(*game, r, pos);
 
   // The view settings are the program's globals; the snapshot borrows them
   // and puts them back afterwards.
@@ -281,7 +280,7 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   cairo_t* cr = cairo_create(picture);
   {
     CairoCanvas canvas(cr);
-    paintBoard(snapshotGame, &canvas);
+    paintBoard(*game, &canvas);
   }
   cairo_destroy(cr);
   // Encoded in memory and written like the other files (a temporary file

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/rules/unicode.h"
@@ -178,9 +179,9 @@ int main(int argc, char** argv) {
   }
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, onQuitSignal, nullptr);
 
-  // The one session of this program (the session layer still keeps it as
-  // its shared record).
-  session = &game;
+  // The one session of this program.
+  const std::unique_ptr<Session> owned = std::make_unique<Session>();
+  session = owned.get();
   host::gtk::buildMainWindow(title, shellEvents(*session));
   // The board's area is laid out from the window's client size before the
   // window is shown, and again whenever it changes.

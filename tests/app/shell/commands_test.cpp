@@ -383,15 +383,15 @@ TEST_F(Commands, CheckBoxDialogsSaveCancelAndHelp) {
     const char* what;
     int command;
     std::vector<int> boxes;
-    std::uint8_t* (*option)();  // the option behind the first box
+    std::uint8_t* (*option)(Session&);  // the option behind the first box
     const char16_t* helpStart;
   };
   const Case cases[] = {
       {"General", CmdGeneral, {1010, 1011, 1012, 1013, 1014, 1016, 1040, 1039},
-       [] { return &viewOptions.vertical; }, u"\"Clockwise\" = P1 moves clockwise."},
-      {"Speed-Ups", CmdSpeedUps, {1027, 1028, 1029}, [] { return &game.match.options.autoRoll; },
+       [](Session&) { return &viewOptions.vertical; }, u"\"Clockwise\" = P1 moves clockwise."},
+      {"Speed-Ups", CmdSpeedUps, {1027, 1028, 1029}, [](Session& game) { return &game.match.options.autoRoll; },
        u"\"Auto-roll\" rolls the dice"},
-      {"Rules", CmdRules, {1030, 1031, 1032, 1033}, [] { return &game.match.options.nackgammon; },
+      {"Rules", CmdRules, {1030, 1031, 1032, 1033}, [](Session& game) { return &game.match.options.nackgammon; },
        u"\"Doubling cube\" sets whether"},
   };
   for (const Case& c : cases) {
@@ -406,14 +406,14 @@ TEST_F(Commands, CheckBoxDialogsSaveCancelAndHelp) {
     setAll.push_back(press(CmdSave));
 
     ASSERT_TRUE(command(c.command, {clearAll}));
-    EXPECT_EQ(*c.option(), 0);
+    EXPECT_EQ(*c.option(game), 0);
 
     // Cancel keeps what was there.
     std::vector<FormStep> cancelled = setAll;
     cancelled.back() = press(CmdCancel);
     host::headless::reset();
     ASSERT_TRUE(command(c.command, {cancelled}));
-    EXPECT_EQ(*c.option(), 0);
+    EXPECT_EQ(*c.option(game), 0);
     // Help explains and leaves the dialog open.
     auto msgs = messages();
     ASSERT_EQ(msgs.size(), 1u);
@@ -421,14 +421,14 @@ TEST_F(Commands, CheckBoxDialogsSaveCancelAndHelp) {
     EXPECT_EQ(msgs[0].text.rfind(c.helpStart, 0), 0u);
 
     ASSERT_TRUE(command(c.command, {setAll}));
-    EXPECT_EQ(*c.option(), 1);
+    EXPECT_EQ(*c.option(game), 1);
     auto form = host::headless::shownForms().back();
     for (int id : c.boxes) EXPECT_FALSE(host::findField(form, id)->checked) << id;
 
     // Saved to the options file.
-    *c.option() = 0;
+    *c.option(game) = 0;
     reloadOptions();
-    EXPECT_EQ(*c.option(), 1);
+    EXPECT_EQ(*c.option(game), 1);
   }
 }
 
@@ -493,13 +493,13 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
   const int actions[] = {CmdDouble, CmdSwitch, CmdUndo, CmdPass, CmdStop};
   struct Case {
     const char* what;
-    void (*setUp)();
+    void (*setUp)(Session&);
     int enabled;  // the one action that can be used, 0 for none
   };
   const Case cases[] = {
-      {"on roll with the cube", [] {}, CmdDouble},
+      {"on roll with the cube", [](Session&) {}, CmdDouble},
       {"rolled 3 and 1",
-       [] {
+       [](Session& game) {
          GameLock lock(game);
          game.match.current.dice[0] = -3;
          game.match.current.dice[1] = -1;
@@ -508,7 +508,7 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
        },
        CmdSwitch},
       {"rolled a double",
-       [] {
+       [](Session& game) {
          GameLock lock(game);
          game.match.current.dice[0] = game.match.current.dice[1] = -2;
          game.match.state = StateMoving1;
@@ -516,7 +516,7 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
        },
        0},
       {"a checker moved",
-       [] {
+       [](Session& game) {
          GameLock lock(game);
          game.match.current.dice[0] = -3;
          game.match.current.dice[1] = -1;
@@ -527,8 +527,8 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
          onKey(game, 0x0D);
        },
        CmdUndo},
-      {"doubled", [] { mainWindowCommand(game, CmdDouble); }, CmdPass},
-      {"Play Out", [] {
+      {"doubled", [](Session& game) { mainWindowCommand(game, CmdDouble); }, CmdPass},
+      {"Play Out", [](Session& game) {
          GameLock lock(game);
          game.match.options.savedRobot[0] = game.match.options.savedRobot[1] = 0;
          game.match.options.robot[0] = game.match.options.robot[1] = 1;
@@ -540,7 +540,7 @@ TEST_F(Commands, TheLeftSoftKeysActionsEachHaveTheirOwnCommand) {
     humansOnly();
     game.match.options.cubeInUse = 1;
     onRoll(1);
-    c.setUp();
+    c.setUp(game);
     for (int action : actions) EXPECT_EQ(commandEnabled(game, action), action == c.enabled) << action;
     // A command whose action is not the key's does nothing.
     for (int action : actions) {

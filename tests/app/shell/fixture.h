@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ class Shell : public ::testing::Test {
   }
 
   std::string data(const std::string& name) const { return dataFolder_ + "/" + name; }
+
+  // The session the started program plays, as its main would own it.
+  std::unique_ptr<Session> owned_ = std::make_unique<Session>();
+  Session& game = *owned_;
 
   std::string root_, programFolder_, dataFolder_;
   std::string savedConfig_;

@@ -19,7 +19,7 @@ using namespace shelltest;
 
 namespace {
 
-bool gameStarted() { return game.match.state != StateNone && game.match.state != StateNoGame; }
+bool gameStarted(const Session& game) { return game.match.state != StateNone && game.match.state != StateNoGame; }
 
 TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndOffersANewGame) {
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
@@ -35,7 +35,7 @@ TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndOffersANewGame) {
   EXPECT_EQ(readWhole(data("Nuvra.set")).size(), 55u);
   EXPECT_FLOAT_EQ(game.robot.tooGoodPoint, 1.0f);
   EXPECT_FLOAT_EQ(game.robot.takePoint, 0.5f);
-  EXPECT_TRUE(gameStarted());
+  EXPECT_TRUE(gameStarted(game));
 
   auto forms = host::headless::shownForms();
   ASSERT_EQ(forms.size(), 1u);
@@ -107,7 +107,7 @@ TEST_F(Shell, OnlyWholeWeightFilesStartQuietly) {
     host::headless::reset();
     ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
     EXPECT_EQ(shown(u"Failed to load neural network weights"), c.box);
-    EXPECT_TRUE(gameStarted());
+    EXPECT_TRUE(gameStarted(game));
     waitForWorkers(game);
     onDestroy(game);
   }
@@ -274,7 +274,7 @@ TEST_F(Shell, ADamagedSavedGameIsKeptAsideAndANewGameBegins) {
     host::headless::reset();
     writeWhole(data("current.nv"), contents[i]);
     ASSERT_EQ(start({{press(CmdResume)}}), 0);
-    EXPECT_TRUE(gameStarted());
+    EXPECT_TRUE(gameStarted(game));
     EXPECT_EQ(readWhole(data(asides[i])), contents[i]);
     EXPECT_FALSE(host::pathExists(data("current.nv")));
     const std::u16string said = u"The saved game could not be read. A new game begins.\n"
@@ -304,7 +304,7 @@ TEST_F(Shell, ANewGameAtStartUpKeepsADamagedSavedGameAside) {
     std::remove(data("current.nv.damaged").c_str());
     writeWhole(data("current.nv"), "not a game");
     ASSERT_EQ(start(choice), 0);
-    EXPECT_TRUE(gameStarted());
+    EXPECT_TRUE(gameStarted(game));
     EXPECT_EQ(readWhole(data("current.nv.damaged")), "not a game");
     EXPECT_TRUE(shown(u"The saved game could not be read.\n"
                       u"The damaged file is kept as current.nv.damaged."));
@@ -334,13 +334,13 @@ TEST_F(Shell, ASpecialFileInPlaceOfADataFileIsTakenAsMissing) {
   EXPECT_EQ(game.match.options.robotSkill, 5);
   EXPECT_FALSE(shown(u"Failed to open match file."));
   EXPECT_EQ(game.storeMatches, 0);
-  EXPECT_TRUE(gameStarted());
+  EXPECT_TRUE(gameStarted(game));
 }
 
 TEST_F(Shell, ClosingTheStartUpDialogIsResume) {
   // No steps: the frame's close button sends OK.
   ASSERT_EQ(start({}), 0);
-  EXPECT_TRUE(gameStarted());
+  EXPECT_TRUE(gameStarted(game));
 }
 
 TEST_F(Shell, NewMatchFromStartUp) {
@@ -359,7 +359,7 @@ TEST_F(Shell, NewMatchFromStartUp) {
     host::headless::reset();
     initGame(game);
     ASSERT_EQ(start({{press(CmdNewMatch)}, c.matchSteps}), 0);
-    EXPECT_EQ(gameStarted(), c.started);
+    EXPECT_EQ(gameStarted(game), c.started);
     if (c.started) {
       EXPECT_EQ(game.match.matchLength, c.length);
     }
@@ -459,11 +459,11 @@ TEST_F(Shell, WindowEventsReachTheGame) {
   humansOnly();
   struct Case {
     const char* what;
-    void (*event)();
+    void (*event)(Session&);
   };
   const Case cases[] = {
-      {"action key", [] { onKeyPressed(game, 0x0D); }},
-      {"stylus on the dice", [] {
+      {"action key", [](Session& game) { onKeyPressed(game, 0x0D); }},
+      {"stylus on the dice", [](Session& game) {
          int x, y;
          ASSERT_TRUE(diceBandPixel(x, y));
          onStylusDown(game, x, y);
@@ -479,7 +479,7 @@ TEST_F(Shell, WindowEventsReachTheGame) {
         game.match.state = StateNoGame;
         enterState(game, side == 0 ? StateOnRoll0 : StateOnRoll1);
       }
-      c.event();
+      c.event(game);
       EXPECT_EQ(game.match.state, side == 0 ? StateMoving0 : StateMoving1);
       EXPECT_NE(game.match.current.dice[0], 0);
     }
@@ -511,7 +511,7 @@ TEST_F(Shell, ASessionWithoutAGameKeepsTheSavedOne) {
     host::headless::reset();
     initGame(game);
     ASSERT_EQ(start({{press(CmdNewMatch)}, {press(CmdCancel)}}), 0);
-    ASSERT_FALSE(gameStarted());
+    ASSERT_FALSE(gameStarted(game));
     if (signal) {
       EXPECT_TRUE(saveBeforeQuit(game));
     }
