@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/bearoff.h"
+#include "core/robot/search.h"
 #include "core/robot/robot.h"
 #include "app/session/session.h"
 #include "core/rules/position.h"

@@ -5,6 +5,7 @@
 
 #include "core/robot/bearoff.h"
 #include "training/net_train.h"
+#include "core/robot/search.h"
 #include "core/robot/robot.h"
 #include "core/rules/position.h"
 

@@ -10,6 +10,7 @@
 #include "training/pubeval.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/reports.h"
+#include "core/robot/search.h"
 #include "core/robot/robot.h"
 
 namespace {

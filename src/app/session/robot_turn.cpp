@@ -8,6 +8,7 @@
 #include "app/session/match_record.h"
 #include "app/session/threads.h"
 #include "core/robot/reports.h"
+#include "core/robot/search.h"
 #include "core/robot/robot.h"
 #include "core/rules/flow.h"
 #include "core/rules/position.h"

@@ -1,5 +1,6 @@
 // The session follows the game flow: the match log, the animation, the
 // prompts, the robot's turn and the questions to the player.
+#include "core/robot/resign.h"
 #include "app/session/session.h"
 #include "app/session/match_record.h"
 

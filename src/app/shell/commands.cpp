@@ -24,6 +24,7 @@
 #include "core/robot/cube.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/reports.h"
+#include "core/robot/resign.h"
 #include "core/robot/robot.h"
 #include "app/session/robot_turn.h"
 #include "core/rules/flow.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/robot/net/evaluator.h"
+#include "core/robot/expert.h"
 #include "core/robot/robot.h"
 
 namespace {

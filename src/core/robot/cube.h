@@ -17,15 +17,6 @@ bool decideDouble(Robot& robot, const Match& match);
 // Whether the side not to move takes the side to move's double. A money
 // take raises the match's double point (the game file keeps it).
 bool decideTake(Robot& robot, Match& match);
-// Whether the side to move resigns before it rolls.
-bool decideResign(Robot& robot, const Match& match);
-// Whether the robot, the side not to move, accepts the side to move's
-// resignation of `points`: in money play when they are at least what it
-// expects to win by playing on (the cube value times its cubeless equity,
-// gammons not counting under the Jacoby rule with the cube centred); in a
-// match when the match-winning chance they give is at least that of
-// playing on.
-bool acceptResignation(Robot& robot, const Match& match, int points);
 double truncTenths(double x);
 double truncHundredths(double x);
 float truncPercent(double x);

@@ -1,5 +1,7 @@
 // The Expert level: skill 9's nets looking a roll further ahead, and the
 // exact bear-off table once both sides are bearing off.
+#include "core/robot/expert.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>

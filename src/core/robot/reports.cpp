@@ -6,6 +6,7 @@
 
 #include "core/robot/cube.h"
 #include "core/robot/net/evaluator.h"
+#include "core/robot/expert.h"
 #include "core/robot/robot.h"
 #include "core/rules/flow.h"
 #include "core/rules/text.h"

@@ -1,8 +1,11 @@
 // The robot's resignation before it rolls.
+#include "core/robot/resign.h"
+
 #include <cstdlib>
 
 #include "core/robot/cube.h"
 #include "core/robot/net/evaluator.h"
+#include "core/robot/expert.h"
 #include "core/robot/robot.h"
 #include "core/rules/game_end.h"
 

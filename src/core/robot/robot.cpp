@@ -1,6 +1,8 @@
 // The robot's record, its level in a match, and what it prepares ahead.
 #include "core/robot/robot.h"
 
+#include "core/robot/search.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>

@@ -65,44 +65,14 @@ void initRobot(Robot& robot);
 // ExpertLevel when the Expert level is chosen and the skill is 9.
 int robotLevel(const Robot& robot, const Match& match);
 
-// The robot's estimate for `side`, about to roll on `pos`, at `level`:
-// below Expert the evaluator's (with the evaluator's noise), at Expert the
-// average over that side's 21 rolls of its best play a roll ahead, with
-// the bear-off table's winning chance in bear-off races. Returns the
-// cubeless equity and leaves the five probabilities in `out`. The caller
-// holds the evaluator's lock.
-double robotEstimate(Robot& robot, int level, const Position& pos, int side,
-                     double out[NetOutputs]);
-
 // Builds the bear-off table on a thread of its own unless it is built:
 // the Expert needs it, and building it takes about a second, which no
 // decision of the Expert (some are made on the window's thread) should
 // wait for. Called when the Expert level is chosen and at start-up.
 void prepareExpert();
 
-// Chooses the play for `root`'s dice: `root` is the position to move from,
-// `turnStart` the position at the start of the turn (the same unless some
-// moves are already made), `level` the robot's level (0..9 or
-// ExpertLevel): the bearing-off rules, else the search that the level
-// asks for. Leaves the play in robot.bestPlay (moves with die 0 are
-// unused), robot.playFound and robot.bestEquity, and swaps `root`'s dice
-// when the play uses them in the other order. Holds the evaluator's lock
-// while it searches; a raised robot.robotStop ends it with nothing found.
-void choosePlay(Robot& robot, Position& root, const Position& turnStart, int level);
-
 // The Expert's best few plays for `root`'s dice, best first, as the Hint
 // shows them: fills `ranked` and returns how many there are (0 when
 // nothing can be played). The Expert's own choice leaves the same ranking
 // in robot.rankedPlays.
 int rankPlays(Robot& robot, const Position& root, RankedPlay ranked[MaxRankedPlays]);
-
-// The Expert's choice, as choosePlay: every distinct play is valued at one
-// ply, the best few a roll further ahead, and the best of those is played;
-// in bear-off races the table's exact winning chances decide. Also ranks
-// the best few plays in robot.rankedPlays.
-void expertPlay(Robot& robot, Position& root);
-
-// The bearing-off rolls the robot plays by fixed rules, without evaluating:
-// true when a rule applies to `root` with dice `a`, `b` (signed like the
-// position's dice), and then `play` holds the rule's play.
-bool ruleBearOff(Position& root, int a, int b, SingleMove play[4]);

@@ -2,10 +2,13 @@
 // rolls, otherwise a depth-first search over the single moves of the roll
 // that evaluates every complete play and keeps the best; at the Expert
 // level the look-ahead of expert.cpp.
+#include "core/robot/search.h"
+
 #include <cstring>
 
 #include "core/robot/net/evaluator.h"
 #include "core/robot/play_walk.h"
+#include "core/robot/expert.h"
 #include "core/robot/robot.h"
 #include "core/rules/position.h"
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/robot/resign.h"
 #include "core/robot/cube.h"
 #include "core/robot/net/evaluator.h"
 #include "app/session/session.h"

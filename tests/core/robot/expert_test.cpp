@@ -21,6 +21,8 @@
 #include "core/robot/fast_board.h"
 #include "core/robot/legal_plays.h"
 #include "core/robot/reports.h"
+#include "core/robot/search.h"
+#include "core/robot/expert.h"
 #include "core/robot/robot.h"
 #include "core/rules/flow.h"
 #include "app/session/threads.h"

@@ -9,6 +9,7 @@
 #include "common/fixtures.h"
 #include "common/nets.h"
 #include "core/robot/net/evaluator.h"
+#include "core/robot/search.h"
 #include "core/robot/robot.h"
 #include "core/rules/match.h"
 #include "core/rules/position.h"
