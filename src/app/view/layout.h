@@ -2,6 +2,8 @@
 // the screen, and which point a touch lands on.
 #pragma once
 
+#include <cstdint>
+
 // Codes for boardAnchor's point argument.
 constexpr int AnchorBar = 99;
 constexpr int OfferLeft = 95;
@@ -10,8 +12,6 @@ constexpr int OfferRight = 96;
 constexpr int SlotCentre = 99;
 constexpr int SlotCubeP2 = 98;
 constexpr int SlotCubeP1 = 97;
-
-#include <cstdint>
 
 // The user's view settings.
 struct ViewOptions {
