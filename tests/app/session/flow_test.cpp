@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "rules_fixture.h"
 #include "core/rules/game_end.h"
 #include "app/session/threads.h"
 

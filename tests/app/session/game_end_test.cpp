@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
+#include "rules_fixture.h"
 #include "app/input/status_line.h"
 #include "core/rules/game_end.h"
 #include "core/rules/text.h"

@@ -5,7 +5,6 @@
 
 #include "core/robot/cube.h"
 #include "core/robot/net/evaluator.h"
-#include "app/session/session.h"
 #include "core/rules/position.h"
 #include "test_support.h"
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "common/fixtures.h"
+#include "common/core_fixtures.h"
 #include "core/rules/flow.h"
 #include "core/rules/game_end.h"
+#include "core/rules/random.h"
 
 namespace {
 
