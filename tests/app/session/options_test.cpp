@@ -31,6 +31,7 @@ class OptionsTest : public ::testing::Test {
     writeWhole(folder.file("Nuvra.set"), std::string(r.begin(), r.end()));
   }
   TempFolder folder;
+  Session game;
 };
 
 TEST_F(OptionsTest, FirstStartWritesDefaults) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/session/session.h"
 #include "app/session/storage.h"
 #include "app/view/layout.h"
@@ -10,6 +12,8 @@ namespace {
 
 TEST(ExportFile, CancelWritesNothingAndFailureLeavesTheLogOptionAlone) {
   TempFolder folder;
+  auto owned = std::make_unique<Session>();
+  Session& game = *owned;
   initGame(game);
   setDefaultOptions(game, viewOptions);
   host::headless::scriptFileDialogs({""});

@@ -12,7 +12,6 @@
 
 #include "app/session/session.h"
 #include "common/fifo_rescue.h"
-#include "programs/nuvra-engine/engine.h"
 #include "app/session/storage.h"
 #include "core/formats/game_file.h"
 #include "app/session/match_record.h"
@@ -120,25 +119,6 @@ TEST(SpecialFiles, ReplacementsFollowLinksAndRefuseEverythingElse) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(host::removeStaleTemporaryFiles(folder.path()), 0);
   EXPECT_EQ(host::removeStaleTemporaryFiles(elsewhere.path()), 0);
-}
-
-// autoplay --save refuses a target that is not a regular file before it
-// plays, and says so; the target is left as it was.
-TEST(SpecialFiles, AutoplayRefusesToSaveOverSpecialFiles) {
-  TempFolder folder;
-  const std::string fifo = folder.file("fifo.nvr");
-  ASSERT_TRUE(makeFifo(fifo));
-  ASSERT_EQ(symlink("/dev/null", folder.file("null.nvr").c_str()), 0);
-  for (const std::string& target : {fifo, folder.file("null.nvr"), std::string("/dev/null")}) {
-    SCOPED_TRACE(target);
-    FifoRescue rescue(fifo);
-    std::ostringstream out;
-    EXPECT_EQ(runAutoplay({"autoplay", "--games", "1", "--folder", folder.path(), "--save", target}, out),
-              ExitFailed);
-    EXPECT_EQ(out.str(), "error: " + target + " is not a regular file; it is not replaced\n");
-    EXPECT_FALSE(rescue.rescued());
-  }
-  EXPECT_TRUE(isFifo(fifo));
 }
 
 // A kept copy of the match log appears under its dated name only once it

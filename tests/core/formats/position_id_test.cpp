@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "common/fixtures.h"
+#include "common/core_fixtures.h"
 #include "core/formats/position_id.h"
 #include "core/rules/position.h"
 

@@ -6,7 +6,6 @@
 #include "core/robot/resign.h"
 #include "core/robot/cube.h"
 #include "core/robot/net/evaluator.h"
-#include "app/session/session.h"
 #include "core/rules/position.h"
 #include "test_support.h"
 

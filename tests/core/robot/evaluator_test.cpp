@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/rules/random.h"
-#include "platform/platform.h"
 #include "core/robot/net/evaluator.h"
 #include "core/rules/position.h"
 #include "test_support.h"
@@ -333,7 +332,7 @@ TEST(Evaluate, AgreesWithThePlainForwardPass) {
   EXPECT_GT(races, 500);
 
   auto shipped = makeEvaluator();
-  ASSERT_TRUE(loadWeights(*shipped, host::programFolder()));
+  ASSERT_TRUE(loadWeights(*shipped, weightsFolder()));
   expectAgreement(*shipped, boards, 1e-12);
 }
 

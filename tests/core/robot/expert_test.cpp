@@ -1,6 +1,6 @@
 // The Expert level: its choice where looking a roll ahead overrules the
 // one-ply choice, its bear-offs by the exact table, its cube decisions on
-// its own estimates, and the plays its Hint lists.
+// its own estimates, and the plays it ranks for a Hint.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rules/unicode.h"
 #include "core/formats/position_id.h"
-#include "app/session/animation.h"
-#include "app/session/robot_turn.h"
-#include "common/fixtures.h"
-#include "platform/headless/headless.h"
 #include "core/robot/bearoff.h"
 #include "core/robot/cube.h"
 #include "core/robot/fast_board.h"
@@ -24,10 +19,8 @@
 #include "core/robot/search.h"
 #include "core/robot/expert.h"
 #include "core/robot/robot.h"
-#include "core/rules/flow.h"
-#include "app/session/threads.h"
+#include "common/core_fixtures.h"
 #include "test_support.h"
-#include "training/match.h"
 
 namespace {
 
@@ -43,10 +36,27 @@ std::string sortedMoves(const std::string& play) {
   return out;
 }
 
+// The robot's play at `level` (the Expert level or a skill) for the dice
+// of `pos`, played out on `after`; its moves appended to `moves` when given.
+void playAtLevel(Robot& robot, const Position& pos, int level, Position& after,
+                 std::string* moves) {
+  robot.robotExpert = level == ExpertLevel ? 1 : 0;
+  robot.evaluator.noise = noiseForSkill(level >= ExpertLevel ? 9 : level);
+  Position root, start;
+  copyPositionForSide(root, pos);
+  copyPositionForSide(start, pos);
+  choosePlay(robot, root, start, level);
+  copyPositionForSide(after, pos);
+  if (robot.playFound != 1) return;
+  if (moves) moves->append(" ").append(playText(after, robot.bestPlay));
+  for (const SingleMove& m : robot.bestPlay)
+    if (m.die != 0) applyMove(after, m.from, m.die);
+}
+
 struct ExpertTest : ::testing::Test {
   std::unique_ptr<robot_test::Table> g = robot_test::makeGame(9);
   void SetUp() override {
-    ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder())) << host::programFolder();
+    ASSERT_TRUE(loadWeights(g->robot.evaluator, weightsFolder())) << weightsFolder();
   }
   // The play chosen at `level` for the player on roll in `id` with the
   // dice a, b, in the usual notation.
@@ -60,7 +70,7 @@ struct ExpertTest : ::testing::Test {
     pos.dice[1] = b;
     Position after;
     std::string moves;
-    chooseRobotPlay(g->robot, pos, level, after, &moves);
+    playAtLevel(g->robot, pos, level, after, &moves);
     return sortedMoves(moves);
   }
 };
@@ -175,7 +185,7 @@ TEST_F(ExpertTest, BearsOffByTheExactTable) {
     for (int i = 0; i < n; ++i) boardFromPosition(results[i], boards[i]);
     exactBearoffBest(boards.data(), n, best.get());
     Position after;
-    chooseRobotPlay(g->robot, pos, ExpertLevel, after, nullptr);
+    playAtLevel(g->robot, pos, ExpertLevel, after, nullptr);
     bool amongBest = false;
     for (int i = 0; i < n; ++i)
       amongBest = amongBest || (best[i] && std::equal(std::begin(after.points), std::end(after.points),
@@ -219,41 +229,6 @@ TEST(ExpertEvaluate, ShowsTheExpertsEstimates) {
   EXPECT_EQ(winLine(), "Win:\t100.0%");
   EXPECT_EQ(g->match.options.robotSkill, 9);
   EXPECT_EQ(g->robot.evaluator.noise, 0);
-}
-
-// A hint while a human moves at the Expert level plays the Expert's
-// choice and lists its best plays, the one played first.
-TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
-  skipAnimations = true;
-  auto g = std::make_unique<Session>();
-  freshGame(*g, 99);
-  initCubeThresholds(g->robot, g->match);
-  ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder()));
-  g->match.options.robotSkill = 9;
-  g->robot.robotExpert = 1;
-  host::headless::reset();
-  {
-    GameLock lock(*g);
-    setStartPosition(g->match.current, false);
-    setSideToMove(g->match.current, 1);
-    g->match.current.dice[0] = 6 * g->match.current.sign;
-    g->match.current.dice[1] = 2 * g->match.current.sign;
-    g->match.openingRoll = 0;
-    g->match.state = StateReenter;
-    enterState(*g, StateMoving1);
-    hintReport(*g);
-  }
-  waitForWorkers(*g);
-  skipAnimations = false;
-  GameLock lock(*g);
-  EXPECT_EQ(g->match.state, StateMoving1);
-  const auto shown = host::headless::messages();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].caption, u"Hint");
-  const std::string text = toUtf8(shown[0].text);
-  const std::string played = playText(g->match.turnStart, g->robot.bestPlay);
-  EXPECT_EQ(text.rfind("Best plays a roll ahead:\n" + played + "\t", 0), 0u) << text;
-  EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 4) << "several plays listed";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fixtures.h"
+#include "common/core_fixtures.h"
 #include "core/robot/fast_board.h"
 #include "core/robot/legal_plays.h"
 #include "core/formats/position_id.h"

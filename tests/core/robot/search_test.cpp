@@ -10,7 +10,6 @@
 
 #include "core/robot/net/evaluator.h"
 #include "core/robot/robot.h"
-#include "app/session/session.h"
 #include "core/rules/position.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "common/fixtures.h"
+#include "common/core_fixtures.h"
 #include "common/nets.h"
 #include "core/robot/net/evaluator.h"
 #include "core/robot/search.h"

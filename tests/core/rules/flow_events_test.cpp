@@ -2,12 +2,14 @@
 // leaves in the match, with no session, window or robot behind it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "common/fixtures.h"
+#include "common/core_fixtures.h"
 #include "core/rules/flow.h"
 #include "core/rules/game_end.h"
+#include "core/rules/random.h"
 
 namespace {
 
@@ -188,6 +190,55 @@ TEST(FlowEvents, GameOverWaitsForItsAnswerAndAnUnansweredBoxStartsNothing) {
       EXPECT_EQ(m.state, StateNoGame);
     else
       EXPECT_NE(m.state, StateNoGame);
+  }
+}
+
+TEST(FlowOnAMatch, OpeningRollIsNeverADoubleAndEitherSideMayBegin) {
+  Match m = freshMatch();
+  Recorder ev;
+  resetRandom(12345);
+  int starts[2] = {0, 0};
+  for (int i = 0; i < 300; ++i) {
+    startNewGame(m, ev);
+    ASSERT_TRUE(m.state == StateMoving0 || m.state == StateMoving1);
+    EXPECT_NE(m.current.dice[0], m.current.dice[1]);
+    EXPECT_EQ(m.current.dice[0] * m.current.sign > 0, true);
+    EXPECT_TRUE(m.openingRoll);
+    ++starts[m.current.side];
+  }
+  EXPECT_GT(starts[0], 100);
+  EXPECT_GT(starts[1], 100);
+}
+
+struct MayDoubleCase {
+  const char* what;
+  int matchLength, score0, cube;
+  bool crawford, cubeInUse;
+  bool expected;
+};
+
+TEST(FlowOnAMatch, MayDoubleTable) {
+  Match m = freshMatch();
+  const MayDoubleCase cases[] = {
+      {"money, centred cube", 0, 0, 0, false, true, true},
+      {"money, own cube", 0, 0, 2, false, true, true},
+      {"money, opponent's cube", 0, 0, -2, false, true, false},
+      {"cube not in use", 0, 0, 0, false, false, false},
+      {"Crawford game", 5, 0, 0, true, true, false},
+      {"one-point match", 1, 0, 0, false, true, false},
+      {"score plus cube reaches the length", 5, 4, 0, false, true, false},
+      {"score plus own cube reaches the length", 5, 3, 2, false, true, false},
+      {"score plus cube below the length", 5, 3, 0, false, true, true},
+  };
+  for (const auto& c : cases) {
+    setStartPosition(m.current, false);
+    setSideToMove(m.current, 0);
+    m.matchLength = static_cast<std::int16_t>(c.matchLength);
+    m.scores[0] = static_cast<std::int16_t>(c.score0);
+    m.current.cube = c.cube;
+    m.crawfordGame = c.crawford;
+    m.options.cubeInUse = c.cubeInUse;
+    EXPECT_EQ(mayDouble(m), c.expected) << c.what;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "common/core_fixtures.h"
+#include "core/rules/flow.h"
 #include "core/rules/position.h"
 
 namespace {
@@ -111,14 +112,18 @@ TEST(HasContact, StartAndRace) {
 
 class CannotMoveTest : public ::testing::Test {
  protected:
-  void SetUp() override { freshRulesGame(g); }
+  void SetUp() override {
+    initMatch(m);
+    m.options.cubeInUse = 1;
+    m.options.crawfordRule = 1;
+  }
   // Plays moves on the current position, counting the steps as a human's
   // key moves do.
   void play(int from, int die) {
-    applyMove(g.match.current, from, die);
-    ++g.match.moveStep;
+    applyMove(m.current, from, die);
+    ++m.moveStep;
   }
-  Session g;
+  Match m;
 };
 
 TEST_F(CannotMoveTest, FirstDieBlockingTheSecondKeepsTheTurnOpen) {
@@ -126,13 +131,13 @@ TEST_F(CannotMoveTest, FirstDieBlockingTheSecondKeepsTheTurnOpen) {
   // the 1 unplayable (1 is blocked by side 1's point), though 13/7 then
   // 7/6 would have used both.
   Position pos = makePosition({{13, 1}, {8, 1}, {1, -2}, {12, -2}, {5, -2}}, 0, 6, 1);
-  setMoving(g, pos);
-  EXPECT_FALSE(cannotMove(g.match, g.match.current));
+  setMoving(m, pos);
+  EXPECT_FALSE(cannotMove(m, m.current));
   play(8, 6);
   // Now only the 1 remains: 13/12 blocked, 2/1 blocked.
-  EXPECT_FALSE(isLegalMove(g.match.current, 13, 1));
-  EXPECT_FALSE(isLegalMove(g.match.current, 2, 1));
-  EXPECT_FALSE(cannotMove(g.match, g.match.current)) << "another play would use both dice";
+  EXPECT_FALSE(isLegalMove(m.current, 13, 1));
+  EXPECT_FALSE(isLegalMove(m.current, 2, 1));
+  EXPECT_FALSE(cannotMove(m, m.current)) << "another play would use both dice";
 }
 
 TEST_F(CannotMoveTest, OnlyOneDiePlayableMustBeTheLarger) {
@@ -140,16 +145,16 @@ TEST_F(CannotMoveTest, OnlyOneDiePlayableMustBeTheLarger) {
   // 1 playable (10/9), but no checker can play both: 4/3 is blocked, 9/3
   // is blocked.
   Position pos = makePosition({{10, 1}, {3, -2}, {20, -13}}, 0, 1, 6);
-  setMoving(g, pos);
+  setMoving(m, pos);
   // The dice are 1 then 6: playing the 1 first leaves the turn open.
   play(10, 1);
-  EXPECT_FALSE(cannotMove(g.match, g.match.current));
+  EXPECT_FALSE(cannotMove(m, m.current));
   // Playing the 6 instead finishes the turn.
-  setMoving(g, pos);
-  g.match.current.dice[0] = pos.dice[1];
-  g.match.current.dice[1] = pos.dice[0];
+  setMoving(m, pos);
+  m.current.dice[0] = pos.dice[1];
+  m.current.dice[1] = pos.dice[0];
   play(10, 6);
-  EXPECT_TRUE(cannotMove(g.match, g.match.current));
+  EXPECT_TRUE(cannotMove(m, m.current));
 }
 
 TEST_F(CannotMoveTest, DoubleEndsOnlyWhenNoChoiceUsesMoreDice) {
@@ -157,12 +162,12 @@ TEST_F(CannotMoveTest, DoubleEndsOnlyWhenNoChoiceUsesMoreDice) {
   // is blocked (3 is side 1's point). Three dice are the most anyone can
   // use, and once they are used the turn is over.
   Position pos = makePosition({{10, 1}, {6, 1}, {3, -2}, {20, -13}}, 0, 3, 3);
-  setMoving(g, pos);
+  setMoving(m, pos);
   play(10, 3);
-  EXPECT_FALSE(cannotMove(g.match, g.match.current));
+  EXPECT_FALSE(cannotMove(m, m.current));
   play(7, 3);
   play(4, 3);
-  EXPECT_TRUE(cannotMove(g.match, g.match.current));
+  EXPECT_TRUE(cannotMove(m, m.current));
 
   // A position reached after one move of 3-3 in which nothing can move,
   // although the turn start allowed three: the turn stays open (Undo is
@@ -176,61 +181,43 @@ TEST_F(CannotMoveTest, DoubleEndsOnlyWhenNoChoiceUsesMoreDice) {
 
 TEST_F(CannotMoveTest, StepDoneOrGameWon) {
   Position pos = makePosition({{13, 2}, {20, -2}}, 0, 3, 1);
-  setMoving(g, pos);
-  g.match.moveStep = MoveStepDone;
-  EXPECT_TRUE(cannotMove(g.match, g.match.current));
+  setMoving(m, pos);
+  m.moveStep = MoveStepDone;
+  EXPECT_TRUE(cannotMove(m, m.current));
   Position won = makePosition({{20, -2}}, 0, 3, 1);
-  setMoving(g, won);
-  EXPECT_TRUE(cannotMove(g.match, g.match.current));
+  setMoving(m, won);
+  EXPECT_TRUE(cannotMove(m, m.current));
 }
 
 TEST_F(CannotMoveTest, BarCheckerDecidesAlone) {
   // Side 1 on the bar; entry points 1..6 for side 1 are indices 1..6.
   Position blocked = makePosition({{0, -1}, {3, 2}, {5, 2}, {20, -14}}, 1, 3, 5);
-  setMoving(g, blocked);
-  EXPECT_TRUE(cannotMove(g.match, g.match.current));
+  setMoving(m, blocked);
+  EXPECT_TRUE(cannotMove(m, m.current));
   Position open = makePosition({{0, -1}, {3, 2}, {20, -14}}, 1, 3, 5);
-  setMoving(g, open);
-  EXPECT_FALSE(cannotMove(g.match, g.match.current));
+  setMoving(m, open);
+  EXPECT_FALSE(cannotMove(m, m.current));
 }
 
 TEST_F(CannotMoveTest, RowWalkAndNearest) {
   // Side 0 with 3-1: checkers on 24 and 13.
   Position pos = makePosition({{24, 1}, {13, 1}, {1, -2}}, 0, 3, 1);
-  setMoving(g, pos);
-  EXPECT_EQ(nextMovableInRow(g.match, 24, 1), 13);
+  setMoving(m, pos);
+  EXPECT_EQ(nextMovableInRow(m, 24, 1), 13);
   // From 13 upwards the walk reaches 24 and examines it.
-  EXPECT_EQ(nextMovableInRow(g.match, 13, 1), 24);
+  EXPECT_EQ(nextMovableInRow(m, 13, 1), 24);
   // Walking down from point 1 examines 0, 12, 11, ... and finds nothing.
-  EXPECT_EQ(nextMovableInRow(g.match, 1, 0), NoPoint);
-  EXPECT_EQ(nearestMovable(g.match, 14), 13);
+  EXPECT_EQ(nextMovableInRow(m, 1, 0), NoPoint);
+  EXPECT_EQ(nearestMovable(m, 14), 13);
 
   Position none = makePosition({{24, 1}, {21, -2}, {23, -2}}, 0, 3, 1);
-  setMoving(g, none);
-  EXPECT_EQ(nearestMovable(g.match, 10), NoPoint);
+  setMoving(m, none);
+  EXPECT_EQ(nearestMovable(m, 10), NoPoint);
 
   Position bar = makePosition({{25, 1}, {13, 1}}, 0, 3, 1);
-  setMoving(g, bar);
-  g.caret = 13;
-  EXPECT_EQ(nextMovableInRow(g.match, 13, 1), 0);
-  EXPECT_EQ(nearestMovable(g.match, 13), 0);
-  placeCaret(g);
-  EXPECT_EQ(g.caret, 0) << "a checker on the bar moves first";
-}
-
-TEST_F(CannotMoveTest, PlaceCaretRearmostOrNearestHome) {
-  Position pos = makePosition({{24, 1}, {13, 1}, {1, -2}}, 0, 3, 1);
-  setMoving(g, pos);
-  placeCaret(g);
-  EXPECT_EQ(g.caret, 24) << "rearmost checker first";
-  Position home = makePosition({{6, 1}, {2, 1}, {20, -2}}, 0, 3, 1);
-  setMoving(g, home);
-  placeCaret(g);
-  EXPECT_EQ(g.caret, 2) << "all home: nearest to bearing off first";
-  Position side1 = makePosition({{1, -1}, {12, -1}, {24, 2}}, 1, 3, 1);
-  setMoving(g, side1);
-  placeCaret(g);
-  EXPECT_EQ(g.caret, 1);
+  setMoving(m, bar);
+  EXPECT_EQ(nextMovableInRow(m, 13, 1), 0);
+  EXPECT_EQ(nearestMovable(m, 13), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Games for the rules tests.
+// Sessions for the tests of the flow and of the game's end.
 #pragma once
 
 #include "common/fixtures.h"
@@ -12,9 +12,4 @@ inline void freshRulesGame(Session& g) {
 
 // Puts `pos` on the board as the position just rolled, in the moving state
 // of its side.
-inline void setMoving(Session& g, const Position& pos) {
-  g.match.current = pos;
-  copyPositionForSide(g.match.turnStart, pos);
-  g.match.moveStep = 0;
-  g.match.state = pos.side == 0 ? StateMoving0 : StateMoving1;
-}
+inline void setMoving(Session& g, const Position& pos) { setMoving(g.match, pos); }

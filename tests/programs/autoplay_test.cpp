@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +14,8 @@
 #include "app/session/storage.h"
 #include "core/formats/game_file.h"
 #include "common/file_size_limit.h"
-#include "fixture.h"
+#include "app/session/fixture.h"
+#include "common/fifo_rescue.h"
 
 namespace {
 
@@ -139,6 +142,25 @@ TEST(Autoplay, ALongRunWithASkillPerSideKeepsNoRecordPerTurn) {
   watcher.join();
   ASSERT_EQ(r.code, 0) << r.text;
   EXPECT_LE(mostHeld, 3u);
+}
+
+// autoplay --save refuses a target that is not a regular file before it
+// plays, and says so; the target is left as it was.
+TEST(Autoplay, RefusesToSaveOverSpecialFiles) {
+  TempFolder folder;
+  const std::string fifo = folder.file("fifo.nvr");
+  ASSERT_TRUE(makeFifo(fifo));
+  ASSERT_EQ(symlink("/dev/null", folder.file("null.nvr").c_str()), 0);
+  for (const std::string& target : {fifo, folder.file("null.nvr"), std::string("/dev/null")}) {
+    SCOPED_TRACE(target);
+    FifoRescue rescue(fifo);
+    std::ostringstream out;
+    EXPECT_EQ(runAutoplay({"autoplay", "--games", "1", "--folder", folder.path(), "--save", target}, out),
+              ExitFailed);
+    EXPECT_EQ(out.str(), "error: " + target + " is not a regular file; it is not replaced\n");
+    EXPECT_FALSE(rescue.rescued());
+  }
+  EXPECT_TRUE(isFifo(fifo));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "core/rules/flow.h"
 #include "core/rules/position.h"
 #include "app/session/threads.h"
-#include "test_support.h"
+#include "core/robot/test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
+#include "rules_fixture.h"
 #include "core/rules/game_end.h"
 #include "app/session/threads.h"
 
@@ -52,20 +52,6 @@ class FlowTest : public ::testing::Test {
   Session g;
 };
 
-TEST_F(FlowTest, OpeningRollIsNeverADoubleAndEitherSideMayBegin) {
-  int starts[2] = {0, 0};
-  for (int i = 0; i < 300; ++i) {
-    startNewGame(g);
-    ASSERT_TRUE(g.match.state == StateMoving0 || g.match.state == StateMoving1);
-    EXPECT_NE(g.match.current.dice[0], g.match.current.dice[1]);
-    EXPECT_EQ(g.match.current.dice[0] * g.match.current.sign > 0, true);
-    EXPECT_TRUE(g.match.openingRoll);
-    ++starts[g.match.current.side];
-  }
-  EXPECT_GT(starts[0], 100);
-  EXPECT_GT(starts[1], 100);
-}
-
 TEST_F(FlowTest, HumanOnRollWithCubeSeesDoubleAndAutoRollRollsWithout) {
   Position start;
   setStartPosition(start, false);
@@ -88,37 +74,6 @@ TEST_F(FlowTest, HumanOnRollWithCubeSeesDoubleAndAutoRollRollsWithout) {
   start.cube = 0;
   onRoll(g, start);
   EXPECT_EQ(g.match.state, StateMoving0);
-}
-
-struct MayDoubleCase {
-  const char* what;
-  int matchLength, score0, cube;
-  bool crawford, cubeInUse;
-  bool expected;
-};
-
-TEST_F(FlowTest, MayDoubleTable) {
-  const MayDoubleCase cases[] = {
-      {"money, centred cube", 0, 0, 0, false, true, true},
-      {"money, own cube", 0, 0, 2, false, true, true},
-      {"money, opponent's cube", 0, 0, -2, false, true, false},
-      {"cube not in use", 0, 0, 0, false, false, false},
-      {"Crawford game", 5, 0, 0, true, true, false},
-      {"one-point match", 1, 0, 0, false, true, false},
-      {"score plus cube reaches the length", 5, 4, 0, false, true, false},
-      {"score plus own cube reaches the length", 5, 3, 2, false, true, false},
-      {"score plus cube below the length", 5, 3, 0, false, true, true},
-  };
-  for (const auto& c : cases) {
-    setStartPosition(g.match.current, false);
-    setSideToMove(g.match.current, 0);
-    g.match.matchLength = static_cast<std::int16_t>(c.matchLength);
-    g.match.scores[0] = static_cast<std::int16_t>(c.score0);
-    g.match.current.cube = c.cube;
-    g.match.crawfordGame = c.crawford;
-    g.match.options.cubeInUse = c.cubeInUse;
-    EXPECT_EQ(mayDouble(g.match), c.expected) << c.what;
-  }
 }
 
 TEST_F(FlowTest, HumanTakeDoublesTheCubeAndTheDoublerRolls) {

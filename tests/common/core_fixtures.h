@@ -1,0 +1,74 @@
+// Positions for the tests of the core: built from point counts, with no
+// game, host or session around them.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "core/rules/match.h"
+#include "core/rules/position.h"
+
+// No checkers anywhere, none borne off; `side` to move.
+inline Position emptyPosition(int side) {
+  Position pos;
+  std::memset(&pos, 0, sizeof pos);
+  resetPositionCaches(pos);
+  setSideToMove(pos, side);
+  return pos;
+}
+
+// A position from (index, signed count) pairs, positive for side 0, with
+// `side` to move and the dice given as face values (0: not rolled); every
+// checker not on the board counts as borne off. `counts` is any range of
+// two-member records, so that tables of cases can hold their own.
+template <class Counts>
+Position makePosition(const Counts& counts, int side, int die1 = 0, int die2 = 0) {
+  Position pos = emptyPosition(side);
+  int on[2] = {0, 0};
+  for (auto [index, count] : counts) {
+    pos.points[index] = static_cast<std::int16_t>(count);
+    if (count > 0) on[0] += count;
+    if (count < 0) on[1] -= count;
+  }
+  pos.borneOff[0] = static_cast<std::int16_t>(15 - on[0]);
+  pos.borneOff[1] = static_cast<std::int16_t>(15 - on[1]);
+  pos.dice[0] = die1 * pos.sign;
+  pos.dice[1] = die2 * pos.sign;
+  return pos;
+}
+
+inline Position makePosition(std::initializer_list<std::pair<int, int>> counts, int side,
+                             int die1 = 0, int die2 = 0) {
+  return makePosition<std::initializer_list<std::pair<int, int>>>(counts, side, die1, die2);
+}
+
+// The starting position with `side` to move and the given dice.
+inline Position startPosition(int side, int die1 = 0, int die2 = 0) {
+  Position pos;
+  std::memset(&pos, 0, sizeof pos);
+  setStartPosition(pos, false);
+  setSideToMove(pos, side);
+  pos.dice[0] = die1 * pos.sign;
+  pos.dice[1] = die2 * pos.sign;
+  return pos;
+}
+
+// Puts `pos` on a match's board as the position just rolled, in the moving
+// state of its side.
+inline void setMoving(Match& m, const Position& pos) {
+  m.current = pos;
+  copyPositionForSide(m.turnStart, pos);
+  m.moveStep = 0;
+  m.state = pos.side == 0 ? StateMoving0 : StateMoving1;
+}
+
+// The folder of the shipped weight files: the one the test runner names,
+// else the copy in the build tree.
+inline std::string weightsFolder() {
+  const char* named = std::getenv("NUVRA_PROGRAM_FOLDER");
+  return named && *named ? named : NUVRA_BINARY_DIR "/data";
+}

@@ -1,0 +1,2 @@
+// The fontconfig suppressions for this program.
+#include "common/sanitizers.h"
