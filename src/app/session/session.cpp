@@ -17,7 +17,6 @@
 #include "core/rules/text.h"
 #include "core/rules/unicode.h"
 
-Session game;
 
 namespace {
 

@@ -54,9 +54,6 @@ struct Session {
   // Threads: see app/session/threads.h for the lock that guards this record.
 };
 
-// The one session of the program (going away: each program will own its
-// session).
-extern Session game;
 
 // The session as it is before the first game is chosen.
 void initGame(Session& game);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "app/session/session.h"
@@ -41,6 +42,9 @@ bool samePoints(const Position& a, const Position& b) {
 
 class GameFileTest : public ::testing::Test {
  protected:
+  std::unique_ptr<Session> owned_ = std::make_unique<Session>();
+  Session& game = *owned_;
+
   void SetUp() override {
     initGame(game);
     setDefaultOptions(game, viewOptions);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <memory>
 #include <sstream>
 
 #include "app/session/session.h"
@@ -55,6 +56,8 @@ TEST(SpecialFiles, OpeningsRefuseAnythingButARegularFile) {
 
 TEST(SpecialFiles, GameFilesAndTheLogTakeAFifoAsMissing) {
   TempFolder folder;
+  const std::unique_ptr<Session> owned = std::make_unique<Session>();
+  Session& game = *owned;
   initGame(game);
   game.logFile = host::InvalidFile;
   const std::string saved = folder.file("game.nvr");
