@@ -16,6 +16,7 @@
 #include "core/rules/random.h"
 #include "common/temp_folder.h"
 #include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/play.h"
 #include "training/match.h"
 #include "programs/nuvra-engine/help.h"
 #include "platform/platform.h"

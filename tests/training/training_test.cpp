@@ -19,7 +19,7 @@
 #include "common/temp_folder.h"
 #include "core/robot/bearoff.h"
 #include "training/bearoff_choices.h"
-#include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/train.h"
 #include "core/robot/fast_board.h"
 #include "core/robot/legal_plays.h"
 #include "core/robot/lookahead.h"

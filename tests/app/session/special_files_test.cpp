@@ -12,7 +12,7 @@
 
 #include "app/session/session.h"
 #include "common/fifo_rescue.h"
-#include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/autoplay.h"
 #include "app/session/storage.h"
 #include "core/formats/game_file.h"
 #include "app/session/match_record.h"

@@ -22,7 +22,7 @@
 #include "app/view/layout.h"
 #include "app/view/paint.h"
 #include "app/view/pixels.h"
-#include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/snapshot.h"
 #include "platform/platform.h"
 #include "core/rules/flow.h"
 #include "app/shell/globals.h"
