@@ -58,7 +58,7 @@ struct Settings {
   bool nackgammon = false;
   bool resigns = false;
   bool log = false;
-  std::uint64_t seed = 1;
+  long long seed = 1;
   std::string folder;
   std::string save;
 };
@@ -72,7 +72,7 @@ bool parseSettings(const EngineArgs& args, Settings& s, std::string& error) {
       number<int>("--skill", s.skill[0], 0, 9, lenient, &s.skill[1]),
       number<int>("--skill0", s.skill[0], 0, 9, lenient),
       number<int>("--skill1", s.skill[1], 0, 9, lenient),
-      number<std::uint64_t>("--seed", s.seed, 0, 2147483647, lenient),
+      number<long long>("--seed", s.seed, 0, 2147483647, lenient),
       text("--folder", s.folder),
       text("--save", s.save),
       flag("--cube", s.cube),
@@ -567,7 +567,7 @@ int runAutoplay(const EngineArgs& args, std::ostream& out) {
   // As at the game's start: saves killed halfway left temporary files.
   host::removeStaleTemporaryFiles(s.folder);
   host::headless::reset();
-  resetRandom(s.seed);
+  resetRandom(static_cast<std::uint64_t>(s.seed));
   host::headless::setTickCount(static_cast<std::uint32_t>(s.seed));
   // The run's own session, apart from the window's.
   auto game = std::make_unique<Session>();

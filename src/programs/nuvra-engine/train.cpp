@@ -19,12 +19,11 @@ constexpr double MaxRate = 1.0;
 bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
   // Above zero: the smallest positive value and up.
   constexpr double AboveZero = std::numeric_limits<double>::denorm_min();
-  constexpr long long Any = std::numeric_limits<long long>::max();
   int benchOnly = o.benchOnly ? 1 : 0;
   int benchPlayer = static_cast<int>(o.benchPlayer);
   int allPairs = o.ranking.allPairs ? 1 : 0;
   const std::vector<Option> options = {
-      number<long long>("--games", o.games, 0, Any),
+      number<long long>("--games", o.games, 0),
       number<int>("--threads", o.threads, 1, 64),
       number<std::uint64_t>("--seed", o.seed),
       text("--out", o.out),
@@ -36,13 +35,13 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       number<double>("--alpha-end", o.alphaEnd, AboveZero, MaxRate),
       number<long long>("--progress-every", o.progressEvery),
       number<int>("--bearoff-per-round", o.bearoffPerRound, 0),
-      number<long long>("--bearoff-only", o.bearoffOnly, 0, Any),
+      number<long long>("--bearoff-only", o.bearoffOnly, 0),
       number<double>("--rank", o.rank, 0.0, 10.0),
       number<int>("--rank-keep", o.ranking.keep, 2, MaxLookedAt),
       number<double>("--explore", o.explore, 0.0, 1.0),
       number<double>("--rank-window", o.ranking.window, 0.0, 3.0),
       named("--rank-pairs", allPairs, {{"chosen", 0}, {"all", 1}}),
-      number<long long>("--bearoff-choices", o.bearoffChoices, 0, Any),
+      number<long long>("--bearoff-choices", o.bearoffChoices, 0),
       number<int>("--choices-per-round", o.choicesPerRound, 0),
       number<double>("--choice-margin", o.choice.margin, 0.0, 10.0),
       number<double>("--choice-tolerance", o.choice.sameChance, 0.0, 1.0),
