@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/session/session.h"
-#include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/autoplay.h"
 #include "app/session/storage.h"
 #include "core/formats/game_file.h"
 #include "common/file_size_limit.h"

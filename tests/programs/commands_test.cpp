@@ -16,6 +16,7 @@
 #include "core/rules/random.h"
 #include "common/temp_folder.h"
 #include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/play.h"
 #include "training/match.h"
 #include "programs/nuvra-engine/help.h"
 #include "platform/platform.h"
@@ -81,6 +82,8 @@ TEST(EngineCommands, BadInputGetsOneErrorLineAndExitCodeTwo) {
       "bench now",
       "frobnicate",
       "autoplay --games 0",
+      "autoplay --games=5",  // autoplay's options take their value apart
+      "snapshot /nonexistent/out.png 4HPwATDgc/ABMA --crawford=1",  // a flag takes none
       "snapshot",
       "train --games 10abc",
       // A finished game is not a position to play or estimate.

@@ -20,7 +20,7 @@
 #include "common/temp_folder.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "platform/platform.h"
-#include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/snapshot.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/temp_folder.h"
-#include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/train.h"
 
 namespace {
 

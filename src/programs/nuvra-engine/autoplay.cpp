@@ -33,8 +33,8 @@
 #include "core/rules/random.h"
 #include "app/session/animation.h"
 #include "app/view/layout.h"
-#include "programs/nuvra-engine/engine.h"
-#include "programs/nuvra-engine/numbers.h"
+#include "programs/nuvra-engine/autoplay.h"
+#include "programs/nuvra-engine/arguments.h"
 #include "app/session/match_record.h"
 #include "app/session/storage.h"
 #include "core/formats/game_file.h"
@@ -58,69 +58,36 @@ struct Settings {
   bool nackgammon = false;
   bool resigns = false;
   bool log = false;
-  std::uint64_t seed = 1;
+  long long seed = 1;
   std::string folder;
   std::string save;
 };
 
 bool parseSettings(const EngineArgs& args, Settings& s, std::string& error) {
-  bool matchesChosen = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto number = [&](long lo, long hi, long& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      auto v = readNumber<long>(args[++i], lo, hi, NumberLead::Lenient);
-      if (!v) {
-        error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi);
-        return false;
-      }
-      out = *v;
-      return true;
-    };
-    long v = 0;
-    if (a == "--games") {
-      if (!number(1, 10000000, v)) return false;
-      s.games = static_cast<int>(v);
-    } else if (a == "--matches") {
-      if (!number(1, 1000000, v)) return false;
-      s.matches = static_cast<int>(v);
-      matchesChosen = true;
-    } else if (a == "--length") {
-      if (!number(1, 99, v)) return false;
-      s.length = static_cast<int>(v);
-    } else if (a == "--skill" || a == "--skill0" || a == "--skill1") {
-      if (!number(0, 9, v)) return false;
-      if (a != "--skill1") s.skill[0] = static_cast<int>(v);
-      if (a != "--skill0") s.skill[1] = static_cast<int>(v);
-    } else if (a == "--seed") {
-      if (!number(0, 2147483647, v)) return false;
-      s.seed = static_cast<std::uint64_t>(v);
-    } else if (a == "--folder" || a == "--save") {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      (a == "--folder" ? s.folder : s.save) = args[++i];
-    } else if (a == "--cube") {
-      s.cube = true;
-    } else if (a == "--crawford") {
-      s.crawford = true;
-    } else if (a == "--jacoby") {
-      s.jacoby = true;
-    } else if (a == "--nackgammon") {
-      s.nackgammon = true;
-    } else if (a == "--resigns") {
-      s.resigns = true;
-    } else if (a == "--log") {
-      s.log = true;
-    } else {
-      error = "unknown option " + a;
-      return false;
-    }
+  constexpr NumberLead lenient = NumberLead::Lenient;
+  const std::vector<Option> options = {
+      number<int>("--games", s.games, 1, 10000000, lenient),
+      number<int>("--matches", s.matches, 1, 1000000, lenient),
+      number<int>("--length", s.length, 1, 99, lenient),
+      number<int>("--skill", s.skill[0], 0, 9, lenient, &s.skill[1]),
+      number<int>("--skill0", s.skill[0], 0, 9, lenient),
+      number<int>("--skill1", s.skill[1], 0, 9, lenient),
+      number<long long>("--seed", s.seed, 0, 2147483647, lenient),
+      text("--folder", s.folder),
+      text("--save", s.save),
+      flag("--cube", s.cube),
+      flag("--crawford", s.crawford),
+      flag("--jacoby", s.jacoby),
+      flag("--nackgammon", s.nackgammon),
+      flag("--resigns", s.resigns),
+      flag("--log", s.log),
+  };
+  const ArgumentsRead read = readArguments(args, 1, options, Spelling::Separate);
+  if (!read.ok()) {
+    error = read.error;
+    return false;
   }
+  const bool matchesChosen = read.gave("--matches");
   if (s.games > 0 && matchesChosen) {
     error = "choose --games or --matches, not both";
     return false;
@@ -600,7 +567,7 @@ int runAutoplay(const EngineArgs& args, std::ostream& out) {
   // As at the game's start: saves killed halfway left temporary files.
   host::removeStaleTemporaryFiles(s.folder);
   host::headless::reset();
-  resetRandom(s.seed);
+  resetRandom(static_cast<std::uint64_t>(s.seed));
   host::headless::setTickCount(static_cast<std::uint32_t>(s.seed));
   // The run's own session, apart from the window's.
   auto game = std::make_unique<Session>();

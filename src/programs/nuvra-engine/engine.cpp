@@ -1,6 +1,10 @@
 // The commands of nuvra-engine by name.
 #include "programs/nuvra-engine/engine.h"
+#include "programs/nuvra-engine/autoplay.h"
 #include "programs/nuvra-engine/help.h"
+#include "programs/nuvra-engine/play.h"
+#include "programs/nuvra-engine/snapshot.h"
+#include "programs/nuvra-engine/train.h"
 
 int runEngineCommand(const EngineArgs& args, std::ostream& out) {
   if (args.empty()) return ExitOk;

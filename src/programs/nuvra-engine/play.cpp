@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@
 #include "core/rules/random.h"
 #include "core/robot/bearoff.h"
 #include "training/bearoff_choices.h"
-#include "programs/nuvra-engine/engine.h"
-#include "programs/nuvra-engine/numbers.h"
+#include "programs/nuvra-engine/play.h"
+#include "programs/nuvra-engine/arguments.h"
 #include "core/robot/fast_board.h"
 #include "core/robot/legal_plays.h"
 #include "core/robot/lookahead.h"
@@ -78,14 +79,14 @@ bool readPosition(const std::string& id, Position& pos, std::ostream& out) {
 }
 
 bool readDice(const EngineArgs& args, size_t at, Position& pos, std::ostream& out) {
-  long long d[2];
+  std::optional<int> d[2];
   for (int k = 0; k < 2; ++k)
-    if (!readNumber(args[at + k], d[k], 1, 6)) {
+    if (!(d[k] = readNumber<int>(args[at + k], 1, 6))) {
       out << "error: die must be 1 to 6: " << args[at + k] << std::endl;
       return false;
     }
-  pos.dice[0] = static_cast<int>(d[0]) * pos.sign;
-  pos.dice[1] = static_cast<int>(d[1]) * pos.sign;
+  pos.dice[0] = *d[0] * pos.sign;
+  pos.dice[1] = *d[1] * pos.sign;
   return true;
 }
 
@@ -142,39 +143,41 @@ int cmdEval(const EngineArgs& args, std::ostream& out) {
 
 int cmdSet(const EngineArgs& args, std::ostream& out) {
   if (!wantArgs(args, 3, "set skill N|expert | set seed N", out)) return ExitBadInput;
-  long long v;
-  if (args[1] == "skill" && args[2] == "expert") {
-    engineSkill = ExpertLevel;
-    // The Expert's exact bear-off table takes a second or two to build:
-    // built now in the background, the first bear-off decision needn't wait.
-    prepareExpert();
-  } else if (args[1] == "skill") {
-    if (!readNumber(args[2], v, 0, 9)) {
-      out << "error: skill must be 0 to 9 or expert: " << args[2] << std::endl;
+  const std::string& value = args[2];
+  if (args[1] == "skill") {
+    int skill = 0;
+    if (!readValue(named("skill", skill, {{"expert", ExpertLevel}}, 0, 9), value)) {
+      out << "error: skill must be 0 to 9 or expert: " << value << std::endl;
       return ExitBadInput;
     }
-    engineSkill = static_cast<int>(v);
+    engineSkill = skill;
+    // The Expert's exact bear-off table takes a second or two to build:
+    // built now in the background, the first bear-off decision needn't wait.
+    if (skill == ExpertLevel) prepareExpert();
   } else if (args[1] == "candidates") {
     // The Expert's look-ahead, for measuring other settings than the
     // game's: how many of the best plays at one ply it looks at...
-    if (!readNumber(args[2], v, 1, MaxLookedAt)) {
-      out << "error: candidates must be 1 to " << MaxLookedAt << ": " << args[2] << std::endl;
+    const std::optional<int> candidates = readNumber<int>(value, 1, MaxLookedAt);
+    if (!candidates) {
+      out << "error: candidates must be 1 to " << MaxLookedAt << ": " << value << std::endl;
       return ExitBadInput;
     }
-    expertCandidates = static_cast<int>(v);
+    expertCandidates = *candidates;
   } else if (args[1] == "margin") {
     // ... and how far below the best, in hundredths of a point.
-    if (!readNumber(args[2], v, 0, 300)) {
-      out << "error: margin must be 0 to 300 hundredths: " << args[2] << std::endl;
+    const std::optional<int> margin = readNumber<int>(value, 0, 300);
+    if (!margin) {
+      out << "error: margin must be 0 to 300 hundredths: " << value << std::endl;
       return ExitBadInput;
     }
-    expertMargin = static_cast<double>(v) / 100.0;
+    expertMargin = static_cast<double>(*margin) / 100.0;
   } else if (args[1] == "seed") {
-    if (!readNumber(args[2], v, 0, 999999999999999999LL)) {
-      out << "error: seed must be a number from 0: " << args[2] << std::endl;
+    const std::optional<long long> seed = readNumber<long long>(value, 0, 999999999999999999LL);
+    if (!seed) {
+      out << "error: seed must be a number from 0: " << value << std::endl;
       return ExitBadInput;
     }
-    resetRandom(static_cast<std::uint64_t>(v));
+    resetRandom(static_cast<std::uint64_t>(*seed));
   } else {
     out << "error: unknown setting " << args[1] << std::endl;
     return ExitBadInput;
@@ -279,12 +282,13 @@ int cmdBench(const EngineArgs& args, std::ostream& out) {
 // expected rolls, and by how much the other plays fall short.
 int cmdBearoff(const EngineArgs& args, std::ostream& out) {
   long long trials = 10000;
-  bool close = args.size() == 3 && args[2] == "close";
-  if (args.size() > 3 || (args.size() == 3 && !close) ||
-      (args.size() >= 2 && !readNumber(args[1], trials, 1, 10000000))) {
+  const bool close = args.size() == 3 && args[2] == "close";
+  const std::optional<long long> asked = args.size() >= 2 ? readNumber<long long>(args[1], 1, 10000000) : trials;
+  if (args.size() > 3 || (args.size() == 3 && !close) || !asked) {
     out << "error: usage: bearoff [N [close]]" << std::endl;
     return ExitBadInput;
   }
+  trials = *asked;
   if (!prepareRobot(out)) return ExitFailed;
   const BearoffTable& table = bearoffTable();
   std::uint64_t state = 0x5EED0FF;

@@ -21,6 +21,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,43 +33,14 @@
 #include "app/view/colours.h"
 #include "app/view/layout.h"
 #include "app/view/paint.h"
-#include "programs/nuvra-engine/engine.h"
-#include "programs/nuvra-engine/numbers.h"
+#include "programs/nuvra-engine/snapshot.h"
+#include "programs/nuvra-engine/arguments.h"
 #include "core/formats/position_id.h"
 #include "platform/platform.h"
 #include "core/rules/flow.h"
 #include "platform/cairo/cairo_canvas.h"
 
 namespace {
-
-// "A<sep>B<sep>..." into exactly `n` integers.
-bool parseList(const std::string& text, char sep, int n, int* values) {
-  std::size_t start = 0;
-  for (int i = 0; i < n; ++i) {
-    std::size_t stop = text.find(sep, start);
-    if ((stop == std::string::npos) != (i == n - 1)) return false;
-    if (!readNumber(text.substr(start, stop - start), values[i])) return false;
-    start = stop + 1;
-  }
-  return true;
-}
-
-bool parseScheme(const std::string& text, int& scheme) {
-  static const char* names[] = {"classic", "contemporary", "wood", "blues", "pinks"};
-  for (int i = 0; i < 5; ++i)
-    if (text == names[i]) {
-      scheme = SchemeClassic + i;
-      return true;
-    }
-  return readNumber(text, scheme) && scheme >= SchemeClassic && scheme <= SchemePinks;
-}
-
-// A checker or the cube in flight: anywhere on a picture of the largest
-// size or a picture's width beyond, so that the painter's sums stay small.
-bool onCanvas(const int xy[2]) {
-  constexpr int Reach = 2 * 4096;
-  return xy[0] >= -Reach && xy[0] <= Reach && xy[1] >= -Reach && xy[1] <= Reach;
-}
 
 // The marker's place: a point, a bar or a place of the cube, and a slot of
 // a stack of at most fifteen.
@@ -95,7 +67,7 @@ struct Request {
   int matchLength = 0;
   int scores[2] = {0, 0};
   bool crawford = false;
-  bool cubeInUse = true;
+  bool noCube = false;
   int moving[2] = {0, 0};
   int marker[2] = {0, 0};
   int cubeMoving[2] = {0, 0};
@@ -110,78 +82,57 @@ struct Request {
 std::string parseRequest(const EngineArgs& args, Request& r) {
   if (args.size() < 2) return "usage: snapshot OUT.png [ID] [options]";
   r.out = args[1];
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const std::size_t eq = a.find('=');
-    const std::string key = a.substr(0, eq);
-    const std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
-    bool ok = true;
-    if (a.rfind("--", 0) != 0) {
-      ok = r.id.empty();
-      r.id = a;
-    } else if (key == "--points") {
-      ok = parseList(value, ',', 26, r.counts);
-      r.haveCounts = true;
-    } else if (key == "--side") {
-      ok = readNumber(value, r.side) && (r.side == 0 || r.side == 1);
-    } else if (key == "--dice") {
-      ok = parseList(value, ',', 2, r.dice) && r.dice[0] >= 1 && r.dice[0] <= 6 &&
-           r.dice[1] >= 1 && r.dice[1] <= 6;
-    } else if (key == "--cube") {
-      ok = readNumber(value, r.cube) && r.cube >= -4096 && r.cube <= 4096;
-    } else if (key == "--state") {
-      ok = readNumber(value, r.state);
-    } else if (key == "--move-step") {
-      ok = readNumber(value, r.moveStep);
-    } else if (key == "--caret") {
-      ok = readNumber(value, r.caret);
-    } else if (key == "--status") {
-      r.status = value;
-      for (char& ch : r.status)
-        if (ch == '_') ch = ' ';
-    } else if (key == "--match") {
-      ok = readNumber(value, r.matchLength) && r.matchLength >= 0 && r.matchLength < 100;
-    } else if (key == "--score") {
-      ok = parseList(value, ',', 2, r.scores);
-    } else if (a == "--crawford") {
-      r.crawford = true;
-    } else if (a == "--no-cube") {
-      r.cubeInUse = false;
-    } else if (key == "--moving") {
-      ok = parseList(value, ',', 2, r.moving) && onCanvas(r.moving);
-    } else if (key == "--marker") {
-      ok = parseList(value, ',', 2, r.marker) && isAnchor(r.marker);
-    } else if (key == "--cube-moving") {
-      ok = parseList(value, ',', 2, r.cubeMoving) && onCanvas(r.cubeMoving);
-    } else if (key == "--size") {
-      ok = parseList(value, 'x', 2, r.size) && r.size[0] >= 16 && r.size[1] >= 16 &&
-           r.size[0] <= 4096 && r.size[1] <= 4096;
-    } else if (key == "--scheme") {
-      int scheme = 0;
-      ok = parseScheme(value, scheme);
-      r.view.colourScheme = static_cast<std::uint16_t>(scheme);
-    } else if (a == "--vertical") {
-      r.view.vertical = 1;
-    } else if (a == "--left-handed") {
-      r.view.leftHanded = 1;
-    } else if (a == "--clockwise") {
-      r.view.clockwise = 1;
-    } else if (a == "--spots") {
-      r.view.diceSpots = 1;
-    } else if (a == "--no-overlap") {
-      r.view.overlap = 0;
-    } else if (a == "--no-caret") {
-      r.view.showCaret = 0;
-    } else if (a == "--numbers") {
-      r.numbers = true;
-    } else if (key == "--seed") {
-      ok = readNumber(value, r.seed);
-      r.seeded = true;
-    } else {
-      return "unknown option " + a;
-    }
-    if (!ok) return "bad value in " + a;
-  }
+  // A checker or the cube in flight: anywhere on a picture of the largest
+  // size or a picture's width beyond, so that the painter's sums stay small.
+  constexpr int Reach = 2 * 4096;
+  bool vertical = false, leftHanded = false, clockwise = false, spots = false, noOverlap = false,
+       noCaret = false;
+  int scheme = SchemeClassic;
+  const std::vector<Option> options = {
+      list("--points", r.counts, 26, ','),
+      number<int>("--side", r.side, 0, 1),
+      list("--dice", r.dice, 2, ',', 1, 6),
+      number<int>("--cube", r.cube, -4096, 4096),
+      number<int>("--state", r.state),
+      number<int>("--move-step", r.moveStep),
+      number<int>("--caret", r.caret),
+      text("--status", r.status),
+      number<int>("--match", r.matchLength, 0, 99),
+      list("--score", r.scores, 2, ','),
+      flag("--crawford", r.crawford),
+      flag("--no-cube", r.noCube),
+      list("--moving", r.moving, 2, ',', -Reach, Reach),
+      list("--marker", r.marker, 2, ',', std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+           isAnchor),
+      list("--cube-moving", r.cubeMoving, 2, ',', -Reach, Reach),
+      list("--size", r.size, 2, 'x', 16, 4096),
+      named("--scheme", scheme,
+            {{"classic", SchemeClassic}, {"contemporary", SchemeClassic + 1}, {"wood", SchemeClassic + 2},
+             {"blues", SchemeClassic + 3}, {"pinks", SchemeClassic + 4}},
+            SchemeClassic, SchemePinks),
+      flag("--vertical", vertical),
+      flag("--left-handed", leftHanded),
+      flag("--clockwise", clockwise),
+      flag("--spots", spots),
+      flag("--no-overlap", noOverlap),
+      flag("--no-caret", noCaret),
+      flag("--numbers", r.numbers),
+      number<int>("--seed", r.seed),
+  };
+  const ArgumentsRead read = readArguments(args, 2, options, Spelling::Joined, 1);
+  if (!read.ok()) return read.error;
+  if (!read.positional.empty()) r.id = read.positional[0];
+  for (char& ch : r.status)
+    if (ch == '_') ch = ' ';
+  r.haveCounts = read.gave("--points");
+  r.seeded = read.gave("--seed");
+  r.view.colourScheme = static_cast<std::uint16_t>(scheme);
+  if (vertical) r.view.vertical = 1;
+  if (leftHanded) r.view.leftHanded = 1;
+  if (clockwise) r.view.clockwise = 1;
+  if (spots) r.view.diceSpots = 1;
+  if (noOverlap) r.view.overlap = 0;
+  if (noCaret) r.view.showCaret = 0;
   if (r.id.empty() && !r.haveCounts) return "no position (an ID or --points=...)";
   if (!r.id.empty() && r.haveCounts) return "give either an ID or --points, not both";
   return {};
@@ -227,7 +178,7 @@ void setUpGame(Session& g, const Request& r, const Position& pos) {
   const std::u16string status = toWide(r.status);
   std::memset(g.statusText, 0, sizeof g.statusText);
   for (std::size_t i = 0; i < status.size() && i < 31; ++i) g.statusText[i] = status[i];
-  g.match.options.cubeInUse = r.cubeInUse ? 1 : 0;
+  g.match.options.cubeInUse = r.noCube ? 0 : 1;
   g.match.matchLength = static_cast<std::int16_t>(r.matchLength);
   g.match.scores[0] = static_cast<std::int16_t>(r.scores[0]);
   g.match.scores[1] = static_cast<std::int16_t>(r.scores[1]);

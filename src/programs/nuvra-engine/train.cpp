@@ -1,12 +1,13 @@
 // nuvra-engine train: the options of a training run, read strictly; the run
 // itself is the training library's.
 #include <cstdint>
+#include <limits>
 #include <ostream>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "programs/nuvra-engine/engine.h"
-#include "programs/nuvra-engine/numbers.h"
+#include "programs/nuvra-engine/train.h"
+#include "programs/nuvra-engine/arguments.h"
 #include "training/train_run.h"
 
 namespace {
@@ -16,59 +17,48 @@ namespace {
 constexpr double MaxRate = 1.0;
 
 bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& k = args[i];
-    if (i + 1 >= args.size()) {
-      out << "error: " << k << " needs a value" << std::endl;
-      return false;
-    }
-    const std::string& v = args[++i];
-    try {
-      if (k == "--games") o.games = readNumber<long long>(v).value();
-      else if (k == "--threads") o.threads = readNumber<int>(v).value();
-      else if (k == "--seed") o.seed = readNumber<std::uint64_t>(v).value();
-      else if (k == "--out") o.out = v;
-      else if (k == "--from") o.from = v;
-      else if (k == "--bench-every") o.benchEvery = readNumber<long long>(v).value();
-      else if (k == "--bench-games") o.benchGames = readNumber<int>(v).value();
-      else if (k == "--round-moves") o.roundMoves = readNumber<int>(v).value();
-      else if (k == "--alpha") o.alpha = readNumber<double>(v).value();
-      else if (k == "--alpha-end") o.alphaEnd = readNumber<double>(v).value();
-      else if (k == "--progress-every") o.progressEvery = readNumber<long long>(v).value();
-      else if (k == "--bearoff-per-round") o.bearoffPerRound = readNumber<int>(v).value();
-      else if (k == "--bearoff-only") o.bearoffOnly = readNumber<long long>(v).value();
-      else if (k == "--rank") o.rank = readNumber<double>(v).value();
-      else if (k == "--rank-keep") o.ranking.keep = readNumber<int>(v).value();
-      else if (k == "--explore") o.explore = readNumber<double>(v).value();
-      else if (k == "--rank-window") o.ranking.window = readNumber<double>(v).value();
-      else if (k == "--rank-pairs" && (v == "chosen" || v == "all")) o.ranking.allPairs = v == "all";
-      else if (k == "--bearoff-choices") o.bearoffChoices = readNumber<long long>(v).value();
-      else if (k == "--choices-per-round") o.choicesPerRound = readNumber<int>(v).value();
-      else if (k == "--choice-margin") o.choice.margin = readNumber<double>(v).value();
-      else if (k == "--choice-tolerance") o.choice.sameChance = readNumber<double>(v).value();
-      else if (k == "--choice-values") o.choice.valueExamples = readNumber<int>(v).value();
-      else if (k == "--choice-step") o.choice.step = readNumber<double>(v).value();
-      else if (k == "--bench-only" && (v == "0" || v == "1")) o.benchOnly = v == "1";
-      else if (k == "--bench-player" && (v == "one-ply" || v == "two-ply"))
-        o.benchPlayer = v == "two-ply" ? PlayerKind::NetTwoPly : PlayerKind::Net;
-      else {
-        out << "error: unknown option " << k << std::endl;
-        return false;
-      }
-    } catch (const std::bad_optional_access&) {  // a value readNumber refused
-      out << "error: bad value for " << k << ": " << v << std::endl;
-      return false;
-    }
-  }
-  if (o.games < 0 || o.threads < 1 || o.threads > 64 || o.roundMoves < 1 || o.benchGames < 0 || o.bearoffPerRound < 0 || o.bearoffOnly < 0 ||
-      o.bearoffChoices < 0 || o.choicesPerRound < 0 || !(o.choice.margin >= 0.0 && o.choice.margin <= 10.0) ||
-      !(o.choice.sameChance >= 0.0 && o.choice.sameChance <= 1.0) || o.choice.valueExamples < 0 || !(o.choice.step >= 0.0 && o.choice.step <= 10.0) ||
-      o.choice.valueExamples > 1000 || !(o.alpha > 0.0 && o.alpha <= MaxRate) || !(o.rank >= 0.0 && o.rank <= 10.0) ||
-      !(o.explore >= 0.0 && o.explore <= 1.0) || o.ranking.keep < 2 || o.ranking.keep > MaxLookedAt || !(o.ranking.window >= 0.0 && o.ranking.window <= 3.0) ||
-      !(o.alphaEnd > 0.0 && o.alphaEnd <= MaxRate)) {
-    out << "error: train options out of range" << std::endl;
+  // Above zero: the smallest positive value and up.
+  constexpr double AboveZero = std::numeric_limits<double>::denorm_min();
+  int benchOnly = o.benchOnly ? 1 : 0;
+  int benchPlayer = static_cast<int>(o.benchPlayer);
+  int allPairs = o.ranking.allPairs ? 1 : 0;
+  const std::vector<Option> options = {
+      number<long long>("--games", o.games, 0),
+      number<int>("--threads", o.threads, 1, 64),
+      number<std::uint64_t>("--seed", o.seed),
+      text("--out", o.out),
+      text("--from", o.from),
+      number<long long>("--bench-every", o.benchEvery),
+      number<int>("--bench-games", o.benchGames, 0),
+      number<int>("--round-moves", o.roundMoves, 1),
+      number<double>("--alpha", o.alpha, AboveZero, MaxRate),
+      number<double>("--alpha-end", o.alphaEnd, AboveZero, MaxRate),
+      number<long long>("--progress-every", o.progressEvery),
+      number<int>("--bearoff-per-round", o.bearoffPerRound, 0),
+      number<long long>("--bearoff-only", o.bearoffOnly, 0),
+      number<double>("--rank", o.rank, 0.0, 10.0),
+      number<int>("--rank-keep", o.ranking.keep, 2, MaxLookedAt),
+      number<double>("--explore", o.explore, 0.0, 1.0),
+      number<double>("--rank-window", o.ranking.window, 0.0, 3.0),
+      named("--rank-pairs", allPairs, {{"chosen", 0}, {"all", 1}}),
+      number<long long>("--bearoff-choices", o.bearoffChoices, 0),
+      number<int>("--choices-per-round", o.choicesPerRound, 0),
+      number<double>("--choice-margin", o.choice.margin, 0.0, 10.0),
+      number<double>("--choice-tolerance", o.choice.sameChance, 0.0, 1.0),
+      number<int>("--choice-values", o.choice.valueExamples, 0, 1000),
+      number<double>("--choice-step", o.choice.step, 0.0, 10.0),
+      named("--bench-only", benchOnly, {{"0", 0}, {"1", 1}}),
+      named("--bench-player", benchPlayer,
+            {{"one-ply", static_cast<int>(PlayerKind::Net)}, {"two-ply", static_cast<int>(PlayerKind::NetTwoPly)}}),
+  };
+  const ArgumentsRead read = readArguments(args, 1, options, Spelling::Separate);
+  if (!read.ok()) {
+    out << "error: " << read.error << std::endl;
     return false;
   }
+  o.benchOnly = benchOnly == 1;
+  o.benchPlayer = static_cast<PlayerKind>(benchPlayer);
+  o.ranking.allPairs = allPairs == 1;
   return true;
 }
 }  // namespace

@@ -1,0 +1,8 @@
+// nuvra-engine train: self-play training of the two networks.
+#pragma once
+
+#include <ostream>
+
+#include "programs/nuvra-engine/arguments.h"
+
+int runTrain(const EngineArgs& args, std::ostream& out);
