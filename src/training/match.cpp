@@ -80,27 +80,6 @@ double MatchResult::standardError() const {
   return std::sqrt(var > 0 ? var / games : 0.0);
 }
 
-void setRobotLevel(Robot& robot, int level) {
-  const int skill = level >= ExpertLevel ? 9 : level;
-  robot.robotExpert = level == ExpertLevel ? 1 : 0;
-  EvaluationLock lock(robot.evaluator.lock);
-  robot.evaluator.noise = noiseForSkill(skill);
-}
-
-void chooseRobotPlay(Robot& robot, const Position& pos, int level, Position& after,
-                     std::string* moves) {
-  Position root, start;
-  copyPositionForSide(root, pos);
-  copyPositionForSide(start, pos);
-  setRobotLevel(robot, level);
-  choosePlay(robot, root, start, level);
-  copyPositionForSide(after, pos);
-  if (robot.playFound != 1) return;
-  if (moves) moves->append(" ").append(playText(after, robot.bestPlay));
-  for (const SingleMove& m : robot.bestPlay)
-    if (m.die != 0) applyMove(after, m.from, m.die);
-}
-
 MatchResult playMatch(Robot& robot, const MatchPlayer& a, const MatchPlayer& b, int games) {
   MatchResult r{0, 0.0, 0.0, 0};
   const MatchPlayer* players[2] = {&a, &b};  // A plays side 0

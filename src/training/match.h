@@ -32,16 +32,6 @@ struct MatchResult {
 // the caller has loaded.
 MatchResult playMatch(Robot& robot, const MatchPlayer& a, const MatchPlayer& b, int games);
 
-// Sets `robot` to `level` (0..9 or ExpertLevel): the Expert choice and the
-// noise that goes with the level's skill.
-void setRobotLevel(Robot& robot, int level);
-
-// The robot's play of `pos` (side to move and signed dice set) at `level`,
-// through the game's own search; `after` is the position after it. With
-// `moves`, the play is appended in the usual notation (" 8/5 6/5").
-void chooseRobotPlay(Robot& robot, const Position& pos, int level, Position& after,
-                     std::string* moves);
-
 // match A B N: one line with A's points per game and its standard error,
 // the robot players searching with `robot`. Returns 0, or 2 for players or
 // a count it can't read.

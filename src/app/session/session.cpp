@@ -170,27 +170,11 @@ void askGameOver(Session& s, host::Owner owner, const GameEnding& ending) {
 
 void initGame(Session& g) {
   initMatch(g.match);
-  resetPositionCaches(g.robot.prefixPosition);
-  for (Position& p : g.robot.depthPositions) resetPositionCaches(p);
+  initRobot(g.robot);
   g.caret = 0;
   std::memset(g.statusText, 0, sizeof g.statusText);
   std::memset(g.messageText, 0, sizeof g.messageText);
-  g.robot.tooGoodPoint = g.robot.takePoint = 0.0f;
-  g.robot.responseEquity = g.robot.doubleEquity = g.robot.noDoubleEquity = 0.0;
-  g.robot.alreadyForMatch = 0;
-  g.robot.takeEquity = g.robot.passEquity = 0.0;
   g.markerOn = g.markerPoint = g.markerSlot = 0;
-  g.robot.robotStop = 0;
-  std::memset(g.robot.searchPath, 0, sizeof g.robot.searchPath);
-  std::memset(g.robot.searchDice, 0, sizeof g.robot.searchDice);
-  std::memset(g.robot.bestPlay, 0, sizeof g.robot.bestPlay);
-  g.robot.searchLimit = g.robot.playFound = 0;
-  g.robot.bestEquity = 0.0;
-  g.robot.robotExpert = 0;
-  g.robot.expertCandidates = ExpertCandidates;
-  g.robot.expertMargin = ExpertMargin;
-  std::memset(g.robot.rankedPlays, 0, sizeof g.robot.rankedPlays);
-  g.robot.rankedCount = 0;
   g.movingX = g.movingY = 0;
   g.animFromX = g.animFromY = g.animToX = g.animToY = 0;
   g.animStep = g.animProgress = 0.0;
@@ -201,15 +185,6 @@ void initGame(Session& g) {
   std::memset(g.logMoveText, 0, sizeof g.logMoveText);
   g.pendingEnding = GameEnding();
   g.endingPending = false;
-  Evaluator& ev = g.robot.evaluator;
-  std::memset(&ev.contactNet, 0, sizeof ev.contactNet);
-  std::memset(&ev.raceNet, 0, sizeof ev.raceNet);
-  std::memset(ev.hiddenSum, 0, sizeof ev.hiddenSum);
-  std::memset(ev.hidden, 0, sizeof ev.hidden);
-  std::memset(ev.outputSum, 0, sizeof ev.outputSum);
-  std::memset(ev.inputs, 0, sizeof ev.inputs);
-  std::memset(ev.outputs, 0, sizeof ev.outputs);
-  initEvaluator(ev);
 }
 
 void enterState(Session& g, int newState) {

@@ -11,6 +11,8 @@
 #include "core/robot/bearoff.h"
 
 void initRobot(Robot& robot) {
+  resetPositionCaches(robot.prefixPosition);
+  for (Position& p : robot.depthPositions) resetPositionCaches(p);
   robot.tooGoodPoint = robot.takePoint = 0.0f;
   robot.responseEquity = robot.doubleEquity = robot.noDoubleEquity = 0.0;
   robot.alreadyForMatch = 0;
@@ -70,4 +72,11 @@ int rankPlays(Robot& robot, const Position& root, RankedPlay ranked[MaxRankedPla
   const int n = robot.rankedCount;
   std::copy(robot.rankedPlays, robot.rankedPlays + n, ranked);
   return n;
+}
+
+void setRobotLevel(Robot& robot, int level) {
+  const int skill = level >= ExpertLevel ? 9 : level;
+  robot.robotExpert = level == ExpertLevel ? 1 : 0;
+  EvaluationLock lock(robot.evaluator.lock);
+  robot.evaluator.noise = noiseForSkill(skill);
 }

@@ -76,3 +76,7 @@ void prepareExpert();
 // nothing can be played). The Expert's own choice leaves the same ranking
 // in robot.rankedPlays.
 int rankPlays(Robot& robot, const Position& root, RankedPlay ranked[MaxRankedPlays]);
+
+// Sets `robot` to `level` (0..9 or ExpertLevel): the Expert choice and the
+// noise that goes with the level's skill.
+void setRobotLevel(Robot& robot, int level);

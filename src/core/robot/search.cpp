@@ -8,6 +8,7 @@
 
 #include "core/robot/net/evaluator.h"
 #include "core/robot/play_walk.h"
+#include "core/robot/reports.h"
 #include "core/robot/expert.h"
 #include "core/robot/robot.h"
 #include "core/rules/position.h"
@@ -204,4 +205,18 @@ void choosePlay(Robot& robot, Position& root, const Position& turnStart, int lev
     root.dice[0] = robot.searchDice[1];
     root.dice[1] = robot.searchDice[0];
   }
+}
+
+void chooseRobotPlay(Robot& robot, const Position& pos, int level, Position& after,
+                     std::string* moves) {
+  Position root, start;
+  copyPositionForSide(root, pos);
+  copyPositionForSide(start, pos);
+  setRobotLevel(robot, level);
+  choosePlay(robot, root, start, level);
+  copyPositionForSide(after, pos);
+  if (robot.playFound != 1) return;
+  if (moves) moves->append(" ").append(playText(after, robot.bestPlay));
+  for (const SingleMove& m : robot.bestPlay)
+    if (m.die != 0) applyMove(after, m.from, m.die);
 }

@@ -2,6 +2,8 @@
 // single moves of a roll, and the bearing-off rolls played by rule.
 #pragma once
 
+#include <string>
+
 #include "core/robot/robot.h"
 
 // Chooses the play for `root`'s dice: `root` is the position to move from,
@@ -18,3 +20,9 @@ void choosePlay(Robot& robot, Position& root, const Position& turnStart, int lev
 // true when a rule applies to `root` with dice `a`, `b` (signed like the
 // position's dice), and then `play` holds the rule's play.
 bool ruleBearOff(Position& root, int a, int b, SingleMove play[4]);
+
+// The robot's play of `pos` (side to move and signed dice set) at `level`,
+// through the game's own search; `after` is the position after it. With
+// `moves`, the play is appended in the usual notation (" 8/5 6/5").
+void chooseRobotPlay(Robot& robot, const Position& pos, int level, Position& after,
+                     std::string* moves);

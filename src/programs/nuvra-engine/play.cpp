@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/robot/search.h"
 #include "core/rules/random.h"
 #include "core/robot/bearoff.h"
 #include "training/bearoff_choices.h"

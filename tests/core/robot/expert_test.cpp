@@ -36,23 +36,6 @@ std::string sortedMoves(const std::string& play) {
   return out;
 }
 
-// The robot's play at `level` (the Expert level or a skill) for the dice
-// of `pos`, played out on `after`; its moves appended to `moves` when given.
-void playAtLevel(Robot& robot, const Position& pos, int level, Position& after,
-                 std::string* moves) {
-  robot.robotExpert = level == ExpertLevel ? 1 : 0;
-  robot.evaluator.noise = noiseForSkill(level >= ExpertLevel ? 9 : level);
-  Position root, start;
-  copyPositionForSide(root, pos);
-  copyPositionForSide(start, pos);
-  choosePlay(robot, root, start, level);
-  copyPositionForSide(after, pos);
-  if (robot.playFound != 1) return;
-  if (moves) moves->append(" ").append(playText(after, robot.bestPlay));
-  for (const SingleMove& m : robot.bestPlay)
-    if (m.die != 0) applyMove(after, m.from, m.die);
-}
-
 struct ExpertTest : ::testing::Test {
   std::unique_ptr<robot_test::Table> g = robot_test::makeGame(9);
   void SetUp() override {
@@ -70,7 +53,7 @@ struct ExpertTest : ::testing::Test {
     pos.dice[1] = b;
     Position after;
     std::string moves;
-    playAtLevel(g->robot, pos, level, after, &moves);
+    chooseRobotPlay(g->robot, pos, level, after, &moves);
     return sortedMoves(moves);
   }
 };
@@ -185,7 +168,7 @@ TEST_F(ExpertTest, BearsOffByTheExactTable) {
     for (int i = 0; i < n; ++i) boardFromPosition(results[i], boards[i]);
     exactBearoffBest(boards.data(), n, best.get());
     Position after;
-    playAtLevel(g->robot, pos, ExpertLevel, after, nullptr);
+    chooseRobotPlay(g->robot, pos, ExpertLevel, after, nullptr);
     bool amongBest = false;
     for (int i = 0; i < n; ++i)
       amongBest = amongBest || (best[i] && std::equal(std::begin(after.points), std::end(after.points),
