@@ -411,39 +411,43 @@ bool aboutDialog(Session&, host::Owner, int command, Form&) {
   return command == CmdOk || command == CmdCancel;
 }
 
-// Tells the player that the saved game was damaged and where it is kept.
-void sayDamagedSavedGame(host::Owner owner, const std::u16string& what,
-                         const std::string& keptAs) {
+// What the player is told of a damaged saved game and where it is kept.
+std::u16string damagedSavedGameText(const std::u16string& what, const std::string& keptAs) {
   std::u16string text = u"The saved game could not be read." + what;
   if (!keptAs.empty()) {
     const std::string name = keptAs.substr(keptAs.find_last_of("\\/") + 1);
     text += u"\nThe damaged file is kept as " + toWide(name) + u".";
   }
-  showMessage(owner, text, u"Error", host::Buttons::Ok);
+  return text;
 }
 
 // Resume: the game left at the last exit goes on. Without one a new game
-// begins; a damaged one is put aside, said so, and a new game begins too.
-void resumeAtStartUp(Session& game, host::Owner owner) {
+// begins; a damaged one is put aside and a new game begins too. Returns
+// what the player is to be told, empty when nothing.
+std::u16string resumeAtStartUp(Session& game) {
   std::string keptAs;
+  std::u16string said;
   switch (resumeGameFile(game, currentGamePath(), keptAs)) {
     case ResumeResult::Resumed:
     case ResumeResult::Empty:
-      return;
+      return said;
     case ResumeResult::Missing:
       break;
     case ResumeResult::Damaged:
-      sayDamagedSavedGame(owner, u" A new game begins.", keptAs);
+      said = damagedSavedGameText(u" A new game begins.", keptAs);
       break;
   }
   startNewGame(game);
+  return said;
 }
 
 // New game or New match at start-up over a damaged saved game: it is put
 // aside first, so that the new game's save at exit does not replace it.
-void keepDamagedAtStartUp(host::Owner owner) {
+// Returns what the player is to be told, empty when nothing.
+std::u16string keepDamagedAtStartUp() {
   std::string keptAs;
-  if (keepDamagedGameFile(currentGamePath(), keptAs)) sayDamagedSavedGame(owner, u"", keptAs);
+  if (keepDamagedGameFile(currentGamePath(), keptAs)) return damagedSavedGameText(u"", keptAs);
+  return {};
 }
 
 // Whether the current-game file holds anything to resume (a damaged one
@@ -460,21 +464,24 @@ bool savedGameExists() {
 // What the start-up dialog leaves to do once it has closed.
 struct StartUp {
   bool newMatch = false;
+  // The damaged saved game, said once the dialog has gone (a box owned by
+  // the dialog would go with it); empty when there was none.
+  std::u16string damaged;
 };
 
 bool startupDialog(Session& game, StartUp& next, host::Owner dialog, int command) {
   switch (command) {
     case CmdOk:
     case CmdResume:
-      resumeAtStartUp(game, dialog);
+      next.damaged = resumeAtStartUp(game);
       return true;
     case CmdNewGame:
-      keepDamagedAtStartUp(dialog);
+      next.damaged = keepDamagedAtStartUp();
       haltGameActivity(game);
       startNewMatch(game, dialog, 0);
       return true;
     case CmdNewMatch:
-      keepDamagedAtStartUp(dialog);
+      next.damaged = keepDamagedAtStartUp();
       next.newMatch = true;
       return true;
     default:
@@ -759,15 +766,20 @@ void runStartupDialog(Session& game, std::function<void()> done) {
         return startupDialog(game, *next, dialog, command);
       },
       [&game, next, done](const Form&) {
-        if (!next->newMatch) {
-          if (done) done();
-          return;
-        }
-        GameLock lock(game);
-        openLockedForm(game, host::mainWindow(), optionsForm(game, DialogNewMatch),
-                       newMatchDialog, [done](const Form&) {
-                         if (done) done();
-                       });
+        auto goOn = [&game, next, done] {
+          if (!next->newMatch) {
+            if (done) done();
+            return;
+          }
+          GameLock lock(game);
+          openLockedForm(game, host::mainWindow(), optionsForm(game, DialogNewMatch),
+                         newMatchDialog, [done](const Form&) {
+                           if (done) done();
+                         });
+        };
+        if (next->damaged.empty()) return goOn();
+        host::ask(host::mainWindow(), next->damaged, u"Error", host::Buttons::Ok,
+                  [goOn](host::Answer) { goOn(); });
       });
 }
 
