@@ -3,6 +3,7 @@
 #include "core/rules/unicode.h"
 #include "app/shell/commands.h"
 #include "app/shell/globals.h"
+#include "app/shell/window_events.h"
 
 #include <cstring>
 #include <functional>
@@ -868,7 +869,7 @@ bool mainWindowCommand(Session& game, int command) {
   switch (command) {
     case CmdOk:
     case CmdExit:
-      host::closeMainWindow();
+      exitGame(game);
       return true;
     case CmdLeftSoftKey:
       onLeftSoftKey(game);

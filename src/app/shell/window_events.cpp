@@ -164,6 +164,16 @@ int onCreate(Session& game, int clientWidth, int clientHeight, std::function<voi
   return 0;
 }
 
+void exitGame(Session& game) {
+  GameLock lock(game);
+  if (!setUp || game.match.state == StateNone || writeGameFile(game, currentGamePath())) {
+    host::closeMainWindow();
+    return;
+  }
+  host::ask(host::mainWindow(), u"Failed to save current position.", u"Error", host::Buttons::Ok,
+            [](host::Answer) { host::closeMainWindow(); });
+}
+
 void onDestroy(Session& game) {
   if (!setUp) return;
   GameLock lock(game);
@@ -172,7 +182,7 @@ void onDestroy(Session& game) {
   // images they draw with go away. A session in which no game has begun
   // (the start-up dialog's New match cancelled) keeps the saved game as it
   // was.
-  if (game.match.state != StateNone) saveGameFile(game, host::mainWindow(), currentGamePath());
+  if (game.match.state != StateNone) writeGameFile(game, currentGamePath());
   haltGameActivity(game);
   releaseBoardView();
   if (game.logFile != host::InvalidFile) {
