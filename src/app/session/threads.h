@@ -14,6 +14,10 @@
 //   it raises robotStop, waits (with the game lock released) until every
 //   started worker has finished, and lowers robotStop again, so the next
 //   game is never played with the request raised.
+// - The worker never asks the player anything and never waits for the
+//   window's thread: what it has to show goes there through
+//   host::runOnWindowThread. Questions are asked by the window's thread,
+//   and their answers take the lock themselves.
 #pragma once
 
 #include "platform/platform.h"
