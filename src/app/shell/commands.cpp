@@ -422,26 +422,6 @@ std::u16string damagedSavedGameText(const std::u16string& what, const std::strin
   return text;
 }
 
-// Resume: the game left at the last exit goes on. Without one a new game
-// begins; a damaged one is put aside and a new game begins too. Returns
-// what the player is to be told, empty when nothing.
-std::u16string resumeAtStartUp(Session& game) {
-  std::string keptAs;
-  std::u16string said;
-  switch (resumeGameFile(game, currentGamePath(), keptAs)) {
-    case ResumeResult::Resumed:
-    case ResumeResult::Empty:
-      return said;
-    case ResumeResult::Missing:
-      break;
-    case ResumeResult::Damaged:
-      said = damagedSavedGameText(u" A new game begins.", keptAs);
-      break;
-  }
-  startNewGame(game);
-  return said;
-}
-
 // New game or New match at start-up over a damaged saved game: it is put
 // aside first, so that the new game's save at exit does not replace it.
 // Returns what the player is to be told, empty when nothing.
@@ -468,26 +448,53 @@ struct StartUp {
   // The damaged saved game, said once the dialog has gone (a box owned by
   // the dialog would go with it); empty when there was none.
   std::u16string damaged;
+  // What begins the new game, owned by the given window; it waits until
+  // the damaged game has been said, else it runs from the dialog.
+  std::function<void(host::Owner)> begin;
 };
+
+// Resume: the game left at the last exit goes on. Without one a new game
+// begins; a damaged one is put aside and a new game begins too.
+void resumeAtStartUp(Session& game, StartUp& next) {
+  std::string keptAs;
+  switch (resumeGameFile(game, currentGamePath(), keptAs)) {
+    case ResumeResult::Resumed:
+    case ResumeResult::Empty:
+      return;
+    case ResumeResult::Missing:
+      break;
+    case ResumeResult::Damaged:
+      next.damaged = damagedSavedGameText(u" A new game begins.", keptAs);
+      break;
+  }
+  next.begin = [&game](host::Owner) { startNewGame(game); };
+}
 
 bool startupDialog(Session& game, StartUp& next, host::Owner dialog, int command) {
   switch (command) {
     case CmdOk:
     case CmdResume:
-      next.damaged = resumeAtStartUp(game);
-      return true;
+      resumeAtStartUp(game, next);
+      break;
     case CmdNewGame:
       next.damaged = keepDamagedAtStartUp();
-      haltGameActivity(game);
-      startNewMatch(game, dialog, 0);
-      return true;
+      next.begin = [&game](host::Owner owner) {
+        haltGameActivity(game);
+        startNewMatch(game, owner, 0);
+      };
+      break;
     case CmdNewMatch:
       next.damaged = keepDamagedAtStartUp();
       next.newMatch = true;
-      return true;
+      break;
     default:
       return false;
   }
+  if (next.damaged.empty() && next.begin) {
+    next.begin(dialog);
+    next.begin = nullptr;
+  }
+  return true;
 }
 
 void runOptionsDialog(Session& game, host::Owner owner, int dialogId) {
@@ -768,6 +775,10 @@ void runStartupDialog(Session& game, std::function<void()> done) {
       },
       [&game, next, done](const Form&) {
         auto goOn = [&game, next, done] {
+          if (next->begin) {
+            GameLock lock(game);
+            next->begin(host::mainWindow());
+          }
           if (!next->newMatch) {
             if (done) done();
             return;

@@ -581,8 +581,8 @@ TEST(Program, ArgumentsAreReadBeforeTheDisplay) {
 }  // namespace
 
 // A damaged saved game is said once the start-up dialog has gone (a box
-// owned by the dialog would go with it), and before New match's own form
-// opens.
+// owned by the dialog would go with it), before the new game begins and
+// before New match's own form opens.
 TEST_F(Shell, ADamagedSavedGameIsSaidOnceTheStartUpDialogHasGone) {
   const std::vector<std::vector<FormStep>> choices[] = {
       {{press(CmdResume)}},
@@ -596,18 +596,20 @@ TEST_F(Shell, ADamagedSavedGameIsSaidOnceTheStartUpDialogHasGone) {
     std::remove(data("current.nv.damaged").c_str());
     writeWhole(data("current.nv"), "not a game");
     std::size_t shownThen = 0, closedThen = 0;
-    bool said = false;
+    bool said = false, begunThen = true;
     host::headless::onMessageBox([&](const host::headless::MessageRecord& m) {
       if (m.text.find(u"The saved game could not be read.") != 0) return;
       said = true;
       shownThen = host::headless::shownForms().size();
       closedThen = host::headless::closedForms().size();
+      begunThen = gameStarted(game);
     });
     ASSERT_EQ(start(choice), 0);
     host::headless::onMessageBox({});
     EXPECT_TRUE(said);
     EXPECT_EQ(shownThen, 1u);   // the start-up dialog only
     EXPECT_EQ(closedThen, 1u);  // and it has gone
+    EXPECT_FALSE(begunThen);    // the new game waits for the answer
     EXPECT_TRUE(gameStarted(game));
     onDestroy(game);
   }
