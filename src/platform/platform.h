@@ -5,7 +5,8 @@
 // Two implementations exist: platform/headless (tests, nuvra-engine) and
 // platform/gtk (the desktop window).
 // Every function here may be called from the window's thread or from the
-// robot's worker thread unless its comment says otherwise.
+// robot's worker thread unless its comment says otherwise; none of them
+// waits for the player.
 #pragma once
 
 #include <cstddef>
@@ -41,23 +42,6 @@ void stopTimer();
 enum class Buttons { Ok, YesNo, Close };
 enum class Answer { Ok, Yes, No };
 
-// The calls below that return an answer wait for the player (in a nested
-// main loop on the window's thread); they serve the callers that still
-// need the answer before they go on. New code asks with the questions that
-// do not wait, further down.
-
-// Modal message box. From the worker thread it blocks the worker until the
-// box is closed.
-Answer messageBox(Owner owner, const std::u16string& text,
-                  const std::u16string& caption, Buttons buttons);
-
-// Modal message box with one button per choice, left to right; the first
-// is the default (Enter). Returns the index of the button pressed; closing
-// the box otherwise (Escape, the window frame) gives the last choice. From
-// the worker thread it blocks the worker until the box is closed.
-int choiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
-              const std::vector<std::u16string>& choices);
-
 // Replaces the label of the left soft key (command 40001).
 void setLeftSoftKeyLabel(const std::u16string& label);
 
@@ -68,14 +52,6 @@ void setStatusLine(const std::u16string& prompt, const std::u16string& match,
                    const std::u16string& pips);
 // The main window's title.
 void setWindowTitle(const std::u16string& title);
-
-// Open-file and save-file dialogs titled `title`. `filter` is a file-type
-// filter such as "Nuvra games|*.nvr"; `path` receives the chosen path.
-// False when cancelled.
-bool openFileDialog(Owner owner, const std::string& filter, std::string& path,
-                    const std::string& title = "Open");
-bool saveFileDialog(Owner owner, const std::string& filter, std::string& path,
-                    const std::string& title = "Save");
 
 // String table by number; empty when the number is unknown.
 std::u16string loadString(int id);
@@ -115,15 +91,15 @@ bool createSoftKeyBar(const std::vector<SoftKey>& keys);
 // Height in pixels of the main window's soft-key bar (0 before it exists).
 int softKeyBarHeight();
 
+// Runs `call` on the window's thread: at once when called there (and
+// always on the headless platform), else from the main loop soon after,
+// in the order of the calls. What the robot's worker has to show goes
+// this way, since only the window's thread asks.
+void runOnWindowThread(std::function<void()> call);
+
 // Ends the program: the main window is destroyed, which runs the shell's
 // exit handling. Window's thread only.
 void closeMainWindow();
-
-// Runs what other threads have asked of the window's thread and that it
-// must answer before they can go on (a message box asked for by the
-// worker). Called by the window's thread while it waits for a worker; does
-// nothing on other threads or when nothing waits.
-void serviceWindowRequests();
 
 // ---- forms: modal dialogs described by plain data -------------------------
 
@@ -185,32 +161,31 @@ inline FormField* findField(Form& form, int id) {
 // user left them. Returns true to close the dialog.
 using FormHandler = std::function<bool(Owner dialog, int command, Form& form)>;
 
-// Shows `form` modally, owned by `owner`, until its handler closes it;
-// `form` then holds the last values of the fields. Returns 0. Window's
-// thread only.
-int runForm(Owner owner, Form& form, const FormHandler& onCommand);
-
 // ---- questions that do not wait ------------------------------------------
 //
 // Nothing here blocks the caller until the player answers: the box, form or
 // chooser is opened on the window's thread and its answer comes back as a
 // call of `answered` there. A scripted platform (headless) may answer at
 // once, before the call returns, so callers make the question the last
-// thing they do and put what follows into `answered`. Callable from any
-// thread; the robot's worker never asks.
+// thing they do and put what follows into `answered`. Window's thread
+// only: the robot's worker never asks.
 
 // A message box; `answered` may be empty when nothing follows.
 void ask(Owner owner, const std::u16string& text, const std::u16string& caption,
          Buttons buttons, std::function<void(Answer)> answered = {});
-// A box of choices, as choiceBox; `answered` gets the index.
+// A box with one button per choice, left to right; the first is the
+// default (Enter). `answered` gets the index of the button pressed; closing
+// the box otherwise (Escape, the window frame) gives the last choice.
 void askChoice(Owner owner, const std::u16string& text, const std::u16string& caption,
                const std::vector<std::u16string>& choices, std::function<void(int)> answered);
-// A form, as runForm: `onCommand` handles its commands while it is open,
-// `closed` gets the fields as the player left them once it has closed.
+// A form, shown modally over `owner` until its handler closes it:
+// `onCommand` handles its commands while it is open, `closed` gets the
+// fields as the player left them once it has closed.
 void openForm(Owner owner, Form form, FormHandler onCommand,
               std::function<void(const Form&)> closed = {});
-// The open-file and save-file choosers; `chosen` runs only when a file was
-// chosen.
+// The open-file and save-file choosers titled `title`. `filter` is a
+// file-type filter such as "Nuvra games|*.nvr"; `chosen` runs only when a
+// file was chosen.
 void chooseFileToOpen(Owner owner, const std::string& filter, const std::string& title,
                       std::function<void(const std::string& path)> chosen);
 void chooseFileToSave(Owner owner, const std::string& filter, const std::string& title,

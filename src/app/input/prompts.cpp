@@ -99,5 +99,5 @@ void showHelp(Session& g) {
   GameLock lock(g);
   const std::u16string text = helpText(g);
   setWideText(g.messageText, text);
-  askUnlocked(host::mainWindow(), text, u"Help", host::Buttons::Close);
+  host::ask(host::mainWindow(), text, u"Help", host::Buttons::Close);
 }

@@ -85,11 +85,14 @@ void robotTurn(Session& game) {
   // A hint at the Expert level also says why: its best few plays and what
   // each is worth. A robot's turn whose side Play Out's end has handed back
   // to a person meanwhile is no hint.
+  // The worker never asks: the report is shown from the window's thread.
   if (hint && played && level == ExpertLevel && !game.robot.robotStop &&
       game.robot.rankedCount > 0)
-    showGameMessage(game, host::mainWindow(),
-                    expertHintText(game.robot.rankedPlays, game.robot.rankedCount, start),
-                    u"Hint");
+    host::runOnWindowThread(
+        [&game, report = expertHintText(game.robot.rankedPlays, game.robot.rankedCount, start)] {
+          GameLock lock(game);
+          showGameMessage(game, host::mainWindow(), report, u"Hint");
+        });
   if (game.storeMatches && !hint) logTurnEnd(game);
   enterState(game, StateRobotDone);
 }

@@ -160,10 +160,10 @@ void askGameOver(Session& s, host::Owner owner, const GameEnding& ending) {
     finishGame(s.match, ev, ending, choice);
   };
   if (ending.choices.empty())
-    askUnlocked(owner, ending.text, u"Game over", host::Buttons::Ok,
-                [answered](host::Answer) { answered(0); });
+    host::ask(owner, ending.text, u"Game over", host::Buttons::Ok,
+              [answered](host::Answer) { answered(0); });
   else
-    askChoiceUnlocked(owner, ending.text, u"Game over", ending.choices, answered);
+    host::askChoice(owner, ending.text, u"Game over", ending.choices, answered);
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ void showGameMessage(Session& g, host::Owner owner, const std::string& text,
                      const char16_t* caption) {
   const std::u16string wide = toWide(text);
   setWideText(g.messageText, wide);
-  askUnlocked(owner, wide, caption, host::Buttons::Close);
+  host::ask(owner, wide, caption, host::Buttons::Close);
 }
 
 void showScores(Session& g, host::Owner owner) {

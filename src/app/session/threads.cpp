@@ -1,7 +1,6 @@
 // The game lock and the robot worker's life cycle.
 #include "app/session/threads.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -17,25 +16,14 @@ thread_local std::unique_lock<std::mutex>* heldLock = nullptr;
 thread_local bool workerThread = false;
 }  // namespace
 
-GameLock::GameLock(Session&) : owns_(heldLock == nullptr), relocked_(false) {
-  if (owns_) {
-    heldLock = new std::unique_lock<std::mutex>(gameMutex);
-  } else if (!heldLock->owns_lock()) {
-    // An outer scope let the lock go for a message box, and this thread
-    // works on the game from inside the box's loop (a repaint, a signal):
-    // it takes the lock again for this scope.
-    heldLock->lock();
-    relocked_ = true;
-  }
+GameLock::GameLock(Session&) : owns_(heldLock == nullptr) {
+  if (owns_) heldLock = new std::unique_lock<std::mutex>(gameMutex);
 }
 
 GameLock::~GameLock() {
-  if (owns_) {
-    delete heldLock;
-    heldLock = nullptr;
-  } else if (relocked_) {
-    heldLock->unlock();
-  }
+  if (!owns_) return;
+  delete heldLock;
+  heldLock = nullptr;
 }
 
 bool holdsGameLock() { return heldLock != nullptr && heldLock->owns_lock(); }
@@ -62,15 +50,11 @@ void launchWorker(Session& game, void (*body)(Session&)) {
 }
 
 namespace {
-// Waits until every worker has finished. A worker may be waiting for the
-// window's thread to do something for it (a repaint, a report the robot
-// shows), so the wait
-// is cut into slices between which the host may answer such requests;
-// otherwise the window's thread and the worker would wait for each other.
+// Waits until every worker has finished. A worker never waits for the
+// window's thread (what it asks of the window, a repaint or a timer, is
+// only posted), so a plain wait cannot hold both up.
 void waitForNoWorkers(std::unique_lock<std::mutex>& lock) {
-  while (!workerDone.wait_for(lock, std::chrono::milliseconds(20),
-                              [] { return activeWorkers == 0; }))
-    host::serviceWindowRequests();
+  workerDone.wait(lock, [] { return activeWorkers == 0; });
 }
 
 void waitForNoWorkers() {
@@ -90,41 +74,6 @@ void stopRobotTurn(Session& game) {
 }
 
 void waitForWorkers(Session&) { waitForNoWorkers(); }
-
-host::Answer showMessage(host::Owner owner, const std::u16string& text,
-                         const std::u16string& caption, host::Buttons buttons) {
-  if (!heldLock) return host::messageBox(owner, text, caption, buttons);
-  heldLock->unlock();
-  host::Answer a = host::messageBox(owner, text, caption, buttons);
-  heldLock->lock();
-  return a;
-}
-
-int showChoice(host::Owner owner, const std::u16string& text, const std::u16string& caption,
-               const std::vector<std::u16string>& choices) {
-  if (!heldLock) return host::choiceBox(owner, text, caption, choices);
-  heldLock->unlock();
-  const int choice = host::choiceBox(owner, text, caption, choices);
-  heldLock->lock();
-  return choice;
-}
-
-void askUnlocked(host::Owner owner, const std::u16string& text, const std::u16string& caption,
-                 host::Buttons buttons, std::function<void(host::Answer)> answered) {
-  if (!heldLock) return host::ask(owner, text, caption, buttons, std::move(answered));
-  heldLock->unlock();
-  host::ask(owner, text, caption, buttons, std::move(answered));
-  heldLock->lock();
-}
-
-void askChoiceUnlocked(host::Owner owner, const std::u16string& text,
-                       const std::u16string& caption, const std::vector<std::u16string>& choices,
-                       std::function<void(int)> answered) {
-  if (!heldLock) return host::askChoice(owner, text, caption, choices, std::move(answered));
-  heldLock->unlock();
-  host::askChoice(owner, text, caption, choices, std::move(answered));
-  heldLock->lock();
-}
 
 void haltGameActivity(Session& game) {
   stopRobotTurn(game);

@@ -14,19 +14,18 @@
 //   it raises robotStop, waits (with the game lock released) until every
 //   started worker has finished, and lowers robotStop again, so the next
 //   game is never played with the request raised.
+// - The worker never asks the player anything and never waits for the
+//   window's thread: what it has to show goes there through
+//   host::runOnWindowThread. Questions are asked by the window's thread,
+//   and their answers take the lock themselves.
 #pragma once
-
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "platform/platform.h"
 #include "app/session/session.h"
 
 // Locks the game for the current scope. Nested locks on the same thread are
-// allowed and do nothing, except inside a message box opened under an outer
-// lock (which lets the lock go while the box is open): there the nested
-// lock takes it again for its scope.
+// allowed and do nothing: an answer that the headless platform gives at
+// once, inside the asking call, runs under the asker's lock.
 class GameLock {
  public:
   explicit GameLock(Session& game);
@@ -36,7 +35,6 @@ class GameLock {
 
  private:
   bool owns_;
-  bool relocked_;
 };
 
 // True when the calling thread holds the game lock.
@@ -59,18 +57,3 @@ void haltGameActivity(Session& game);
 
 // Waits until no worker runs (tests and the engine), without stopping them.
 void waitForWorkers(Session& game);
-
-// A message box that releases the game lock while it is open, so that the
-// window can still paint when the worker asks.
-host::Answer showMessage(host::Owner owner, const std::u16string& text,
-                         const std::u16string& caption, host::Buttons buttons);
-// The same for a box of choices (host::choiceBox).
-int showChoice(host::Owner owner, const std::u16string& text, const std::u16string& caption,
-               const std::vector<std::u16string>& choices);
-// host::ask and host::askChoice with the game lock let go meanwhile: an
-// answer may come before they return, and takes the lock itself.
-void askUnlocked(host::Owner owner, const std::u16string& text, const std::u16string& caption,
-                 host::Buttons buttons, std::function<void(host::Answer)> answered = {});
-void askChoiceUnlocked(host::Owner owner, const std::u16string& text,
-                       const std::u16string& caption, const std::vector<std::u16string>& choices,
-                       std::function<void(int)> answered);

@@ -3,6 +3,7 @@
 #include "core/rules/unicode.h"
 #include "app/shell/commands.h"
 #include "app/shell/globals.h"
+#include "app/shell/window_events.h"
 
 #include <cstring>
 #include <functional>
@@ -412,39 +413,23 @@ bool aboutDialog(Session&, host::Owner, int command, Form&) {
   return command == CmdOk || command == CmdCancel;
 }
 
-// Tells the player that the saved game was damaged and where it is kept.
-void sayDamagedSavedGame(host::Owner owner, const std::u16string& what,
-                         const std::string& keptAs) {
+// What the player is told of a damaged saved game and where it is kept.
+std::u16string damagedSavedGameText(const std::u16string& what, const std::string& keptAs) {
   std::u16string text = u"The saved game could not be read." + what;
   if (!keptAs.empty()) {
     const std::string name = keptAs.substr(keptAs.find_last_of("\\/") + 1);
     text += u"\nThe damaged file is kept as " + toWide(name) + u".";
   }
-  showMessage(owner, text, u"Error", host::Buttons::Ok);
-}
-
-// Resume: the game left at the last exit goes on. Without one a new game
-// begins; a damaged one is put aside, said so, and a new game begins too.
-void resumeAtStartUp(Session& game, host::Owner owner) {
-  std::string keptAs;
-  switch (resumeGameFile(game, currentGamePath(), keptAs)) {
-    case ResumeResult::Resumed:
-    case ResumeResult::Empty:
-      return;
-    case ResumeResult::Missing:
-      break;
-    case ResumeResult::Damaged:
-      sayDamagedSavedGame(owner, u" A new game begins.", keptAs);
-      break;
-  }
-  startNewGame(game);
+  return text;
 }
 
 // New game or New match at start-up over a damaged saved game: it is put
 // aside first, so that the new game's save at exit does not replace it.
-void keepDamagedAtStartUp(host::Owner owner) {
+// Returns what the player is to be told, empty when nothing.
+std::u16string keepDamagedAtStartUp() {
   std::string keptAs;
-  if (keepDamagedGameFile(currentGamePath(), keptAs)) sayDamagedSavedGame(owner, u"", keptAs);
+  if (keepDamagedGameFile(currentGamePath(), keptAs)) return damagedSavedGameText(u"", keptAs);
+  return {};
 }
 
 // Whether the current-game file holds anything to resume (a damaged one
@@ -461,26 +446,56 @@ bool savedGameExists() {
 // What the start-up dialog leaves to do once it has closed.
 struct StartUp {
   bool newMatch = false;
+  // The damaged saved game, said once the dialog has gone (a box owned by
+  // the dialog would go with it); empty when there was none.
+  std::u16string damaged;
+  // What begins the new game, owned by the given window; it waits until
+  // the damaged game has been said, else it runs from the dialog.
+  std::function<void(host::Owner)> begin;
 };
+
+// Resume: the game left at the last exit goes on. Without one a new game
+// begins; a damaged one is put aside and a new game begins too.
+void resumeAtStartUp(Session& game, StartUp& next) {
+  std::string keptAs;
+  switch (resumeGameFile(game, currentGamePath(), keptAs)) {
+    case ResumeResult::Resumed:
+    case ResumeResult::Empty:
+      return;
+    case ResumeResult::Missing:
+      break;
+    case ResumeResult::Damaged:
+      next.damaged = damagedSavedGameText(u" A new game begins.", keptAs);
+      break;
+  }
+  next.begin = [&game](host::Owner) { startNewGame(game); };
+}
 
 bool startupDialog(Session& game, StartUp& next, host::Owner dialog, int command) {
   switch (command) {
     case CmdOk:
     case CmdResume:
-      resumeAtStartUp(game, dialog);
-      return true;
+      resumeAtStartUp(game, next);
+      break;
     case CmdNewGame:
-      keepDamagedAtStartUp(dialog);
-      haltGameActivity(game);
-      startNewMatch(game, dialog, 0);
-      return true;
+      next.damaged = keepDamagedAtStartUp();
+      next.begin = [&game](host::Owner owner) {
+        haltGameActivity(game);
+        startNewMatch(game, owner, 0);
+      };
+      break;
     case CmdNewMatch:
-      keepDamagedAtStartUp(dialog);
+      next.damaged = keepDamagedAtStartUp();
       next.newMatch = true;
-      return true;
+      break;
     default:
       return false;
   }
+  if (next.damaged.empty() && next.begin) {
+    next.begin(dialog);
+    next.begin = nullptr;
+  }
+  return true;
 }
 
 void runOptionsDialog(Session& game, host::Owner owner, int dialogId) {
@@ -760,15 +775,24 @@ void runStartupDialog(Session& game, std::function<void()> done) {
         return startupDialog(game, *next, dialog, command);
       },
       [&game, next, done](const Form&) {
-        if (!next->newMatch) {
-          if (done) done();
-          return;
-        }
-        GameLock lock(game);
-        openLockedForm(game, host::mainWindow(), optionsForm(game, DialogNewMatch),
-                       newMatchDialog, [done](const Form&) {
-                         if (done) done();
-                       });
+        auto goOn = [&game, next, done] {
+          if (next->begin) {
+            GameLock lock(game);
+            next->begin(host::mainWindow());
+          }
+          if (!next->newMatch) {
+            if (done) done();
+            return;
+          }
+          GameLock lock(game);
+          openLockedForm(game, host::mainWindow(), optionsForm(game, DialogNewMatch),
+                         newMatchDialog, [done](const Form&) {
+                           if (done) done();
+                         });
+        };
+        if (next->damaged.empty()) return goOn();
+        host::ask(host::mainWindow(), next->damaged, u"Error", host::Buttons::Ok,
+                  [goOn](host::Answer) { goOn(); });
       });
 }
 
@@ -857,7 +881,7 @@ bool mainWindowCommand(Session& game, int command) {
   switch (command) {
     case CmdOk:
     case CmdExit:
-      host::closeMainWindow();
+      exitGame(game);
       return true;
     case CmdLeftSoftKey:
       onLeftSoftKey(game);

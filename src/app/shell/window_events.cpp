@@ -124,8 +124,9 @@ int onCreate(Session& game, int clientWidth, int clientHeight, std::function<voi
 
   if (checkDataFolder(host::dataFolder()) < 0) {
     failure = u"Could not create data folder.";
-    showMessage(host::mainWindow(), failure, u"Error", host::Buttons::Ok);
-    host::closeMainWindow();
+    // The program ends once the player has read why.
+    host::ask(host::mainWindow(), failure, u"Error", host::Buttons::Ok,
+              [](host::Answer) { host::closeMainWindow(); });
     return -1;
   }
   // Saves that were killed halfway left their temporary files behind.
@@ -142,9 +143,7 @@ int onCreate(Session& game, int clientWidth, int clientHeight, std::function<voi
   rebuildBoardView(clientRect.right, clientRect.bottom);
 
   game.movingX = game.movingY = 0;
-  if (!loadWeights(game.robot.evaluator, host::programFolder()))
-    showMessage(host::mainWindow(), u"Failed to load neural network weights",
-                u"File not found", host::Buttons::Ok);
+  const bool weightsLoaded = loadWeights(game.robot.evaluator, host::programFolder());
   game.match.doublePoint = 0.36f;
   game.robot.tooGoodPoint = 1.0f;
   game.robot.takePoint = 0.5f;
@@ -152,8 +151,27 @@ int onCreate(Session& game, int clientWidth, int clientHeight, std::function<voi
   seedRandom(host::tickCount());
   setUp = true;
 
-  runStartupDialog(game, std::move(started));
+  // Without its weights the robot plays poorly; the player hears of it
+  // before choosing how to begin.
+  if (weightsLoaded) {
+    runStartupDialog(game, std::move(started));
+  } else {
+    host::ask(host::mainWindow(), u"Failed to load neural network weights", u"File not found",
+              host::Buttons::Ok, [&game, started](host::Answer) {
+                runStartupDialog(game, started);
+              });
+  }
   return 0;
+}
+
+void exitGame(Session& game) {
+  GameLock lock(game);
+  if (!setUp || game.match.state == StateNone || writeGameFile(game, currentGamePath())) {
+    host::closeMainWindow();
+    return;
+  }
+  host::ask(host::mainWindow(), u"Failed to save current position.", u"Error", host::Buttons::Ok,
+            [](host::Answer) { host::closeMainWindow(); });
 }
 
 void onDestroy(Session& game) {
@@ -164,7 +182,7 @@ void onDestroy(Session& game) {
   // images they draw with go away. A session in which no game has begun
   // (the start-up dialog's New match cancelled) keeps the saved game as it
   // was.
-  if (game.match.state != StateNone) saveGameFile(game, host::mainWindow(), currentGamePath());
+  if (game.match.state != StateNone) writeGameFile(game, currentGamePath());
   haltGameActivity(game);
   releaseBoardView();
   if (game.logFile != host::InvalidFile) {

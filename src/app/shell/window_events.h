@@ -45,8 +45,13 @@ bool gameIsSetUp();
 // did not fail or said nothing.
 std::u16string startUpFailure();
 
-// The main window is being destroyed: the game in progress is saved, the
-// board view released and the match log closed.
+// Exit: the game in progress is saved while the window is still there to
+// say that the save failed, and the window closes once that has been read.
+void exitGame(Session& game);
+
+// The main window is being destroyed: the game in progress is saved (once
+// more, as it now stands; a failure is not said, as nobody is there to read
+// it), the board view released and the match log closed.
 void onDestroy(Session& game);
 
 // The session is ending (the program was asked to stop): the game in

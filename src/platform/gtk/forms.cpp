@@ -2,6 +2,7 @@
 // modal GTK dialog, with its soft keys and the items of its "Menu" as the
 // buttons along the bottom.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -187,6 +188,7 @@ void deleteOpenForm(gpointer data, GClosure*) { delete static_cast<OpenForm*>(da
 
 void openForm(Owner owner, Form form, FormHandler onCommand,
               std::function<void(const Form&)> closed) {
+  assert(gtk::onWindowThread());
   gtk::runOnWindowThread([owner, form = std::move(form), onCommand = std::move(onCommand),
                           closed = std::move(closed)]() mutable {
     auto* open = new OpenForm;
@@ -254,16 +256,6 @@ void openForm(Owner owner, Form form, FormHandler onCommand,
   });
 }
 
-int runForm(Owner owner, Form& form, const FormHandler& onCommand) {
-  bool done = false;
-  openForm(owner, form, onCommand, [&](const Form& last) {
-    form = last;
-    done = true;
-  });
-  gtk::waitUntil(done);
-  return 0;
-}
-
 // ---- file choosers -----------------------------------------------------------
 
 namespace {
@@ -321,8 +313,6 @@ struct OpenChooser {
   std::string filter;
   bool save;
   std::function<void(const std::string& path)> chosen;
-  // Runs once the chooser is gone, chosen or not.
-  std::function<void()> finished;
   bool done = false;
 };
 
@@ -330,10 +320,8 @@ void finishChooser(GtkWidget* chooser, OpenChooser& open, const std::string& pat
   open.done = true;
   gtk::popDialog(chooser);
   const std::function<void(const std::string&)> chosen = std::move(open.chosen);
-  const std::function<void()> finished = std::move(open.finished);
   if (!gtk_widget_in_destruction(chooser)) gtk_widget_destroy(chooser);
   if (!path.empty() && chosen) chosen(path);
-  if (finished) finished();
 }
 
 // A name typed without an extension gets the filter's; replacing a file is
@@ -382,8 +370,8 @@ void deleteOpenChooser(gpointer data, GClosure*) { delete static_cast<OpenChoose
 // The choosers open where the player saved or loaded last, at first in the
 // documents folder, never in the program's hidden data folder.
 void chooseFile(Owner owner, const std::string& filter, bool save, const std::string& title,
-                std::function<void(const std::string& path)> chosen,
-                std::function<void()> finished = {}) {
+                std::function<void(const std::string& path)> chosen) {
+  assert(gtk::onWindowThread());
   gtk::runOnWindowThread([=] {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
         title.c_str(), gtk::windowOf(owner),
@@ -401,29 +389,13 @@ void chooseFile(Owner owner, const std::string& filter, bool save, const std::st
                           documentsFolder(), g_get_home_dir());
     gtk_file_chooser_set_current_folder(fc, start.c_str());
     gtk::focusDefault(chooser, GTK_RESPONSE_ACCEPT, false);
-    auto* open = new OpenChooser{filter, save, chosen, finished};
+    auto* open = new OpenChooser{filter, save, chosen};
     g_signal_connect(chooser, "response", G_CALLBACK(onChooserResponse), open);
     g_signal_connect_data(chooser, "destroy", G_CALLBACK(onChooserDestroy), open,
                           deleteOpenChooser, static_cast<GConnectFlags>(0));
     gtk::pushDialog(chooser);
     gtk_widget_show(chooser);
   });
-}
-
-// A chooser that waits for the player, as the callers that still wait
-// need it.
-bool waitForFile(Owner owner, const std::string& filter, std::string& path, bool save,
-                 const std::string& title) {
-  bool done = false, chosen = false;
-  chooseFile(
-      owner, filter, save, title,
-      [&](const std::string& p) {
-        path = p;
-        chosen = true;
-      },
-      [&] { done = true; });
-  gtk::waitUntil(done);
-  return chosen;
 }
 
 }  // namespace
@@ -436,16 +408,6 @@ void chooseFileToOpen(Owner owner, const std::string& filter, const std::string&
 void chooseFileToSave(Owner owner, const std::string& filter, const std::string& title,
                       std::function<void(const std::string& path)> chosen) {
   chooseFile(owner, filter, true, title, std::move(chosen));
-}
-
-bool openFileDialog(Owner owner, const std::string& filter, std::string& path,
-                    const std::string& title) {
-  return waitForFile(owner, filter, path, false, title);
-}
-
-bool saveFileDialog(Owner owner, const std::string& filter, std::string& path,
-                    const std::string& title) {
-  return waitForFile(owner, filter, path, true, title);
 }
 
 }  // namespace host

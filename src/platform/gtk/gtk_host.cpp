@@ -1,11 +1,10 @@
 // Window services of the GTK host: repaint, timer 1, message boxes, the
 // soft-key bar and its menus, the device kind, and the hand-over of calls
-// from the robot's worker to the window's thread.
+// from other threads to the window's thread.
 #include <canberra.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <cassert>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,10 +38,6 @@ MainWidgets& widgets() { return mainWidgets; }
 void markWindowThread() { windowThread = std::this_thread::get_id(); }
 
 bool onWindowThread() { return std::this_thread::get_id() == windowThread; }
-
-void waitUntil(const bool& done) {
-  while (!done) g_main_context_iteration(nullptr, TRUE);
-}
 
 void runOnWindowThread(std::function<void()> call) {
   if (onWindowThread()) {
@@ -132,6 +127,8 @@ int virtualKeyOf(guint keyval) {
 using gtk::mainWidgets;
 
 Owner mainWindow() { return mainWidgets.window; }
+
+void runOnWindowThread(std::function<void()> call) { gtk::runOnWindowThread(std::move(call)); }
 
 bool isKeypadDevice() { return gtk::keypadKind; }
 
@@ -286,10 +283,6 @@ GtkWidget* makeChoiceBox(Owner owner, const std::u16string& text, const std::u16
   return box;
 }
 
-// Set once the main window is being closed: a box asked for while the
-// program stops would only hold up the exit, so it is answered unseen.
-bool closing = false;
-
 // Closing a choice box in any other way than by a button counts as its
 // last choice.
 int choiceOf(int response, std::size_t count) {
@@ -336,121 +329,11 @@ void openBox(GtkWidget* box, std::function<void(int response)> answered) {
   gtk_widget_show(box);
 }
 
-// The answer of a blocking box, waited for in a nested main loop as the
-// toolkit's own modal run does.
-Answer showBox(Owner owner, const std::u16string& text, const std::u16string& caption,
-               Buttons buttons) {
-  bool done = false;
-  int response = GTK_RESPONSE_NONE;
-  openBox(makeBox(owner, text, caption, buttons), [&](int r) {
-    response = r;
-    done = true;
-  });
-  gtk::waitUntil(done);
-  if (buttons != Buttons::YesNo) return Answer::Ok;
-  return response == GTK_RESPONSE_YES ? Answer::Yes : Answer::No;
-}
-
-int showChoiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
-                  const std::vector<std::u16string>& choices) {
-  bool done = false;
-  int response = GTK_RESPONSE_NONE;
-  openBox(makeChoiceBox(owner, text, caption, choices), [&](int r) {
-    response = r;
-    done = true;
-  });
-  gtk::waitUntil(done);
-  return choiceOf(response, choices.size());
-}
-
-// A message box asked for by another thread, which waits for the answer.
-struct BoxRequest {
-  Owner owner;
-  std::u16string text;
-  std::u16string caption;
-  Buttons buttons;
-  Answer answer = Answer::No;
-  bool done = false;
-  // A choice box: its buttons, and the index pressed.
-  std::vector<std::u16string> choices = {};
-  int choice = 0;
-};
-
-std::mutex requestMutex;
-std::condition_variable requestAnswered;
-std::deque<BoxRequest*> pendingBoxes;
-
-void answerPendingBoxes() {
-  for (;;) {
-    BoxRequest* request;
-    {
-      std::lock_guard<std::mutex> lock(requestMutex);
-      if (pendingBoxes.empty()) return;
-      request = pendingBoxes.front();
-      pendingBoxes.pop_front();
-    }
-    Answer a = Answer::Ok;
-    int choice = request->choices.empty() ? 0 : static_cast<int>(request->choices.size()) - 1;
-    if (!request->choices.empty()) {
-      if (!closing)
-        choice = showChoiceBox(request->owner, request->text, request->caption, request->choices);
-    } else {
-      a = closing ? (request->buttons == Buttons::YesNo ? Answer::No : Answer::Ok)
-                  : showBox(request->owner, request->text, request->caption, request->buttons);
-    }
-    {
-      std::lock_guard<std::mutex> lock(requestMutex);
-      request->answer = a;
-      request->choice = choice;
-      request->done = true;
-    }
-    requestAnswered.notify_all();
-  }
-}
-
 }  // namespace
-
-namespace {
-
-// Hands a box asked for by another thread to the window's thread and waits
-// until it is answered.
-void awaitBox(BoxRequest& request) {
-  {
-    std::lock_guard<std::mutex> lock(requestMutex);
-    pendingBoxes.push_back(&request);
-  }
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer) -> gboolean {
-        answerPendingBoxes();
-        return G_SOURCE_REMOVE;
-      },
-      nullptr, nullptr);
-  std::unique_lock<std::mutex> lock(requestMutex);
-  requestAnswered.wait(lock, [&] { return request.done; });
-}
-
-}  // namespace
-
-Answer messageBox(Owner owner, const std::u16string& text, const std::u16string& caption,
-                  Buttons buttons) {
-  if (gtk::onWindowThread()) return showBox(owner, text, caption, buttons);
-  BoxRequest request{owner, text, caption, buttons};
-  awaitBox(request);
-  return request.answer;
-}
-
-int choiceBox(Owner owner, const std::u16string& text, const std::u16string& caption,
-              const std::vector<std::u16string>& choices) {
-  if (gtk::onWindowThread()) return showChoiceBox(owner, text, caption, choices);
-  BoxRequest request{owner, text, caption, Buttons::Ok};
-  request.choices = choices;
-  awaitBox(request);
-  return request.choice;
-}
 
 void ask(Owner owner, const std::u16string& text, const std::u16string& caption,
          Buttons buttons, std::function<void(Answer)> answered) {
+  assert(gtk::onWindowThread());
   gtk::runOnWindowThread([=] {
     openBox(makeBox(owner, text, caption, buttons), [buttons, answered](int response) {
       if (!answered) return;
@@ -462,16 +345,13 @@ void ask(Owner owner, const std::u16string& text, const std::u16string& caption,
 
 void askChoice(Owner owner, const std::u16string& text, const std::u16string& caption,
                const std::vector<std::u16string>& choices, std::function<void(int)> answered) {
+  assert(gtk::onWindowThread());
   gtk::runOnWindowThread([=] {
     const std::size_t count = choices.size();
     openBox(makeChoiceBox(owner, text, caption, choices), [count, answered](int response) {
       if (answered) answered(choiceOf(response, count));
     });
   });
-}
-
-void serviceWindowRequests() {
-  if (gtk::onWindowThread()) answerPendingBoxes();
 }
 
 bool showDocument(Owner owner, const std::string& path) {
@@ -617,7 +497,6 @@ void setLeftSoftKeyLabel(const std::u16string& label) {
 
 void closeMainWindow() {
   gtk::runOnWindowThread([] {
-    closing = true;
     if (mainWidgets.window) gtk_widget_destroy(mainWidgets.window);
   });
 }

@@ -52,10 +52,6 @@ bool onWindowThread();
 // from the main loop as soon as it is idle, in the order of the calls.
 void runOnWindowThread(std::function<void()> call);
 
-// Runs the main loop until `done` is set (by a dialog's answer): what a
-// call that still waits for the player does meanwhile.
-void waitUntil(const bool& done);
-
 // The GTK window behind an owner (the main window when null).
 GtkWindow* windowOf(Owner owner);
 // The modal dialog in front, or the main window: what a second copy of the

@@ -94,10 +94,8 @@ std::unique_lock<std::mutex> recordMessage(headless::MessageRecord record) {
   return lock;
 }
 
-}  // namespace
-
-Answer messageBox(Owner, const std::u16string& text,
-                  const std::u16string& caption, Buttons buttons) {
+// The scripted answer of a message box.
+Answer answerBox(const std::u16string& text, const std::u16string& caption, Buttons buttons) {
   const auto lock = recordMessage({text, caption, buttons, {}, 0});
   if (buttons != Buttons::YesNo) return Answer::Ok;
   if (state.answers.empty()) return Answer::Yes;
@@ -106,14 +104,17 @@ Answer messageBox(Owner, const std::u16string& text,
   return a;
 }
 
-int choiceBox(Owner, const std::u16string& text, const std::u16string& caption,
-              const std::vector<std::u16string>& choices) {
+// The scripted answer of a box of choices.
+int answerChoice(const std::u16string& text, const std::u16string& caption,
+                 const std::vector<std::u16string>& choices) {
   const auto lock = recordMessage({text, caption, Buttons::Ok, choices, 0});
   if (state.choices.empty() || choices.empty()) return 0;
   const int a = state.choices.front();
   state.choices.pop_front();
   return a >= 0 && a < static_cast<int>(choices.size()) ? a : static_cast<int>(choices.size()) - 1;
 }
+
+}  // namespace
 
 void setLeftSoftKeyLabel(const std::u16string& label) {
   std::lock_guard<std::mutex> lock(stateMutex);
@@ -131,14 +132,6 @@ void setStatusLine(const std::u16string& prompt, const std::u16string& match,
 void setWindowTitle(const std::u16string& title) {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.title = title;
-}
-
-bool openFileDialog(Owner, const std::string&, std::string& path, const std::string&) {
-  return nextFilePath(path);
-}
-
-bool saveFileDialog(Owner, const std::string&, std::string& path, const std::string&) {
-  return nextFilePath(path);
 }
 
 bool showDocument(Owner, const std::string& path) {
@@ -175,14 +168,18 @@ int softKeyBarHeight() {
   return state.barExists ? 26 : 0;
 }
 
+void runOnWindowThread(std::function<void()> call) { call(); }
+
 void closeMainWindow() {
   std::lock_guard<std::mutex> lock(stateMutex);
   state.closed = true;
 }
 
-void serviceWindowRequests() {}
+namespace {
 
-int runForm(Owner, Form& form, const FormHandler& onCommand) {
+// Plays the next form's script through `onCommand`; `form` then holds the
+// fields as the steps left them.
+void playForm(Form& form, const FormHandler& onCommand) {
   std::vector<headless::FormStep> steps;
   {
     std::lock_guard<std::mutex> lock(stateMutex);
@@ -199,7 +196,6 @@ int runForm(Owner, Form& form, const FormHandler& onCommand) {
   auto closed = [&form] {
     std::lock_guard<std::mutex> lock(stateMutex);
     state.closedForms.push_back(form);
-    return 0;
   };
   for (const headless::FormStep& step : steps) {
     if (step.kind == headless::FormStep::Press) {
@@ -226,26 +222,28 @@ int runForm(Owner, Form& form, const FormHandler& onCommand) {
     if (form.changeCommand != 0) onCommand(dialog, form.changeCommand, form);
   }
   onCommand(dialog, form.closeCommand, form);
-  return closed();
+  closed();
 }
+
+}  // namespace
 
 // The questions are answered from the script at once, before the asking
 // call returns.
-void ask(Owner owner, const std::u16string& text, const std::u16string& caption,
-         Buttons buttons, std::function<void(Answer)> answered) {
-  const Answer a = messageBox(owner, text, caption, buttons);
+void ask(Owner, const std::u16string& text, const std::u16string& caption, Buttons buttons,
+         std::function<void(Answer)> answered) {
+  const Answer a = answerBox(text, caption, buttons);
   if (answered) answered(a);
 }
 
-void askChoice(Owner owner, const std::u16string& text, const std::u16string& caption,
+void askChoice(Owner, const std::u16string& text, const std::u16string& caption,
                const std::vector<std::u16string>& choices, std::function<void(int)> answered) {
-  const int c = choiceBox(owner, text, caption, choices);
+  const int c = answerChoice(text, caption, choices);
   if (answered) answered(c);
 }
 
-void openForm(Owner owner, Form form, FormHandler onCommand,
+void openForm(Owner, Form form, FormHandler onCommand,
               std::function<void(const Form&)> closed) {
-  runForm(owner, form, onCommand);
+  playForm(form, onCommand);
   if (closed) closed(form);
 }
 

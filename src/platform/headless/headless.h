@@ -15,7 +15,7 @@ struct MessageRecord {
   std::u16string text;
   std::u16string caption;
   Buttons buttons;
-  // The buttons of a choice box (choiceBox); empty for the other boxes.
+  // The buttons of a box of choices (askChoice); empty for the other boxes.
   std::vector<std::u16string> choices = {};
   // Repaints asked for before the box was shown.
   int repaintsBefore = 0;

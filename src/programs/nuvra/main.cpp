@@ -43,7 +43,10 @@ int failStartUp(const std::string& text, const std::string& detail) {
     g_printerr("nuvra: %s\n", text.c_str());
   else
     g_printerr("nuvra: %s (%s)\n", text.c_str(), detail.c_str());
-  host::messageBox(nullptr, toWide(text), u"Error", host::Buttons::Ok);
+  // No main loop runs yet: one runs here until the box is answered.
+  host::ask(nullptr, toWide(text), u"Error", host::Buttons::Ok,
+            [](host::Answer) { gtk_main_quit(); });
+  gtk_main();
   return 1;
 }
 
@@ -196,8 +199,12 @@ int main(int argc, char** argv) {
   if (onCreate(*session, BoardWidth, BoardHeight + EstimatedBarHeight, show) != 0 ||
       !widgets().window) {
     const std::u16string failure = startUpFailure();
-    if (!failure.empty())
+    if (!failure.empty()) {
       g_printerr("nuvra: %s (%s)\n", toUtf8(failure).c_str(), host::dataFolder().c_str());
+      // The failure is said in a box; answering it closes the main window,
+      // which ends this loop.
+      if (widgets().window) gtk_main();
+    }
     if (widgets().window) gtk_widget_destroy(widgets().window);
     host::gtk::releaseSingleInstance();
     return 1;

@@ -531,10 +531,22 @@ TEST_F(Shell, AFailedSaveAtTheEndOfTheSessionIsReportedToTheCaller) {
   struct stat st;
   ASSERT_EQ(stat(data("current.nv").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  // The exit's save, with someone there to read it, says so in a box.
-  onDestroy(game);
+  // Exit's save, with the window still there to say it, says so in a box,
+  // and the window closes only once it has been answered.
+  host::headless::onMessageBox([](const host::headless::MessageRecord& m) {
+    if (m.text == u"Failed to save current position.") {
+      EXPECT_FALSE(host::headless::mainWindowClosed());
+    }
+  });
+  mainWindowCommand(game, CmdExit);
+  host::headless::onMessageBox({});
   EXPECT_TRUE(shown(u"Failed to save current position."));
   EXPECT_EQ(messages().back().caption, u"Error");
+  EXPECT_TRUE(host::headless::mainWindowClosed());
+  // The save as the window goes says nothing more.
+  const std::size_t atExit = messages().size();
+  onDestroy(game);
+  EXPECT_EQ(messages().size(), atExit);
 }
 
 // The game's options are read before it looks for a display: a mistyped
@@ -567,3 +579,38 @@ TEST(Program, ArgumentsAreReadBeforeTheDisplay) {
 }
 
 }  // namespace
+
+// A damaged saved game is said once the start-up dialog has gone (a box
+// owned by the dialog would go with it), before the new game begins and
+// before New match's own form opens.
+TEST_F(Shell, ADamagedSavedGameIsSaidOnceTheStartUpDialogHasGone) {
+  const std::vector<std::vector<FormStep>> choices[] = {
+      {{press(CmdResume)}},
+      {{press(CmdNewGame)}},
+      {{press(CmdNewMatch)}, {press(CmdOk)}},
+  };
+  for (const auto& choice : choices) {
+    SCOPED_TRACE(choice.size() == 1 ? "Resume or New game" : "New match");
+    host::headless::reset();
+    initGame(game);
+    std::remove(data("current.nv.damaged").c_str());
+    writeWhole(data("current.nv"), "not a game");
+    std::size_t shownThen = 0, closedThen = 0;
+    bool said = false, begunThen = true;
+    host::headless::onMessageBox([&](const host::headless::MessageRecord& m) {
+      if (m.text.find(u"The saved game could not be read.") != 0) return;
+      said = true;
+      shownThen = host::headless::shownForms().size();
+      closedThen = host::headless::closedForms().size();
+      begunThen = gameStarted(game);
+    });
+    ASSERT_EQ(start(choice), 0);
+    host::headless::onMessageBox({});
+    EXPECT_TRUE(said);
+    EXPECT_EQ(shownThen, 1u);   // the start-up dialog only
+    EXPECT_EQ(closedThen, 1u);  // and it has gone
+    EXPECT_FALSE(begunThen);    // the new game waits for the answer
+    EXPECT_TRUE(gameStarted(game));
+    onDestroy(game);
+  }
+}
