@@ -14,6 +14,7 @@
 #include "app/shell/globals.h"
 #include "core/rules/flow.h"
 #include "platform/cairo/cairo_canvas.h"
+#include "common/layers.h"
 
 namespace {
 

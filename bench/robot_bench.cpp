@@ -19,6 +19,7 @@
 #include "core/robot/robot.h"
 #include "app/session/session.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ const SelfPlay& selfPlay() {
     s.robot = std::make_unique<Robot>();
     Robot& robot = *s.robot;
     initRobot(robot);
-    if (!loadWeights(robot.evaluator, host::programFolder())) return s;
+    if (!loadWeights(robot.evaluator, platform::programFolder())) return s;
     std::mt19937 rng(2024);
     auto die = [&] { return 1 + static_cast<int>(rng() % 6); };
     while (s.positions.size() < 1200) {

@@ -8,6 +8,8 @@
 #include "core/rules/position.h"
 #include "fuzz_support.h"
 
+using namespace nuvra::core;
+
 namespace {
 
 void checkSoundPosition(const Position& p, bool inPlay) {

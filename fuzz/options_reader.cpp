@@ -8,6 +8,8 @@
 #include "core/formats/options.h"
 #include "fuzz_support.h"
 
+using namespace nuvra::core;
+
 namespace {
 
 void checkInRange(const StoredOptions& o) {

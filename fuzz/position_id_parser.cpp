@@ -8,6 +8,8 @@
 #include "fuzz_support.h"
 #include "core/rules/position.h"
 
+using namespace nuvra::core;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string id(reinterpret_cast<const char*>(data), size);
   Position pos;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace nuvra::platform {
+
 // An 8-bit-per-channel RGB colour as 0x00RRGGBB, the layout of an opaque
 // image pixel without its alpha byte.
 using Colour = std::uint32_t;
@@ -129,3 +131,5 @@ class Canvas {
 std::unique_ptr<Image> createImage(int width, int height);
 // A canvas drawing on `image`, which must outlive it.
 std::unique_ptr<Canvas> canvasOn(Image& image);
+
+}  // namespace nuvra::platform

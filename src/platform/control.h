@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace host {
+namespace nuvra::platform {
 
 // Overrides the program folder (weights, sounds) and the data folder
 // (options, games, logs). Empty strings restore the defaults.
@@ -24,4 +24,4 @@ std::string userGuideBeside(const std::string& exeFolder);
 // this system.
 std::string nativePath(const std::string& path);
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-namespace host {
+namespace nuvra::platform {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string dialogStartFolder(const std::string& lastFolder, const std::string& 
   return homeFolder;
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace host {
+namespace nuvra::platform {
 
 // The extension of a filter's first pattern: ".nvr" for "Nuvra games
 // (*.nvr)|*.nvr"; empty when the pattern names no single extension.
@@ -29,4 +29,4 @@ bool isInsideFolder(const std::string& path, const std::string& folder);
 std::string dialogStartFolder(const std::string& lastFolder, const std::string& dataFolder,
                               const std::string& documentsFolder, const std::string& homeFolder);
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "platform/control.h"
 
-namespace host {
+namespace nuvra::platform {
 
 namespace {
 std::mutex folderMutex;
@@ -314,4 +314,4 @@ bool replaceFileAtomically(const std::string& path, const void* data,
   return ok;
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

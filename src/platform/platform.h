@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace nuvra::platform {
 
 // ---- window --------------------------------------------------------------
 
@@ -296,4 +296,4 @@ DesktopSettings desktopSettings();
 // (the copy still changes).
 bool updateDesktopSettings(const std::function<void(DesktopSettings&)>& change);
 
-}  // namespace host
+}  // namespace nuvra::platform

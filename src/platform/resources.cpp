@@ -1,7 +1,7 @@
 // The string table of the program's resources.
 #include "platform/platform.h"
 
-namespace host {
+namespace nuvra::platform {
 
 std::u16string loadString(int id) {
   switch (id) {
@@ -26,4 +26,4 @@ std::u16string loadString(int id) {
   }
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

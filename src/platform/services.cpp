@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-namespace host {
+namespace nuvra::platform {
 
 void startWorker(std::function<void()> body) {
   std::thread(std::move(body)).detach();
@@ -25,4 +25,4 @@ DateTime now() {
           tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -12,7 +12,7 @@
 
 #include "platform/platform.h"
 
-namespace host {
+namespace nuvra::platform {
 
 namespace {
 
@@ -192,4 +192,4 @@ void reloadDesktopSettings() {
   programCopy.reset();
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-namespace host {
+namespace nuvra::platform {
 
 enum class SettingsRead { Missing, Read, Damaged };
 
@@ -32,4 +32,4 @@ bool writeDesktopSettings(const std::string& path,
 // (tests, or after the configuration folder changed).
 void reloadDesktopSettings();
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <thread>
 
-namespace host {
+namespace nuvra::platform {
 
 namespace {
 
@@ -222,4 +222,4 @@ void releaseInstance(Instance& instance) {
   instance = Instance{};
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace host {
+namespace nuvra::platform {
 
 // The folder of the lock and the socket: $XDG_RUNTIME_DIR/nuvra, or, when
 // that variable is unset, a private folder in the user's cache folder
@@ -44,4 +44,4 @@ int answerLaterCopies(const Instance& instance);
 // Closes the socket and lets the lock go, removing both files.
 void releaseInstance(Instance& instance);
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -9,6 +9,9 @@
 #include "core/robot/robot.h"
 #include "core/rules/position.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 namespace {
 
 // The net's view of a play: the opponent on roll, its outputs corrected.
@@ -137,3 +140,5 @@ void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double
     teach(race, plays[bad], shift, alpha, pass);
   }
 }
+
+}  // namespace nuvra::training

@@ -9,6 +9,9 @@
 #include "core/robot/bearoff.h"
 #include "training/selfplay.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 // Races with both sides bearing off and each with a checker off already:
 // no gammon is possible and the winning chance is exact, so the race net
 // can learn them as plain examples, many times faster than by play.
@@ -42,3 +45,5 @@ struct BearoffChoiceOptions {
 // the winning output does not put them the margin apart.
 void learnBearoffChoices(NeuralNet& race, SplitMix& rng, long long count, double alpha,
                          const BearoffChoiceOptions& options, BearoffChoiceStats& stats);
+
+}  // namespace nuvra::training

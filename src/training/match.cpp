@@ -13,6 +13,9 @@
 #include "core/robot/search.h"
 #include "core/robot/robot.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 namespace {
 
 int rollOne() { return nextRandom() % 6 + 1; }
@@ -143,3 +146,5 @@ int runMatchCommand(Robot& robot, const std::string& a, const std::string& b,
   out << buf << std::endl;
   return 0;
 }
+
+}  // namespace nuvra::training

@@ -8,6 +8,9 @@
 #include "core/robot/robot.h"
 #include "core/rules/position.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 enum class MatchPlayerKind { Robot, Pubeval, Random };
 
 struct MatchPlayer {
@@ -37,3 +40,5 @@ MatchResult playMatch(Robot& robot, const MatchPlayer& a, const MatchPlayer& b, 
 // a count it can't read.
 int runMatchCommand(Robot& robot, const std::string& a, const std::string& b,
                     const std::string& n, std::ostream& out);
+
+}  // namespace nuvra::training

@@ -1,5 +1,7 @@
 #include "training/net_train.h"
 
+namespace nuvra::training {
+
 void encodeBoard(const FastBoard& b, NetPass& pass) {
   Position pos;
   positionFromBoard(b, 0, pos);
@@ -53,3 +55,5 @@ void rankStep(NeuralNet& net, const FastBoard& b, int sign, double strength, dou
   }
   trainStep(net, pass, target, alpha);
 }
+
+}  // namespace nuvra::training

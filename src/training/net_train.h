@@ -7,6 +7,9 @@
 #include "core/robot/net/evaluator.h"
 #include "core/robot/fast_board.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 // Inputs of board `b` seen by side 0, the side about to roll.
 void encodeBoard(const FastBoard& b, NetPass& pass);
 // The forward pass of `net` over the encoded inputs, with the evaluator's
@@ -25,3 +28,5 @@ void trainStep(NeuralNet& net, const NetPass& pass, const double target[NetOutpu
 // same path as trainStep, with the target placed along that gradient. The
 // ranking updates of training use it to move two plays apart.
 void rankStep(NeuralNet& net, const FastBoard& b, int sign, double strength, double alpha);
+
+}  // namespace nuvra::training

@@ -1,5 +1,7 @@
 #include "training/pubeval.h"
 
+namespace nuvra::training {
+
 namespace {
 
 const float RaceWeights[122] = {
@@ -72,3 +74,5 @@ int pubevalChoose(const FastBoard& before, const FastBoard* plays, int n) {
   }
   return best;
 }
+
+}  // namespace nuvra::training

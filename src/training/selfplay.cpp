@@ -8,6 +8,9 @@
 #include "core/robot/lookahead.h"
 #include "training/pubeval.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 Evaluator& evaluatorFor(const NetPair& nets) {
   static thread_local std::unique_ptr<Evaluator> ev;
   if (!ev) {
@@ -85,3 +88,5 @@ int playFastGame(PlayerKind a, PlayerKind b, const NetPair* nets, SplitMix& rng,
   }
   return 0;
 }
+
+}  // namespace nuvra::training

@@ -9,6 +9,9 @@
 #include "core/robot/fast_board.h"
 #include "core/robot/net/evaluator.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 struct NetPair {
   NeuralNet contact;
   NeuralNet race;
@@ -37,3 +40,5 @@ enum class PlayerKind { Net, NetTwoPly, Pubeval, Random };
 // Plays one cubeless game; returns the points won by player A (negative when
 // B wins). `aFirst` decides who has the opening roll.
 int playFastGame(PlayerKind a, PlayerKind b, const NetPair* nets, SplitMix& rng, bool aFirst);
+
+}  // namespace nuvra::training

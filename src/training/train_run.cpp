@@ -35,6 +35,9 @@
 #include "training/train_run.h"
 #include "training/selfplay.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 namespace {
 
 void randomInit(NeuralNet& net, SplitMix& rng) {
@@ -379,3 +382,5 @@ int trainNetworks(const TrainOptions& o, std::ostream& out) {
   out << "train: done, " << played << " games in " << static_cast<long long>(seconds()) << " s" << std::endl;
   return 0;
 }
+
+}  // namespace nuvra::training

@@ -10,6 +10,9 @@
 #include "training/bearoff_choices.h"
 #include "training/selfplay.h"
 
+namespace nuvra::training {
+using namespace nuvra::core;
+
 // The ranking updates look a roll further at the nets' `keep` best plays
 // within `window` of the best; the play that is best a roll ahead is moved
 // ahead of the chosen play, or with `allPairs` of every looked-at play the
@@ -50,3 +53,5 @@ struct TrainOptions {
 // standard output. Returns 0, 1 when the weights could not be written, or 2
 // when the starting weights could not be read.
 int trainNetworks(const TrainOptions& o, std::ostream& out);
+
+}  // namespace nuvra::training

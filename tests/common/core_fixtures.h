@@ -11,6 +11,7 @@
 
 #include "core/rules/match.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 // No checkers anywhere, none borne off; `side` to move.
 inline Position emptyPosition(int side) {

@@ -12,6 +12,7 @@
 #include "app/session/session.h"
 #include "core/rules/position.h"
 #include "common/core_fixtures.h"
+#include "common/layers.h"
 
 // Sets a player's name, cut to the nine characters the record holds.
 inline void setName(Session& g, int side, const char16_t* name) {
@@ -25,8 +26,8 @@ inline void setName(Session& g, int side, const char16_t* name) {
 // `seed`. The keypad device is chosen before the game is set up, as the
 // host reports it at start.
 inline void freshGame(Session& g, unsigned seed, bool keypadDevice = false) {
-  host::headless::reset();
-  if (keypadDevice) host::headless::setKeypadDevice(true);
+  platform::headless::reset();
+  if (keypadDevice) platform::headless::setKeypadDevice(true);
   resetRandom(seed);
   initGame(g);
   setName(g, 0, u"Nuvra");
@@ -36,16 +37,16 @@ inline void freshGame(Session& g, unsigned seed, bool keypadDevice = false) {
 
 inline std::string utf8(const std::u16string& s) { return toUtf8(s); }
 
-inline std::string softKey() { return utf8(host::headless::leftSoftKeyLabel()); }
+inline std::string softKey() { return utf8(platform::headless::leftSoftKeyLabel()); }
 inline std::string statusOf(const Session& g) { return utf8(std::u16string(g.statusText)); }
 
 // The text and caption of the last message box shown, or "" when none was.
 inline std::string lastMessage() {
-  auto m = host::headless::messages();
+  auto m = platform::headless::messages();
   return m.empty() ? "" : utf8(m.back().text);
 }
 inline std::string lastCaption() {
-  auto m = host::headless::messages();
+  auto m = platform::headless::messages();
   return m.empty() ? "" : utf8(m.back().caption);
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/robot/net/evaluator.h"
+#include "common/layers.h"
 
 template <class Distribution = std::uniform_real_distribution<double>>
 void fillRandomWeights(NeuralNet& net, unsigned seed,

@@ -6,33 +6,34 @@
 #include <optional>
 
 #include "platform/headless/headless.h"
+#include "common/layers.h"
 
 namespace {
 
-using host::Answer;
-using host::Buttons;
+using platform::Answer;
+using platform::Buttons;
 
 class Asking : public ::testing::Test {
  protected:
-  void SetUp() override { host::headless::reset(); }
-  void TearDown() override { host::headless::reset(); }
+  void SetUp() override { platform::headless::reset(); }
+  void TearDown() override { platform::headless::reset(); }
 };
 
 TEST_F(Asking, QuestionsAnswerFromTheScriptAtOnce) {
-  host::headless::scriptAnswers({Answer::No});
+  platform::headless::scriptAnswers({Answer::No});
   std::optional<Answer> first, second, shown;
-  host::ask(host::mainWindow(), u"Abandon?", u"New Game", Buttons::YesNo,
+  platform::ask(platform::mainWindow(), u"Abandon?", u"New Game", Buttons::YesNo,
             [&](Answer a) { first = a; });
-  host::ask(host::mainWindow(), u"Abandon?", u"New Game", Buttons::YesNo,
+  platform::ask(platform::mainWindow(), u"Abandon?", u"New Game", Buttons::YesNo,
             [&](Answer a) { second = a; });
-  host::ask(host::mainWindow(), u"Note", u"Help", Buttons::Close, [&](Answer a) { shown = a; });
+  platform::ask(platform::mainWindow(), u"Note", u"Help", Buttons::Close, [&](Answer a) { shown = a; });
   // Nothing follows a box without an answer to wait for.
-  host::ask(host::mainWindow(), u"Said", u"Error", Buttons::Ok);
+  platform::ask(platform::mainWindow(), u"Said", u"Error", Buttons::Ok);
   EXPECT_EQ(first, Answer::No);
   EXPECT_EQ(second, Answer::Yes);  // the script has run out
   EXPECT_EQ(shown, Answer::Ok);
-  ASSERT_EQ(host::headless::messages().size(), 4u);
-  EXPECT_EQ(host::headless::messages()[3].caption, u"Error");
+  ASSERT_EQ(platform::headless::messages().size(), 4u);
+  EXPECT_EQ(platform::headless::messages()[3].caption, u"Error");
 }
 
 TEST_F(Asking, ChoicesOutOfRangeCountAsTheLast) {
@@ -43,45 +44,45 @@ TEST_F(Asking, ChoicesOutOfRangeCountAsTheLast) {
   const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {7, 2}, {-1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scripted);
-    host::headless::scriptChoices({c.scripted});
+    platform::headless::scriptChoices({c.scripted});
     int answered = -99;
-    host::askChoice(host::mainWindow(), u"How much?", u"Resign", {u"One", u"Two", u"Cancel"},
+    platform::askChoice(platform::mainWindow(), u"How much?", u"Resign", {u"One", u"Two", u"Cancel"},
                     [&](int pick) { answered = pick; });
     EXPECT_EQ(answered, c.answered);
   }
 }
 
 TEST_F(Asking, ChoosersCallBackOnlyWithAFile) {
-  host::headless::scriptFileDialogs({"/tmp/a.nvr", "", "/tmp/b.pos"});
+  platform::headless::scriptFileDialogs({"/tmp/a.nvr", "", "/tmp/b.pos"});
   std::vector<std::string> chosen;
   auto keep = [&](const std::string& path) { chosen.push_back(path); };
-  host::chooseFileToOpen(host::mainWindow(), "Nuvra games|*.nvr", "Open", keep);
-  host::chooseFileToSave(host::mainWindow(), "Nuvra games|*.nvr", "Save", keep);  // cancelled
-  host::chooseFileToSave(host::mainWindow(), "Position|*.pos", "Export", keep);
-  host::chooseFileToOpen(host::mainWindow(), "Nuvra games|*.nvr", "Open", keep);  // none left
+  platform::chooseFileToOpen(platform::mainWindow(), "Nuvra games|*.nvr", "Open", keep);
+  platform::chooseFileToSave(platform::mainWindow(), "Nuvra games|*.nvr", "Save", keep);  // cancelled
+  platform::chooseFileToSave(platform::mainWindow(), "Position|*.pos", "Export", keep);
+  platform::chooseFileToOpen(platform::mainWindow(), "Nuvra games|*.nvr", "Open", keep);  // none left
   EXPECT_EQ(chosen, (std::vector<std::string>{"/tmp/a.nvr", "/tmp/b.pos"}));
 }
 
 TEST_F(Asking, AFormHandsBackItsFieldsOnceClosed) {
-  host::Form form;
+  platform::Form form;
   form.dialogId = 1;
-  host::FormField name;
+  platform::FormField name;
   name.id = 7;
-  name.kind = host::FieldKind::Text;
+  name.kind = platform::FieldKind::Text;
   name.maxChars = 3;
   form.fields = {name};
   form.softKeys = {{2, u"Save"}};
-  host::headless::scriptForms(
-      {{{host::headless::FormStep::Type, 7, false, u"abcdef"}, {host::headless::FormStep::Press, 2, false, u""}}});
+  platform::headless::scriptForms(
+      {{{platform::headless::FormStep::Type, 7, false, u"abcdef"}, {platform::headless::FormStep::Press, 2, false, u""}}});
   std::vector<int> commands;
   std::optional<std::u16string> typed;
-  host::openForm(
-      host::mainWindow(), form,
-      [&](host::Owner, int command, host::Form&) {
+  platform::openForm(
+      platform::mainWindow(), form,
+      [&](platform::Owner, int command, platform::Form&) {
         commands.push_back(command);
         return command == 2;
       },
-      [&](const host::Form& closed) { typed = closed.fields.at(0).text; });
+      [&](const platform::Form& closed) { typed = closed.fields.at(0).text; });
   EXPECT_EQ(commands, std::vector<int>{2});
   EXPECT_EQ(typed, u"abc");
 }

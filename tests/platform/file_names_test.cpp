@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "common/temp_folder.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(FileNames, ExtensionFromTheFilter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
-    EXPECT_EQ(host::filterExtension(c.filter), c.extension);
+    EXPECT_EQ(platform::filterExtension(c.filter), c.extension);
   }
 }
 
@@ -44,20 +45,20 @@ TEST(FileNames, ExtensionAddedOnlyToANameWithoutOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(host::withDefaultExtension(c.typed, ".nvr"), c.saved);
+    EXPECT_EQ(platform::withDefaultExtension(c.typed, ".nvr"), c.saved);
   }
-  EXPECT_EQ(host::withDefaultExtension("/home/ann/mygame", ""), "/home/ann/mygame");
+  EXPECT_EQ(platform::withDefaultExtension("/home/ann/mygame", ""), "/home/ann/mygame");
 }
 
 TEST(FileNames, FoldersOfPaths) {
-  EXPECT_EQ(host::folderOf("/home/ann/mygame.nvr"), "/home/ann");
-  EXPECT_EQ(host::folderOf("/mygame.nvr"), "/");
-  EXPECT_EQ(host::folderOf("/home/ann/games/"), "/home/ann");
-  EXPECT_TRUE(host::isInsideFolder("/home/ann/.local/share/Nuvra", "/home/ann/.local/share/Nuvra"));
-  EXPECT_TRUE(host::isInsideFolder("/home/ann/.local/share/Nuvra/old/", "/home/ann/.local/share/Nuvra/"));
-  EXPECT_FALSE(host::isInsideFolder("/home/ann/.local/share/Nuvra2", "/home/ann/.local/share/Nuvra"));
-  EXPECT_FALSE(host::isInsideFolder("/home/ann", "/home/ann/.local/share/Nuvra"));
-  EXPECT_FALSE(host::isInsideFolder("/home/ann", ""));
+  EXPECT_EQ(platform::folderOf("/home/ann/mygame.nvr"), "/home/ann");
+  EXPECT_EQ(platform::folderOf("/mygame.nvr"), "/");
+  EXPECT_EQ(platform::folderOf("/home/ann/games/"), "/home/ann");
+  EXPECT_TRUE(platform::isInsideFolder("/home/ann/.local/share/Nuvra", "/home/ann/.local/share/Nuvra"));
+  EXPECT_TRUE(platform::isInsideFolder("/home/ann/.local/share/Nuvra/old/", "/home/ann/.local/share/Nuvra/"));
+  EXPECT_FALSE(platform::isInsideFolder("/home/ann/.local/share/Nuvra2", "/home/ann/.local/share/Nuvra"));
+  EXPECT_FALSE(platform::isInsideFolder("/home/ann", "/home/ann/.local/share/Nuvra"));
+  EXPECT_FALSE(platform::isInsideFolder("/home/ann", ""));
 }
 
 class StartFolder : public ::testing::Test {
@@ -94,7 +95,7 @@ TEST_F(StartFolder, LastUsedThenDocumentsThenHomeButNeverTheDataFolder) {
     SCOPED_TRACE(c.what);
     const std::string last = *c.last ? at(c.last) : "";
     const std::string documents = *c.documents ? at(c.documents) : "";
-    EXPECT_EQ(host::dialogStartFolder(last, at("/home/data"), documents, at("/home")),
+    EXPECT_EQ(platform::dialogStartFolder(last, at("/home/data"), documents, at("/home")),
               at(c.expected));
   }
 }

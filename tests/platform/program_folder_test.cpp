@@ -7,6 +7,7 @@
 
 #include "common/temp_folder.h"
 #include "platform/control.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(ProgramFolder, BuildTreeInstalledTreeOrTheExecutablesOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     makeFolders(c.folders);
-    EXPECT_EQ(host::programFolderBeside(root + "/" + c.exe), root + "/" + c.expected);
+    EXPECT_EQ(platform::programFolderBeside(root + "/" + c.exe), root + "/" + c.expected);
   }
 }
 
@@ -76,7 +77,7 @@ TEST_F(ProgramFolder, TheUserGuideOfABuildTreeOrAnInstalledTree) {
       writeWhole(root + "/" + f, "x");
     }
     const std::string expected = *c.expected ? root + "/" + c.expected : "";
-    EXPECT_EQ(host::userGuideBeside(root + "/" + c.exe), expected);
+    EXPECT_EQ(platform::userGuideBeside(root + "/" + c.exe), expected);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "common/temp_folder.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -20,20 +21,20 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, RoundTripCreatesAnOwnerOnlyFolder) {
-  host::DesktopSettings s;
+  platform::DesktopSettings s;
   s.windowWidth = 1200;
   s.windowHeight = 900;
   s.windowMaximised = true;
   s.robotExpert = true;
   s.lastFolder = "/home/player/Documents/Spiele ü";
-  ASSERT_TRUE(host::writeDesktopSettings(path(), s));
+  ASSERT_TRUE(platform::writeDesktopSettings(path(), s));
 
   struct stat st;
   ASSERT_EQ(stat((folder + "/nuvra").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  host::DesktopSettings back;
-  EXPECT_EQ(host::readDesktopSettings(path(), back), host::SettingsRead::Read);
+  platform::DesktopSettings back;
+  EXPECT_EQ(platform::readDesktopSettings(path(), back), platform::SettingsRead::Read);
   EXPECT_EQ(back.windowWidth, 1200);
   EXPECT_EQ(back.windowHeight, 900);
   EXPECT_TRUE(back.windowMaximised);
@@ -42,9 +43,9 @@ TEST_F(SettingsFile, RoundTripCreatesAnOwnerOnlyFolder) {
 }
 
 TEST_F(SettingsFile, MissingFileGivesDefaults) {
-  host::DesktopSettings s;
+  platform::DesktopSettings s;
   s.robotExpert = true;
-  EXPECT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Missing);
+  EXPECT_EQ(platform::readDesktopSettings(path(), s), platform::SettingsRead::Missing);
   EXPECT_FALSE(s.robotExpert);
   EXPECT_EQ(s.windowWidth, 0);
 }
@@ -52,11 +53,11 @@ TEST_F(SettingsFile, MissingFileGivesDefaults) {
 TEST_F(SettingsFile, KeysOfOtherVersionsSurviveAWrite) {
   mkdir((folder + "/nuvra").c_str(), 0700);
   writeWhole(path(), "[future]\ncolour=blue\n[robot]\nexpert=true\n");
-  host::DesktopSettings s;
-  ASSERT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Read);
+  platform::DesktopSettings s;
+  ASSERT_EQ(platform::readDesktopSettings(path(), s), platform::SettingsRead::Read);
   s.windowWidth = 640;
   s.windowHeight = 480;
-  ASSERT_TRUE(host::writeDesktopSettings(path(), s));
+  ASSERT_TRUE(platform::writeDesktopSettings(path(), s));
   std::string text = readWhole(path());
   EXPECT_NE(text.find("colour=blue"), std::string::npos);
   EXPECT_NE(text.find("width=640"), std::string::npos);
@@ -85,50 +86,50 @@ TEST_F(SettingsFile, DamagedFilesAreKeptAside) {
     removeTree(folder + "/nuvra");
     mkdir((folder + "/nuvra").c_str(), 0700);
     writeWhole(path(), c.content);
-    host::DesktopSettings s;
+    platform::DesktopSettings s;
     s.windowWidth = 1;
-    EXPECT_EQ(host::readDesktopSettings(path(), s),
-              host::SettingsRead::Damaged);
+    EXPECT_EQ(platform::readDesktopSettings(path(), s),
+              platform::SettingsRead::Damaged);
     EXPECT_EQ(s.robotExpert, c.expert);
     EXPECT_EQ(s.windowWidth, c.width);
     EXPECT_TRUE(s.lastFolder.empty());
     EXPECT_EQ(readWhole(path() + ".damaged"), c.content);
     EXPECT_EQ(access(path().c_str(), F_OK), -1);
     // Writing again after damage always works.
-    EXPECT_TRUE(host::writeDesktopSettings(path(), s));
-    host::DesktopSettings back;
-    EXPECT_EQ(host::readDesktopSettings(path(), back),
-              host::SettingsRead::Read);
+    EXPECT_TRUE(platform::writeDesktopSettings(path(), s));
+    platform::DesktopSettings back;
+    EXPECT_EQ(platform::readDesktopSettings(path(), back),
+              platform::SettingsRead::Read);
   }
 }
 
 TEST_F(SettingsFile, AFolderOrFifoInItsPlaceIsNotRead) {
   mkdir((folder + "/nuvra").c_str(), 0700);
   ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
-  host::DesktopSettings s;
-  EXPECT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Damaged);
+  platform::DesktopSettings s;
+  EXPECT_EQ(platform::readDesktopSettings(path(), s), platform::SettingsRead::Damaged);
   unlink(path().c_str());
   mkdir(path().c_str(), 0700);
-  EXPECT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Damaged);
-  EXPECT_FALSE(host::writeDesktopSettings(path(), s));
+  EXPECT_EQ(platform::readDesktopSettings(path(), s), platform::SettingsRead::Damaged);
+  EXPECT_FALSE(platform::writeDesktopSettings(path(), s));
 }
 
 TEST_F(SettingsFile, ProgramCopyFollowsXdgConfigHome) {
   const char* old = std::getenv("XDG_CONFIG_HOME");
   std::string saved = old ? old : "";
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  host::reloadDesktopSettings();
-  EXPECT_EQ(host::desktopSettingsPath(), path());
-  EXPECT_FALSE(host::desktopSettings().robotExpert);
-  EXPECT_TRUE(host::updateDesktopSettings(
-      [](host::DesktopSettings& s) { s.robotExpert = true; }));
-  host::reloadDesktopSettings();
-  EXPECT_TRUE(host::desktopSettings().robotExpert);
+  platform::reloadDesktopSettings();
+  EXPECT_EQ(platform::desktopSettingsPath(), path());
+  EXPECT_FALSE(platform::desktopSettings().robotExpert);
+  EXPECT_TRUE(platform::updateDesktopSettings(
+      [](platform::DesktopSettings& s) { s.robotExpert = true; }));
+  platform::reloadDesktopSettings();
+  EXPECT_TRUE(platform::desktopSettings().robotExpert);
   if (old)
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_CONFIG_HOME");
-  host::reloadDesktopSettings();
+  platform::reloadDesktopSettings();
 }
 
 }  // namespace
@@ -138,32 +139,32 @@ namespace {
 // The point numbers are on unless the file turns them off; a value that is
 // not a truth value keeps them on.
 TEST_F(SettingsFile, PointNumbersAreOnUnlessTurnedOff) {
-  host::DesktopSettings s;
-  EXPECT_EQ(host::readDesktopSettings(path(), s), host::SettingsRead::Missing);
+  platform::DesktopSettings s;
+  EXPECT_EQ(platform::readDesktopSettings(path(), s), platform::SettingsRead::Missing);
   EXPECT_TRUE(s.pointNumbers);
 
   s.pointNumbers = false;
-  ASSERT_TRUE(host::writeDesktopSettings(path(), s));
+  ASSERT_TRUE(platform::writeDesktopSettings(path(), s));
   EXPECT_NE(readWhole(path()).find("[view]\npoint-numbers=false"), std::string::npos);
-  host::DesktopSettings back;
-  EXPECT_EQ(host::readDesktopSettings(path(), back), host::SettingsRead::Read);
+  platform::DesktopSettings back;
+  EXPECT_EQ(platform::readDesktopSettings(path(), back), platform::SettingsRead::Read);
   EXPECT_FALSE(back.pointNumbers);
 
   const struct {
     const char* content;
-    host::SettingsRead read;
+    platform::SettingsRead read;
     bool numbers;
   } cases[] = {
-      {"[robot]\nexpert=true\n", host::SettingsRead::Read, true},
-      {"[view]\npoint-numbers=true\n", host::SettingsRead::Read, true},
-      {"[view]\npoint-numbers=maybe\n", host::SettingsRead::Damaged, true},
+      {"[robot]\nexpert=true\n", platform::SettingsRead::Read, true},
+      {"[view]\npoint-numbers=true\n", platform::SettingsRead::Read, true},
+      {"[view]\npoint-numbers=maybe\n", platform::SettingsRead::Damaged, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
     writeWhole(path(), c.content);
-    host::DesktopSettings r;
+    platform::DesktopSettings r;
     r.pointNumbers = false;
-    EXPECT_EQ(host::readDesktopSettings(path(), r), c.read);
+    EXPECT_EQ(platform::readDesktopSettings(path(), r), c.read);
     EXPECT_EQ(r.pointNumbers, c.numbers);
   }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -34,16 +35,16 @@ class SingleInstance : public ::testing::Test {
     held.reserve(32);
   }
   void TearDown() override {
-    for (host::Instance& i : held) host::releaseInstance(i);
+    for (platform::Instance& i : held) platform::releaseInstance(i);
     if (hadRuntime)
       setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
     else
       unsetenv("XDG_RUNTIME_DIR");
     removeTree(root);
   }
-  host::InstanceClaim claim(const std::string& folder, int waitMs = 400) {
+  platform::InstanceClaim claim(const std::string& folder, int waitMs = 400) {
     held.emplace_back();
-    return host::claimInstance(folder, held.back(), problem, waitMs);
+    return platform::claimInstance(folder, held.back(), problem, waitMs);
   }
   std::vector<std::string> runtimeNames() const {
     std::vector<std::string> out;
@@ -58,12 +59,12 @@ class SingleInstance : public ::testing::Test {
 
   std::string root, data, problem, oldRuntime;
   bool hadRuntime = false;
-  std::vector<host::Instance> held;
+  std::vector<platform::Instance> held;
 };
 
 TEST_F(SingleInstance, LockAndSocketLiveInAPrivateRuntimeFolder) {
-  ASSERT_EQ(claim(data), host::InstanceClaim::First) << problem;
-  EXPECT_EQ(host::runtimeFolder(), root + "/run/nuvra");
+  ASSERT_EQ(claim(data), platform::InstanceClaim::First) << problem;
+  EXPECT_EQ(platform::runtimeFolder(), root + "/run/nuvra");
   struct stat st;
   ASSERT_EQ(lstat((root + "/run/nuvra").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -81,17 +82,17 @@ TEST_F(SingleInstance, LockAndSocketLiveInAPrivateRuntimeFolder) {
 
   // Releasing removes the socket; the next copy is the first again.
   const std::string socketPath = held[0].socketPath;
-  host::releaseInstance(held[0]);
+  platform::releaseInstance(held[0]);
   EXPECT_NE(lstat(socketPath.c_str(), &st), 0);
-  EXPECT_EQ(claim(data), host::InstanceClaim::First) << problem;
+  EXPECT_EQ(claim(data), platform::InstanceClaim::First) << problem;
 }
 
 TEST_F(SingleInstance, WithoutARuntimeFolderTheCacheFolderServes) {
   unsetenv("XDG_RUNTIME_DIR");
   setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-  const std::string folder = host::runtimeFolder();
+  const std::string folder = platform::runtimeFolder();
   EXPECT_EQ(folder, root + "/cache/nuvra");
-  ASSERT_EQ(claim(data), host::InstanceClaim::First) << problem;
+  ASSERT_EQ(claim(data), platform::InstanceClaim::First) << problem;
   unsetenv("XDG_CACHE_HOME");
   struct stat st;
   ASSERT_EQ(lstat(folder.c_str(), &st), 0);
@@ -99,37 +100,37 @@ TEST_F(SingleInstance, WithoutARuntimeFolderTheCacheFolderServes) {
 }
 
 TEST_F(SingleInstance, ALaterCopyIsAnsweredAndEachDataFolderHasItsOwn) {
-  ASSERT_EQ(claim(data), host::InstanceClaim::First) << problem;
-  const host::Instance first = held[0];
+  ASSERT_EQ(claim(data), platform::InstanceClaim::First) << problem;
+  const platform::Instance first = held[0];
   // The first copy's main loop, answering as later copies arrive.
   std::atomic<bool> stop{false};
   std::atomic<int> answered{0};
   std::thread loop([&] {
     pollfd p{first.listenFd, POLLIN, 0};
     while (!stop)
-      if (poll(&p, 1, 20) == 1) answered += host::answerLaterCopies(first);
+      if (poll(&p, 1, 20) == 1) answered += platform::answerLaterCopies(first);
   });
-  EXPECT_EQ(claim(data, 5000), host::InstanceClaim::Answered);
+  EXPECT_EQ(claim(data, 5000), platform::InstanceClaim::Answered);
   // The same folder by another path is the same folder.
-  EXPECT_EQ(claim(data + "/../data/", 5000), host::InstanceClaim::Answered);
-  EXPECT_EQ(claim(root), host::InstanceClaim::First) << problem;
+  EXPECT_EQ(claim(data + "/../data/", 5000), platform::InstanceClaim::Answered);
+  EXPECT_EQ(claim(root), platform::InstanceClaim::First) << problem;
   stop = true;
   loop.join();
   EXPECT_EQ(answered, 2);
 }
 
 TEST_F(SingleInstance, AStoppedFirstCopyCostsLaterCopiesABoundedWait) {
-  ASSERT_EQ(claim(data), host::InstanceClaim::First) << problem;
+  ASSERT_EQ(claim(data), platform::InstanceClaim::First) << problem;
   // Nobody answers: the first copy is stopped. Its queue of connections
   // fills after a few; every later copy still gives up.
   for (int copy = 2; copy <= 14; ++copy) {
     SCOPED_TRACE(copy);
-    EXPECT_EQ(claim(data, 200), host::InstanceClaim::Silent);
+    EXPECT_EQ(claim(data, 200), platform::InstanceClaim::Silent);
   }
 }
 
 TEST_F(SingleInstance, ASilentClientHoldsUpNobody) {
-  ASSERT_EQ(claim(data), host::InstanceClaim::First) << problem;
+  ASSERT_EQ(claim(data), platform::InstanceClaim::First) << problem;
   // Clients that connect and neither send nor read.
   std::vector<int> clients;
   for (int i = 0; i < 3; ++i) {
@@ -140,9 +141,9 @@ TEST_F(SingleInstance, ASilentClientHoldsUpNobody) {
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     clients.push_back(fd);
   }
-  EXPECT_EQ(host::answerLaterCopies(held[0]), 3);
+  EXPECT_EQ(platform::answerLaterCopies(held[0]), 3);
   // Nothing more waiting: returns at once.
-  EXPECT_EQ(host::answerLaterCopies(held[0]), 0);
+  EXPECT_EQ(platform::answerLaterCopies(held[0]), 0);
   for (int fd : clients) {
     char buffer[16];
     EXPECT_GT(read(fd, buffer, sizeof buffer), 0);
@@ -154,43 +155,43 @@ TEST_F(SingleInstance, AFailedLockIsReportedNotTakenForARunningCopy) {
   const std::string folder = root + "/run/nuvra";
   // The runtime folder can't be made: its name is taken by a file.
   writeWhole(folder, "x");
-  EXPECT_EQ(claim(data), host::InstanceClaim::Failed);
+  EXPECT_EQ(claim(data), platform::InstanceClaim::Failed);
   EXPECT_NE(problem.find("not a folder"), std::string::npos) << problem;
   unlink(folder.c_str());
 
   // The lock's name is taken by a folder.
-  ASSERT_EQ(claim(data), host::InstanceClaim::First) << problem;
+  ASSERT_EQ(claim(data), platform::InstanceClaim::First) << problem;
   std::string lock;
   for (const std::string& n : runtimeNames())
     if (n.size() > 5 && n.compare(n.size() - 5, 5, ".lock") == 0) lock = folder + "/" + n;
   ASSERT_FALSE(lock.empty());
-  host::releaseInstance(held[0]);
+  platform::releaseInstance(held[0]);
   unlink(lock.c_str());
   mkdir(lock.c_str(), 0700);
-  EXPECT_EQ(claim(data), host::InstanceClaim::Failed);
+  EXPECT_EQ(claim(data), platform::InstanceClaim::Failed);
   EXPECT_NE(problem.find(lock), std::string::npos) << problem;
   rmdir(lock.c_str());
 
   // A runtime folder that others may enter is closed up; one of another
   // user is refused.
   chmod(folder.c_str(), 0777);
-  EXPECT_EQ(claim(data), host::InstanceClaim::First) << problem;
+  EXPECT_EQ(claim(data), platform::InstanceClaim::First) << problem;
   struct stat st;
   ASSERT_EQ(lstat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   if (geteuid() == 0) {
-    for (host::Instance& i : held) host::releaseInstance(i);
+    for (platform::Instance& i : held) platform::releaseInstance(i);
     ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
-    EXPECT_EQ(claim(data), host::InstanceClaim::Failed);
+    EXPECT_EQ(claim(data), platform::InstanceClaim::Failed);
     EXPECT_NE(problem.find("another user"), std::string::npos) << problem;
   }
 }
 
 TEST_F(SingleInstance, AReleasedCopyLeavesNothingBehind) {
-  ASSERT_EQ(claim(data), host::InstanceClaim::First) << problem;
-  host::releaseInstance(held[0]);
+  ASSERT_EQ(claim(data), platform::InstanceClaim::First) << problem;
+  platform::releaseInstance(held[0]);
   EXPECT_TRUE(runtimeNames().empty());
-  EXPECT_EQ(claim(data), host::InstanceClaim::First) << problem;
+  EXPECT_EQ(claim(data), platform::InstanceClaim::First) << problem;
 }
 
 // Copies that start and end at the same moment: the lock's file goes when
@@ -202,14 +203,14 @@ TEST_F(SingleInstance, CopiesStartingAndEndingTogetherAreNeverTwoFirsts) {
   for (int t = 0; t < 4; ++t)
     copies.emplace_back([&] {
       for (int round = 0; round < 2000; ++round) {
-        host::Instance instance;
+        platform::Instance instance;
         std::string why;
-        if (host::claimInstance(data, instance, why, 0) != host::InstanceClaim::First) continue;
+        if (platform::claimInstance(data, instance, why, 0) != platform::InstanceClaim::First) continue;
         ++firsts;
         if (++running != 1) ++overlaps;
         std::this_thread::yield();
         --running;
-        host::releaseInstance(instance);
+        platform::releaseInstance(instance);
       }
     });
   for (std::thread& t : copies) t.join();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "programs/nuvra-engine/arguments.h"
+#include "common/layers.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "common/file_size_limit.h"
 #include "app/session/fixture.h"
 #include "common/fifo_rescue.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(Autoplay, StaleTemporaryFilesAreRemovedBeforeTheRun) {
   writeWhole(folder.file("current.nv.tmp-Ab12Cd"), "a save that was killed");
   Outcome r = autoplay({"--games", "1", "--seed", "6", "--folder", folder.path(), "--log"});
   EXPECT_EQ(r.code, 0) << r.text;
-  EXPECT_FALSE(host::pathExists(folder.file("current.nv.tmp-Ab12Cd")));
+  EXPECT_FALSE(platform::pathExists(folder.file("current.nv.tmp-Ab12Cd")));
 }
 
 // With a skill of its own for each side the run hands the turn over before
@@ -132,7 +133,7 @@ TEST(Autoplay, ALongRunWithASkillPerSideKeepsNoRecordPerTurn) {
   std::thread watcher([&] {
     while (running) {
       const std::size_t held =
-          host::headless::messages().size() + host::headless::timerStarts().size();
+          platform::headless::messages().size() + platform::headless::timerStarts().size();
       mostHeld = std::max<std::size_t>(mostHeld, held);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -24,6 +24,7 @@
 #include "core/robot/net/evaluator.h"
 #include "core/rules/flow.h"
 #include "app/session/threads.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -110,13 +111,13 @@ TEST(EngineCommands, BadInputGetsOneErrorLineAndExitCodeTwo) {
 TEST(EngineCommands, AFailureExitsOneAndSuccessZero) {
   // Without weight files the robot's commands can't be carried out.
   const std::string empty = makeTempFolder("/tmp/nuvra-engine-");
-  host::overrideFolders(empty, "");
+  platform::overrideFolders(empty, "");
   for (const char* line : {"move 4HPwATDgc/ABMA 3 1", "eval 4HPwATDgc/ABMA", "bench", "match robot:5 pubeval 1"}) {
     Answer a = command(line);
     EXPECT_EQ(a.code, ExitFailed) << line;
     EXPECT_EQ(a.text.rfind("error: cannot read the network weights", 0), 0u) << a.text;
   }
-  host::overrideFolders("", "");
+  platform::overrideFolders("", "");
   removeTree(empty);
   for (const char* line : {"plays 4HPwATDgc/ABMA 3 1", "set skill 9", "set seed 4", "help", "--help",
                            "--version", "match pubeval random 2"}) {
@@ -260,7 +261,7 @@ struct MatchFixture : ::testing::Test {
   std::unique_ptr<Session> g = std::make_unique<Session>();
   void SetUp() override {
     initGame(*g);
-    ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder())) << host::programFolder();
+    ASSERT_TRUE(loadWeights(g->robot.evaluator, platform::programFolder())) << platform::programFolder();
   }
 };
 
@@ -307,7 +308,7 @@ TEST(EngineCommands, WeightsAreReadOncePerFolder) {
   const std::string shipped = std::string(NUVRA_SOURCE_DIR) + "/data/";
   for (const char* name : {"race.wt", "contact.wt"})
     writeWhole(folder + "/" + name, readWhole(shipped + name));
-  host::overrideFolders(folder, "");
+  platform::overrideFolders(folder, "");
   const Answer first = command("move 4HPwATDgc/ABMA 3 1");
   EXPECT_EQ(first.code, ExitOk) << first.text;
   for (const char* name : {"race.wt", "contact.wt"}) std::remove((folder + "/" + name).c_str());
@@ -318,11 +319,11 @@ TEST(EngineCommands, WeightsAreReadOncePerFolder) {
   const std::string cut = makeTempFolder("/tmp/nuvra-engine-");
   writeWhole(cut + "/race.wt", readWhole(shipped + "race.wt"));
   writeWhole(cut + "/contact.wt", readWhole(shipped + "contact.wt").substr(0, 33735));
-  host::overrideFolders(cut, "");
+  platform::overrideFolders(cut, "");
   const Answer refused = command("eval 4HPwATDgc/ABMA");
   EXPECT_EQ(refused.code, ExitFailed);
   EXPECT_EQ(refused.text.rfind("error: cannot read the network weights", 0), 0u) << refused.text;
-  host::overrideFolders("", "");
+  platform::overrideFolders("", "");
   removeTree(folder);
   removeTree(cut);
 }

@@ -21,6 +21,7 @@
 #include "platform/cairo/cairo_canvas.h"
 #include "platform/platform.h"
 #include "programs/nuvra-engine/snapshot.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(Snapshot, RefusesBadRequestsWithoutWriting) {
     std::ostringstream answer;
     EXPECT_EQ(runSnapshot(args, answer), 2) << args.back();
     EXPECT_EQ(answer.str().rfind("error: ", 0), 0u) << answer.str();
-    EXPECT_FALSE(host::pathExists(out)) << args.back();
+    EXPECT_FALSE(platform::pathExists(out)) << args.back();
   }
 }
 
@@ -157,7 +158,7 @@ TEST(Snapshot, WritesOnlyWholePicturesOverRegularFiles) {
     EXPECT_EQ(answer.str().rfind("error: cannot write ", 0), 0u) << answer.str();
   }
   EXPECT_EQ(readWhole(picture), before);
-  EXPECT_EQ(host::removeStaleTemporaryFiles(folder), 0);  // nothing left behind
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(folder), 0);  // nothing left behind
   removeTree(folder);
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/temp_folder.h"
 #include "programs/nuvra-engine/train.h"
+#include "common/layers.h"
 
 namespace {
 

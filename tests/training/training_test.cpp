@@ -27,6 +27,7 @@
 #include "training/train_run.h"
 #include "core/robot/net/evaluator.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "core/rules/match.h"
 #include "core/rules/position.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 int settledCaret(const Session& game) {
   if (game.match.state != StateMoving0 && game.match.state != StateMoving1) return game.caret;
   if (game.match.moveStep == MoveStepDone || !viewOptions.showCaret) return game.caret;
@@ -18,3 +21,5 @@ int settledCaret(const Session& game) {
 }
 
 void settleCaret(Session& game) { game.caret = settledCaret(game); }
+
+}  // namespace nuvra::app

@@ -2,6 +2,8 @@
 // move, so that a key acts on a checker the player can see.
 #pragma once
 
+namespace nuvra::app {
+
 struct Session;
 
 // Where `game`'s caret settles: the nearest movable point to where it is,
@@ -10,3 +12,5 @@ struct Session;
 int settledCaret(const Session& game);
 // Moves `game`'s caret to where it settles.
 void settleCaret(Session& game);
+
+}  // namespace nuvra::app

@@ -12,6 +12,9 @@
 #include "core/rules/position.h"
 #include "app/session/threads.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 namespace {
 
 // While the robot thinks or an animation runs, the worker or the window
@@ -48,7 +51,7 @@ int dieInUse(const Session& g) {
 
 void showNo(Session& g) {
   setStatusText(g, u"No");
-  host::requestRepaint();
+  platform::requestRepaint();
 }
 
 // Moves the checker under the caret by the die in use; before the first
@@ -91,7 +94,7 @@ void moveChecker(Session& g, int key) {
     if (to > 24) to = 24;
     g.caret = to;
   }
-  host::requestRepaint();
+  platform::requestRepaint();
 
   if (g.match.moveStep == 0) setLeftSoftKey(g, LabelUndo);
   ++g.match.moveStep;
@@ -156,7 +159,7 @@ void moveCaret(Session& g, int key) {
                                 : nearestMovable(g.match, 25 - g.caret);
   if (target == NoPoint) return;
   g.caret = target;
-  host::requestRepaint();
+  platform::requestRepaint();
 }
 
 bool isCaretKey(int key) {
@@ -182,7 +185,7 @@ void swapDice(Session& g) {
   setStatusText(g, u"");
   if (g.match.moveStep != 0) return;
   std::swap(g.match.current.dice[0], g.match.current.dice[1]);
-  host::requestRepaint();
+  platform::requestRepaint();
 }
 
 void onKey(Session& g, int key) {
@@ -195,7 +198,7 @@ void onKey(Session& g, int key) {
   else if (isCaretKey(key))
     moveCaret(g, key);
   else if (hadStatus)
-    host::requestRepaint();
+    platform::requestRepaint();
 }
 
 void onTouch(Session& g, BoardTarget target) {
@@ -287,3 +290,5 @@ void onLeftSoftKey(Session& g) {
     passDouble(g);
   }
 }
+
+}  // namespace nuvra::app

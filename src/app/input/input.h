@@ -6,6 +6,8 @@
 
 #include "app/view/layout.h"
 
+namespace nuvra::app {
+
 struct Session;
 
 // Virtual-key codes the board reacts to.
@@ -44,3 +46,5 @@ enum class LeftKeyAction { None, Double, Switch, Undo, Pass, Stop };
 LeftKeyAction leftSoftKeyAction(const Session& game);
 // Exchanges the two dice, before the first checker of the turn is moved.
 void swapDice(Session& game);
+
+}  // namespace nuvra::app

@@ -8,11 +8,14 @@
 #include "core/rules/text.h"
 #include "app/session/threads.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 void setLeftSoftKey(const Session& game, int stringId) {
   // During Play Out the key reads "Stop" until Play Out ends.
   if (game.match.options.robot[0] && game.match.options.robot[1] && stringId != LabelStop)
     return;
-  host::setLeftSoftKeyLabel(host::loadString(stringId));
+  platform::setLeftSoftKeyLabel(platform::loadString(stringId));
 }
 
 namespace {
@@ -42,7 +45,7 @@ std::string movingLine(const Session& g, bool keypad, const char* act) {
 }  // namespace
 
 std::u16string helpText(const Session& g) {
-  const bool keypad = host::isKeypadDevice();
+  const bool keypad = platform::isKeypadDevice();
   // The touch kind is played with the mouse on the desktop, where a click
   // on the dice (not anywhere) rolls, takes, accepts and goes on.
   const char* act = keypad ? "Press <5>" : "Click the dice";
@@ -99,5 +102,7 @@ void showHelp(Session& g) {
   GameLock lock(g);
   const std::u16string text = helpText(g);
   setWideText(g.messageText, text);
-  host::ask(host::mainWindow(), text, u"Help", host::Buttons::Close);
+  platform::ask(platform::mainWindow(), text, u"Help", platform::Buttons::Close);
 }
+
+}  // namespace nuvra::app

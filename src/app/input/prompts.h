@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace nuvra::app {
+
 struct Session;
 
 // String numbers of the left soft key's labels.
@@ -25,3 +27,5 @@ std::u16string helpText(const Session& game);
 // The Help command: puts the text into the game's message text and shows it
 // in a message box captioned "Help". Called on the window's thread.
 void showHelp(Session& game);
+
+}  // namespace nuvra::app

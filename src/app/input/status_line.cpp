@@ -11,6 +11,9 @@
 #include "core/rules/position.h"
 #include "core/rules/text.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 namespace {
 
 // What the player does, in the words of the device kind.
@@ -185,7 +188,9 @@ StatusLine statusLine(const Session& g, bool keypad) {
 }
 
 std::u16string windowTitle(const Session& g) {
-  const std::u16string name = host::loadString(103);
+  const std::u16string name = platform::loadString(103);
   if (g.match.state == StateNone) return name;
   return name + u" \u2014 " + toWide(matchText(g, "money game"));
 }
+
+}  // namespace nuvra::app

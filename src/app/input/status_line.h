@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace nuvra::app {
+
 struct Session;
 
 struct StatusLine {
@@ -24,3 +26,5 @@ StatusLine statusLine(const Session& game, bool keypad);
 // The main window's title: "Nuvra — 5-point match, User 2 : Nuvra 3",
 // "Nuvra — money game", or "Nuvra" before the first game.
 std::u16string windowTitle(const Session& game);
+
+}  // namespace nuvra::app

@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "app/session/threads.h"
 
+namespace nuvra::app {
+
 int cubeMovingX = 0;
 int cubeMovingY = 0;
 std::atomic<bool> skipAnimations{false};
@@ -49,7 +51,7 @@ int framesPerMove(int moves, bool fast) {
 void animationPause(Session& game, int ms) {
   if (skipAnimations.load()) return;
   for (int waited = 0; waited < ms && !game.robot.robotStop.load(); waited += FramePeriodMs)
-    host::sleepMs(std::min(FramePeriodMs, ms - waited));
+    platform::sleepMs(std::min(FramePeriodMs, ms - waited));
 }
 
 void animateCheckerMove(Session& game, int from, int die, int mostFrames) {
@@ -105,8 +107,8 @@ void animateCheckerMove(Session& game, int from, int die, int mostFrames) {
           static_cast<int>(game.animToY * t + game.animFromY * (1.0 - t) - c + 1.0);
       game.animProgress += game.animStep;
     }
-    host::requestRepaint();
-    if (!skipAnimations.load()) host::sleepMs(FramePeriodMs);
+    platform::requestRepaint();
+    if (!skipAnimations.load()) platform::sleepMs(FramePeriodMs);
   }
 
   GameLock lock(game);
@@ -123,12 +125,12 @@ void startCubeAnimation(Session& game) {
   cubeMovingX = game.animFromX;
   cubeMovingY = game.animFromY;
   // The first tick paints the first position.
-  host::startTimer(FramePeriodMs);
+  platform::startTimer(FramePeriodMs);
 }
 
 void onAnimationTimer(Session& game) {
   GameLock lock(game);
-  host::stopTimer();
+  platform::stopTimer();
   if (askPendingGameOver(game)) return;
   if (game.animProgress > 1.0) {
     game.movingX = 0;
@@ -149,8 +151,8 @@ void onAnimationTimer(Session& game) {
   cubeMovingX = static_cast<int>(game.animToX * t + game.animFromX * (1.0 - t));
   cubeMovingY = static_cast<int>(game.animToY * t + game.animFromY * (1.0 - t));
   game.animProgress += game.animStep;
-  host::requestRepaint();
-  host::startTimer(FramePeriodMs);
+  platform::requestRepaint();
+  platform::startTimer(FramePeriodMs);
 }
 
 void playCue(Session& game, const char* name) {
@@ -160,5 +162,7 @@ void playCue(Session& game, const char* name) {
     if (!game.match.options.soundOn) return;
   }
   // The player returns at once; a missing file is silent.
-  host::playWave(host::programFolder() + name);
+  platform::playWave(platform::programFolder() + name);
 }
+
+}  // namespace nuvra::app

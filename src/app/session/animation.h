@@ -5,6 +5,8 @@
 
 #include "app/session/session.h"
 
+namespace nuvra::app {
+
 // The cell of the board the animation speeds were made for (a board 240
 // pixels wide).
 constexpr int ReferenceCell = 9;
@@ -60,3 +62,5 @@ extern int cubeMovingY;
 // wall-clock time. The window timer's animations are unaffected; headless
 // runs drive them tick by tick.
 extern std::atomic<bool> skipAnimations;
+
+}  // namespace nuvra::app

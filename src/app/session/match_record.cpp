@@ -7,27 +7,30 @@
 #include "app/session/threads.h"
 #include "core/formats/match_log.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 namespace {
 
-std::string logPath() { return host::dataFolder() + "\\Nuvra.mat"; }
+std::string logPath() { return platform::dataFolder() + "\\Nuvra.mat"; }
 
 void append(Session& game, const std::string& text) {
-  if (game.logFile == host::InvalidFile) return;
-  if (host::writeBytes(game.logFile, text.data(), text.size()) != static_cast<long>(text.size()))
+  if (game.logFile == platform::InvalidFile) return;
+  if (platform::writeBytes(game.logFile, text.data(), text.size()) != static_cast<long>(text.size()))
     game.logWriteFailed = 1;
 }
 
 void sayError(const char16_t* text) {
-  host::ask(host::mainWindow(), text, u"Error", host::Buttons::Ok);
+  platform::ask(platform::mainWindow(), text, u"Error", platform::Buttons::Ok);
 }
 
 // An earlier log worth keeping: one that exists and holds something.
 bool hasContent(const std::string& path) {
-  host::File f = host::openForRead(path);
-  if (f == host::InvalidFile) return false;
+  platform::File f = platform::openForRead(path);
+  if (f == platform::InvalidFile) return false;
   char c;
-  bool any = host::readBytes(f, &c, 1) == 1;
-  host::closeFile(f);
+  bool any = platform::readBytes(f, &c, 1) == 1;
+  platform::closeFile(f);
   return any;
 }
 
@@ -35,16 +38,16 @@ bool hasContent(const std::string& path) {
 // the same second (a quick New Match, or robots playing each other); the
 // second then gets a counter so that no kept log is lost.
 bool keepLog(const std::string& from) {
-  host::DateTime t = host::now();
+  platform::DateTime t = platform::now();
   char name[64];
   std::snprintf(name, sizeof name, "\\Nuvra_%02d%02d%02d_%02d%02d%02d", t.year, t.month,
                 t.day, t.hour, t.minute, t.second);
-  std::string base = host::dataFolder() + name;
-  if (host::copyFileNoOverwrite(from, base + ".mat")) return true;
+  std::string base = platform::dataFolder() + name;
+  if (platform::copyFileNoOverwrite(from, base + ".mat")) return true;
   for (int i = 2; i < 100; ++i) {
     std::string kept = base + "_" + std::to_string(i) + ".mat";
-    if (host::pathExists(kept)) continue;
-    return host::copyFileNoOverwrite(from, kept);
+    if (platform::pathExists(kept)) continue;
+    return platform::copyFileNoOverwrite(from, kept);
   }
   return false;
 }
@@ -57,22 +60,22 @@ void openMatchLog(Session& game) {
   game.match.logMoveNumber = 0;
   game.logMoveText[0] = 0;
   game.logWriteFailed = 0;
-  game.logFile = host::InvalidFile;
+  game.logFile = platform::InvalidFile;
   reopenMatchLog(game);
 }
 
 void reopenMatchLog(Session& game) {
   GameLock lock(game);
   // Nothing is opened, created or said while matches are not stored.
-  if (!game.storeMatches || game.logFile != host::InvalidFile) return;
-  game.logFile = host::openOrCreate(logPath());
-  if (game.logFile == host::InvalidFile) {
+  if (!game.storeMatches || game.logFile != platform::InvalidFile) return;
+  game.logFile = platform::openOrCreate(logPath());
+  if (game.logFile == platform::InvalidFile) {
     game.storeMatches = 0;
     sayError(u"Failed to open match file.");
     return;
   }
   // A resumed match goes on in the same log.
-  host::seekToEnd(game.logFile);
+  platform::seekToEnd(game.logFile);
 }
 
 void startMatchLog(Session& game) {
@@ -82,18 +85,18 @@ void startMatchLog(Session& game) {
   if (!game.storeMatches) return;
   game.match.logGameNumber = 0;
   std::string path = logPath();
-  if (game.logFile != host::InvalidFile) {
-    host::flushFile(game.logFile);
-    host::closeFile(game.logFile);
-    game.logFile = host::InvalidFile;
+  if (game.logFile != platform::InvalidFile) {
+    platform::flushFile(game.logFile);
+    platform::closeFile(game.logFile);
+    game.logFile = platform::InvalidFile;
   }
   // Nothing to keep when no log has been written yet.
   if (hasContent(path) && !keepLog(path)) {
     sayError(u"Failed to save match file.");
     return;
   }
-  game.logFile = host::createOrTruncate(path);
-  if (game.logFile == host::InvalidFile) {
+  game.logFile = platform::createOrTruncate(path);
+  if (game.logFile == platform::InvalidFile) {
     game.storeMatches = 0;
     sayError(u"Failed to create match file.");
     return;
@@ -154,3 +157,5 @@ void forgetTurnMoves(Session& game) {
   GameLock lock(game);
   game.logMoveText[0] = 0;
 }
+
+}  // namespace nuvra::app

@@ -3,6 +3,8 @@
 // session's logWriteFailed and play goes on.
 #pragma once
 
+namespace nuvra::app {
+
 struct Session;
 
 // Start-up: the log's counters start again, and the log is opened for
@@ -25,3 +27,5 @@ void logDrop(Session& game);
 void logGameEnd(Session& game, int winner, int points);
 // Forgets the moves collected for the turn in progress (Undo).
 void forgetTurnMoves(Session& game);
+
+}  // namespace nuvra::app

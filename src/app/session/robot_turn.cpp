@@ -15,6 +15,9 @@
 #include "core/rules/text.h"
 #include "platform/platform.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 void startRobotTurn(Session& game) { launchWorker(game, robotTurn); }
 
 void robotTurn(Session& game) {
@@ -72,7 +75,7 @@ void robotTurn(Session& game) {
       ++game.match.moveStep;
       if (game.storeMatches) logMove(game, m.from, m.die);
       if (game.match.options.soundOn) playCue(game, CuePiece);
-      host::requestRepaint();
+      platform::requestRepaint();
     }
     played = true;
   }
@@ -88,10 +91,10 @@ void robotTurn(Session& game) {
   // The worker never asks: the report is shown from the window's thread.
   if (hint && played && level == ExpertLevel && !game.robot.robotStop &&
       game.robot.rankedCount > 0)
-    host::runOnWindowThread(
+    platform::runOnWindowThread(
         [&game, report = expertHintText(game.robot.rankedPlays, game.robot.rankedCount, start)] {
           GameLock lock(game);
-          showGameMessage(game, host::mainWindow(), report, u"Hint");
+          showGameMessage(game, platform::mainWindow(), report, u"Hint");
         });
   if (game.storeMatches && !hint) logTurnEnd(game);
   enterState(game, StateRobotDone);
@@ -103,7 +106,7 @@ void hintReport(Session& game) {
     case StateOnRoll1:
     case StateDoubled0:
     case StateDoubled1:
-      showGameMessage(game, host::mainWindow(), cubeHintText(game.robot, game.match), u"Hint");
+      showGameMessage(game, platform::mainWindow(), cubeHintText(game.robot, game.match), u"Hint");
       break;
     case StateMoving0:
     case StateMoving1:
@@ -111,10 +114,12 @@ void hintReport(Session& game) {
       game.match.state = StateThinking;
       game.match.hintPlaying = 1;
       setStatusText(game, u"Thinking");
-      host::requestRepaint();
+      platform::requestRepaint();
       startRobotTurn(game);
       break;
     default:
       break;
   }
 }
+
+}  // namespace nuvra::app

@@ -4,6 +4,8 @@
 
 #include "app/session/session.h"
 
+namespace nuvra::app {
+
 // Starts the worker for the side to move. The caller holds the game lock
 // and has set state 7 and the "Thinking" status.
 void startRobotTurn(Session& game);
@@ -16,3 +18,5 @@ void robotTurn(Session& game);
 // roll for them, and at the Expert level then shows its best few plays.
 // Nothing in other states. The caller holds the game lock.
 void hintReport(Session& game);
+
+}  // namespace nuvra::app

@@ -17,6 +17,8 @@
 #include "core/rules/text.h"
 #include "core/rules/unicode.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
 
 namespace {
 
@@ -51,11 +53,11 @@ int softKeyLabel(FlowPrompt what) {
   return LabelBlank;
 }
 
-void askGameOver(Session& s, host::Owner owner, const GameEnding& ending);
+void askGameOver(Session& s, platform::Owner owner, const GameEnding& ending);
 
 class SessionEvents final : public FlowEvents {
  public:
-  SessionEvents(Session& s, host::Owner owner) : s_(s), owner_(owner) {}
+  SessionEvents(Session& s, platform::Owner owner) : s_(s), owner_(owner) {}
 
   bool stopRequested() override { return s_.robot.robotStop != 0; }
   bool robotDoubles() override { return decideDouble(s_.robot, s_.match); }
@@ -91,7 +93,7 @@ class SessionEvents final : public FlowEvents {
     startCubeAnimation(s_);
   }
   // The dice follow the moment of the roll, as a throw would.
-  void rolling() override { seedRandom(host::tickCount()); }
+  void rolling() override { seedRandom(platform::tickCount()); }
   void diceRolled() override {
     if (s_.storeMatches) logRoll(s_);
   }
@@ -103,14 +105,14 @@ class SessionEvents final : public FlowEvents {
     if (s_.storeMatches) logTurnEnd(s_);
   }
   void pause(int ms) override {
-    host::requestRepaint();
+    platform::requestRepaint();
     s_.animProgress = 1.1;
     s_.animActive = 1;
-    host::startTimer(ms);
+    platform::startTimer(ms);
   }
   void robotTurnStarts() override {
     setStatusText(s_, u"Thinking");
-    host::requestRepaint();
+    platform::requestRepaint();
     startRobotTurn(s_);
   }
   void personMoves() override { placeCaret(s_); }
@@ -123,47 +125,47 @@ class SessionEvents final : public FlowEvents {
   void undone() override {
     s_.markerOn = 0;
     placeCaret(s_);
-    host::requestRepaint();
+    platform::requestRepaint();
   }
   void gameEnded(int winner, int points) override {
     if (s_.storeMatches) logGameEnd(s_, winner, points);
   }
   void gameOver(const GameEnding& ending) override {
     setLeftSoftKey(s_, LabelBlank);
-    host::requestRepaint();
+    platform::requestRepaint();
     setWideText(s_.messageText, ending.text);
     if (onWorkerThread()) {
       s_.pendingEnding = ending;
       s_.endingPending = true;
-      host::startTimer(1);
+      platform::startTimer(1);
       return;
     }
     askGameOver(s_, owner_, ending);
   }
-  void changed() override { host::requestRepaint(); }
+  void changed() override { platform::requestRepaint(); }
 
  private:
   Session& s_;
-  host::Owner owner_;
+  platform::Owner owner_;
 };
 
 // The answer comes on the window's thread, now or later: it goes on only
 // from the ended game, not from one a command has started meanwhile.
-void askGameOver(Session& s, host::Owner owner, const GameEnding& ending) {
+void askGameOver(Session& s, platform::Owner owner, const GameEnding& ending) {
   auto answered = [&s, ending](int choice) {
     GameLock lock(s);
     if (s.match.state != StateNoGame) {
       s.match.resultBoxOpen = 0;
       return;
     }
-    SessionEvents ev(s, host::mainWindow());
+    SessionEvents ev(s, platform::mainWindow());
     finishGame(s.match, ev, ending, choice);
   };
   if (ending.choices.empty())
-    host::ask(owner, ending.text, u"Game over", host::Buttons::Ok,
-              [answered](host::Answer) { answered(0); });
+    platform::ask(owner, ending.text, u"Game over", platform::Buttons::Ok,
+              [answered](platform::Answer) { answered(0); });
   else
-    host::askChoice(owner, ending.text, u"Game over", ending.choices, answered);
+    platform::askChoice(owner, ending.text, u"Game over", ending.choices, answered);
 }
 
 }  // namespace
@@ -180,7 +182,7 @@ void initGame(Session& g) {
   g.animStep = g.animProgress = 0.0;
   g.animActive = 0;
   g.storeMatches = 0;
-  g.logFile = host::InvalidFile;
+  g.logFile = platform::InvalidFile;
   g.logWriteFailed = 0;
   std::memset(g.logMoveText, 0, sizeof g.logMoveText);
   g.pendingEnding = GameEnding();
@@ -188,57 +190,57 @@ void initGame(Session& g) {
 }
 
 void enterState(Session& g, int newState) {
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   enterState(g.match, ev, newState);
 }
 
 void offerDouble(Session& g) {
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   offerDouble(g.match, ev);
 }
 
 void acceptDouble(Session& g) {
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   acceptDouble(g.match, ev);
 }
 
 void endTurn(Session& g) {
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   endTurn(g.match, ev);
 }
 
 void undoMove(Session& g) {
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   undoMove(g.match, ev);
 }
 
 void playOut(Session& g) {
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   playOut(g.match, ev);
 }
 
 void startNewGame(Session& g) {
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   startNewGame(g.match, ev);
 }
 
-void startNewMatch(Session& g, host::Owner owner, int length) {
+void startNewMatch(Session& g, platform::Owner owner, int length) {
   SessionEvents ev(g, owner);
   startNewMatch(g.match, ev, length);
 }
 
-void gameOver(Session& g, host::Owner owner, int winner, bool byPass, bool resigned,
+void gameOver(Session& g, platform::Owner owner, int winner, bool byPass, bool resigned,
               int conceded) {
   SessionEvents ev(g, owner);
   gameOver(g.match, ev, winner, byPass, resigned, conceded);
 }
 
 void passDouble(Session& g) {
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   passDouble(g.match, ev);
 }
 
-void resign(Session& g, host::Owner owner, int conceded) {
+void resign(Session& g, platform::Owner owner, int conceded) {
   SessionEvents ev(g, owner);
   resign(g.match, ev, conceded);
 }
@@ -251,14 +253,14 @@ bool askPendingGameOver(Session& g) {
   if (!g.endingPending) return false;
   g.endingPending = false;
   const GameEnding ending = g.pendingEnding;
-  askGameOver(g, host::mainWindow(), ending);
+  askGameOver(g, platform::mainWindow(), ending);
   return true;
 }
 
 void dropPendingGameOver(Session& g) {
   if (!g.endingPending) return;
   g.endingPending = false;
-  SessionEvents ev(g, host::mainWindow());
+  SessionEvents ev(g, platform::mainWindow());
   finishGame(g.match, ev, g.pendingEnding, -1);
 }
 
@@ -271,17 +273,19 @@ void placeCaret(Session& g) {
   if (p != NoPoint) g.caret = p;
 }
 
-void showGameMessage(Session& g, host::Owner owner, const std::string& text,
+void showGameMessage(Session& g, platform::Owner owner, const std::string& text,
                      const char16_t* caption) {
   const std::u16string wide = toWide(text);
   setWideText(g.messageText, wide);
-  host::ask(owner, wide, caption, host::Buttons::Close);
+  platform::ask(owner, wide, caption, platform::Buttons::Close);
 }
 
-void showScores(Session& g, host::Owner owner) {
+void showScores(Session& g, platform::Owner owner) {
   showGameMessage(g, owner, scoresText(g.match), u"Scores");
 }
 
-void showPipCount(Session& g, host::Owner owner) {
+void showPipCount(Session& g, platform::Owner owner) {
   showGameMessage(g, owner, pipCountText(g.match), u"Pip Count");
 }
+
+}  // namespace nuvra::app

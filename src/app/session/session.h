@@ -14,6 +14,9 @@
 #include "core/rules/match.h"
 #include "platform/platform.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 struct Session {
   Match match;
   Robot robot;
@@ -40,7 +43,7 @@ struct Session {
 
   // Match log.
   std::uint8_t storeMatches;
-  host::File logFile;
+  platform::File logFile;
   // Set when a piece could not be written whole (a full disk); the game
   // goes on, and whoever must know (autoplay) looks here.
   std::uint8_t logWriteFailed;
@@ -54,7 +57,6 @@ struct Session {
   // Threads: see app/session/threads.h for the lock that guards this record.
 };
 
-
 // The session as it is before the first game is chosen.
 void initGame(Session& game);
 void enterState(Session& game, int newState);
@@ -64,12 +66,12 @@ void endTurn(Session& game);
 void undoMove(Session& game);
 void playOut(Session& game);
 void startNewGame(Session& game);
-void startNewMatch(Session& game, host::Owner owner, int length);
+void startNewMatch(Session& game, platform::Owner owner, int length);
 // `owner` owns the "Game over" box.
-void gameOver(Session& game, host::Owner owner, int winner, bool byPass, bool resigned,
+void gameOver(Session& game, platform::Owner owner, int winner, bool byPass, bool resigned,
               int conceded = 0);
 void passDouble(Session& game);
-void resign(Session& game, host::Owner owner, int conceded = 0);
+void resign(Session& game, platform::Owner owner, int conceded = 0);
 // The points `winner` wins now; `judgeResign` as pointsWon's judge.
 int pointsWon(Session& game, int winner, bool byPass, bool judgeResign);
 
@@ -86,7 +88,9 @@ void setStatusText(Session& game, const char16_t* text);
 void placeCaret(Session& game);
 // Puts `text` into the game's message text and shows it in a box that only
 // shows something (its button is Close on the desktop).
-void showGameMessage(Session& game, host::Owner owner, const std::string& text,
+void showGameMessage(Session& game, platform::Owner owner, const std::string& text,
                      const char16_t* caption);
-void showScores(Session& game, host::Owner owner);
-void showPipCount(Session& game, host::Owner owner);
+void showScores(Session& game, platform::Owner owner);
+void showPipCount(Session& game, platform::Owner owner);
+
+}  // namespace nuvra::app

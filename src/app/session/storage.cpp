@@ -11,10 +11,13 @@
 #include "core/rules/flow.h"
 #include "core/rules/position.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 namespace {
 
-void sayError(host::Owner owner, const std::u16string& text) {
-  host::ask(owner, text, u"Error", host::Buttons::Ok);
+void sayError(platform::Owner owner, const std::u16string& text) {
+  platform::ask(owner, text, u"Error", platform::Buttons::Ok);
 }
 
 // ---- options ----------------------------------------------------------------
@@ -55,7 +58,7 @@ void applyOptions(Session& game, const ViewOptions& view) {
 
 }  // namespace
 
-std::string optionsPath() { return host::dataFolder() + "\\Nuvra.set"; }
+std::string optionsPath() { return platform::dataFolder() + "\\Nuvra.set"; }
 
 void setDefaultOptions(Session& game, ViewOptions& view) {
   StoredOptions o = storedOptionsOf(game, view);
@@ -65,8 +68,8 @@ void setDefaultOptions(Session& game, ViewOptions& view) {
 
 void loadOptions(Session& game, ViewOptions& view) {
   GameLock lock(game);
-  host::File f = host::openForRead(optionsPath());
-  if (f == host::InvalidFile) {
+  platform::File f = platform::openForRead(optionsPath());
+  if (f == platform::InvalidFile) {
     setDefaultOptions(game, view);
     applyOptions(game, view);
     saveOptions(game, view);
@@ -75,8 +78,8 @@ void loadOptions(Session& game, ViewOptions& view) {
   // One byte more than the record shows whether the file is longer; bytes
   // beyond the record mean nothing.
   std::uint8_t data[OptionsRecordSize + 1];
-  long n = host::readBytes(f, data, sizeof data);
-  host::closeFile(f);
+  long n = platform::readBytes(f, data, sizeof data);
+  platform::closeFile(f);
   StoredOptions o = storedOptionsOf(game, view);
   decodeOptions(data, n > 0 ? static_cast<std::size_t>(n) : 0, o);
   takeStoredOptions(o, game, view);
@@ -91,17 +94,17 @@ void saveOptions(Session& game, const ViewOptions& view) {
     encodeOptions(storedOptionsOf(game, view), data);
     // The whole record goes to a temporary file that replaces the old one,
     // so that an interrupted write never leaves half a file.
-    written = host::replaceFileAtomically(optionsPath(), data, sizeof data);
+    written = platform::replaceFileAtomically(optionsPath(), data, sizeof data);
     if (written)
       for (int side = 0; side < 2; ++side)
         game.match.options.savedRobot[side] = game.match.options.robot[side];
   }
-  if (!written) sayError(host::mainWindow(), u"Could not save options.");
+  if (!written) sayError(platform::mainWindow(), u"Could not save options.");
 }
 
 // ---- game files -------------------------------------------------------------
 
-std::string currentGamePath() { return host::dataFolder() + "\\current.nv"; }
+std::string currentGamePath() { return platform::dataFolder() + "\\current.nv"; }
 
 bool writeGameFile(Session& game, const std::string& path) {
   std::uint8_t data[GameFileSize];
@@ -111,10 +114,10 @@ bool writeGameFile(Session& game, const std::string& path) {
   }
   // Written whole to a temporary file that replaces the old one: a failed
   // or interrupted save leaves an existing file as it was.
-  return host::replaceFileAtomically(path, data, sizeof data);
+  return platform::replaceFileAtomically(path, data, sizeof data);
 }
 
-bool saveGameFile(Session& game, host::Owner owner, const std::string& path) {
+bool saveGameFile(Session& game, platform::Owner owner, const std::string& path) {
   if (writeGameFile(game, path)) return true;
   sayError(owner, u"Failed to save current position.");
   return false;
@@ -128,12 +131,12 @@ enum class FileKind { Missing, Empty, Read };
 
 // Reads and checks `path` without touching the game.
 FileKind readGameFile(const std::string& path, Decoded<GameFileRecord>& read) {
-  host::File f = host::openForRead(path);
-  if (f == host::InvalidFile) return FileKind::Missing;
+  platform::File f = platform::openForRead(path);
+  if (f == platform::InvalidFile) return FileKind::Missing;
   // One byte more than a record, so that a longer file is seen as such.
   std::uint8_t data[GameFileSize + 1];
-  long n = host::readBytes(f, data, sizeof data);
-  host::closeFile(f);
+  long n = platform::readBytes(f, data, sizeof data);
+  platform::closeFile(f);
   if (n == 0) return FileKind::Empty;
   read = decodeGameFile(data, n > 0 ? static_cast<std::size_t>(n) : 0);
   return FileKind::Read;
@@ -169,7 +172,7 @@ void enterRecord(Session& game, const GameFileRecord& r) {
 // number.
 std::string asideName(const std::string& path) {
   std::string name = path + ".damaged";
-  for (int i = 2; host::pathExists(name) && i < 1000; ++i)
+  for (int i = 2; platform::pathExists(name) && i < 1000; ++i)
     name = path + ".damaged-" + std::to_string(i);
   return name;
 }
@@ -178,7 +181,7 @@ std::string asideName(const std::string& path) {
 // exit does not replace what may still be recovered from it.
 void putAside(const std::string& path, std::string& keptAs) {
   std::string aside = asideName(path);
-  if (host::renameFile(path, aside)) keptAs = aside;
+  if (platform::renameFile(path, aside)) keptAs = aside;
 }
 
 }  // namespace
@@ -206,7 +209,7 @@ bool loadGameFile(Session& game, const std::string& path) {
       break;
   }
   if (!read.ok()) {
-    sayError(host::mainWindow(), read.error);
+    sayError(platform::mainWindow(), read.error);
     return false;
   }
   enterRecord(game, read.value);
@@ -242,21 +245,21 @@ namespace {
 constexpr const char* GameFilter = "Nuvra games (*.nvr)|*.nvr";
 }  // namespace
 
-void saveGameCommand(Session& game, host::Owner owner) {
-  host::chooseFileToSave(owner, GameFilter, "Save", [&game, owner](const std::string& path) {
+void saveGameCommand(Session& game, platform::Owner owner) {
+  platform::chooseFileToSave(owner, GameFilter, "Save", [&game, owner](const std::string& path) {
     saveGameFile(game, owner, path);
   });
 }
 
-void loadGameCommand(Session& game, host::Owner owner) {
-  host::chooseFileToOpen(owner, GameFilter, "Open",
+void loadGameCommand(Session& game, platform::Owner owner) {
+  platform::chooseFileToOpen(owner, GameFilter, "Open",
                          [&game](const std::string& path) { loadGameFile(game, path); });
 }
 
 // ---- position export --------------------------------------------------------
 
-void exportPosition(Session& game, host::Owner owner) {
-  host::chooseFileToSave(
+void exportPosition(Session& game, platform::Owner owner) {
+  platform::chooseFileToSave(
       owner, "Position (*.pos)|*.pos", "Export Position", [&game, owner](const std::string& path) {
         std::uint8_t data[ExportMaxSize];
         std::size_t size;
@@ -266,7 +269,9 @@ void exportPosition(Session& game, host::Owner owner) {
         }
         // A failed export is reported and changes nothing else; the match
         // log has nothing to do with it.
-        if (!host::replaceFileAtomically(path, data, size))
+        if (!platform::replaceFileAtomically(path, data, size))
           sayError(owner, u"Failed to create position file.");
       });
 }
+
+}  // namespace nuvra::app

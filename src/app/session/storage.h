@@ -8,6 +8,8 @@
 
 #include "platform/platform.h"
 
+namespace nuvra::app {
+
 struct Session;
 struct ViewOptions;
 
@@ -30,7 +32,7 @@ std::string currentGamePath();
 bool writeGameFile(Session& game, const std::string& path);
 // Writes the game to `path`; a failure is reported in a message box owned
 // by `owner`, leaves an existing file as it was and gives false.
-bool saveGameFile(Session& game, host::Owner owner, const std::string& path);
+bool saveGameFile(Session& game, platform::Owner owner, const std::string& path);
 // Replaces the game in progress by the one in `path` and enters its state.
 // False, with the game left as it was, when the file can't be opened
 // (silently) or is not a valid game file (with a message).
@@ -54,8 +56,10 @@ bool keepDamagedGameFile(const std::string& path, std::string& keptAs);
 
 // The Save Game and Load Game commands: the file chooser (owned by `owner`,
 // filter "Nuvra games (*.nvr)"), then saveGameFile or loadGameFile.
-void saveGameCommand(Session& game, host::Owner owner);
-void loadGameCommand(Session& game, host::Owner owner);
+void saveGameCommand(Session& game, platform::Owner owner);
+void loadGameCommand(Session& game, platform::Owner owner);
 // Export Position: asks for a file name (owned by `owner`) and writes the
 // record there.
-void exportPosition(Session& game, host::Owner owner);
+void exportPosition(Session& game, platform::Owner owner);
+
+}  // namespace nuvra::app

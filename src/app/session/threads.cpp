@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace nuvra::app {
+
 namespace {
 // There is one game, so one lock; it lives here rather than in the Game so
 // that the Game stays a plain record.
@@ -42,7 +44,7 @@ void finishWorker(Session& game) {
 void launchWorker(Session& game, void (*body)(Session&)) {
   GameLock lock(game);
   ++activeWorkers;
-  host::startWorker([&game, body] {
+  platform::startWorker([&game, body] {
     workerThread = true;
     body(game);
     finishWorker(game);
@@ -80,7 +82,9 @@ void haltGameActivity(Session& game) {
   dropPendingGameOver(game);
   // A cube animation or the pause after "Can't move" runs on the window
   // timer; its end would enter a state of the game being replaced.
-  host::stopTimer();
+  platform::stopTimer();
   game.animActive = 0;
   game.animProgress = 1.1;
 }
+
+}  // namespace nuvra::app

@@ -16,12 +16,14 @@
 //   game is never played with the request raised.
 // - The worker never asks the player anything and never waits for the
 //   window's thread: what it has to show goes there through
-//   host::runOnWindowThread. Questions are asked by the window's thread,
+//   platform::runOnWindowThread. Questions are asked by the window's thread,
 //   and their answers take the lock themselves.
 #pragma once
 
 #include "platform/platform.h"
 #include "app/session/session.h"
+
+namespace nuvra::app {
 
 // Locks the game for the current scope. Nested locks on the same thread are
 // allowed and do nothing: an answer that the headless platform gives at
@@ -57,3 +59,5 @@ void haltGameActivity(Session& game);
 
 // Waits until no worker runs (tests and the engine), without stopping them.
 void waitForWorkers(Session& game);
+
+}  // namespace nuvra::app

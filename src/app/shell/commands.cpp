@@ -33,12 +33,15 @@
 #include "core/rules/text.h"
 #include "app/session/threads.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 namespace {
 
-using host::FieldKind;
-using host::Form;
-using host::FormCommand;
-using host::FormField;
+using platform::FieldKind;
+using platform::Form;
+using platform::FormCommand;
+using platform::FormField;
 
 constexpr const char16_t* DialogCaption = u"Nuvra";
 
@@ -128,18 +131,18 @@ FormField button(int id, const char16_t* text) {
 // The soft keys and menu of the option dialogs: Save, and Help and Cancel
 // under Menu.
 void optionKeys(Form& form) {
-  form.softKeys = {{CmdSave, host::loadString(40022)}};
+  form.softKeys = {{CmdSave, platform::loadString(40022)}};
   form.menu = {{CmdDialogHelp, u"Help"}, {CmdCancel, u"Cancel"}};
   form.helpCommand = CmdDialogHelp;
 }
 
 bool ticked(Form& form, int id) {
-  FormField* f = host::findField(form, id);
+  FormField* f = platform::findField(form, id);
   return f && f->checked;
 }
 
 std::u16string fieldText(Form& form, int id) {
-  FormField* f = host::findField(form, id);
+  FormField* f = platform::findField(form, id);
   return f ? f->text : std::u16string();
 }
 
@@ -177,17 +180,17 @@ std::vector<std::string> playersIntro(bool robot1, const std::string& p1, bool r
   return lines;
 }
 
-void showHelpBox(host::Owner owner, const char16_t* text) {
-  host::ask(owner, text, u"Help", host::Buttons::Close);
+void showHelpBox(platform::Owner owner, const char16_t* text) {
+  platform::ask(owner, text, u"Help", platform::Buttons::Close);
 }
 
 // Opens `form`; the platform calls its handler back from its own loop, so
 // the handler takes the game lock itself.
-void openLockedForm(Session& game, host::Owner owner, Form form, bool (*handler)(Session&, host::Owner, int, Form&),
+void openLockedForm(Session& game, platform::Owner owner, Form form, bool (*handler)(Session&, platform::Owner, int, Form&),
                     std::function<void(const Form&)> closed = {}) {
-  host::openForm(
+  platform::openForm(
       owner, std::move(form),
-      [&game, handler](host::Owner dialog, int command, Form& f) {
+      [&game, handler](platform::Owner dialog, int command, Form& f) {
         GameLock lock(game);
         return handler(game, dialog, command, f);
       },
@@ -249,7 +252,7 @@ void storeBoxes(Session& game, Form& form, const OptionBox (&boxes)[N]) {
 // Save, Cancel and Help of the dialogs made of check boxes only. Returns
 // true to close.
 template <std::size_t N>
-bool checkBoxDialog(Session& game, host::Owner dialog, int command, Form& form,
+bool checkBoxDialog(Session& game, platform::Owner dialog, int command, Form& form,
                     const OptionBox (&boxes)[N], const char16_t* help,
                     void (*afterSave)(Session&)) {
   switch (command) {
@@ -274,18 +277,18 @@ void afterGeneralSave(Session& game) {
   selectBoardFont();
   rebuildBoardView(clientRect.right, clientRect.bottom);
   // The board's orientation or look may have changed under the dialog.
-  host::requestRepaint();
+  platform::requestRepaint();
 }
 
-bool generalDialog(Session& game, host::Owner dialog, int command, Form& form) {
+bool generalDialog(Session& game, platform::Owner dialog, int command, Form& form) {
   return checkBoxDialog(game, dialog, command, form, generalBoxes, GeneralHelp, afterGeneralSave);
 }
 
-bool speedUpsDialog(Session& game, host::Owner dialog, int command, Form& form) {
+bool speedUpsDialog(Session& game, platform::Owner dialog, int command, Form& form) {
   return checkBoxDialog(game, dialog, command, form, speedUpBoxes, SpeedUpsHelp, nullptr);
 }
 
-bool rulesDialog(Session& game, host::Owner dialog, int command, Form& form) {
+bool rulesDialog(Session& game, platform::Owner dialog, int command, Form& form) {
   return checkBoxDialog(game, dialog, command, form, ruleBoxes, RulesHelp, nullptr);
 }
 
@@ -312,11 +315,11 @@ void updatePlayersIntro(Session& game, Form& form) {
   const std::vector<std::string> lines =
       playersIntro(ticked(form, 1017), names[1], ticked(form, 1021), names[0]);
   for (int i = 0; i < 2; ++i)
-    if (FormField* f = host::findField(form, IntroLabels[i])) f->label = toWide(lines[i]);
+    if (FormField* f = platform::findField(form, IntroLabels[i])) f->label = toWide(lines[i]);
 }
 
 // Players: the robot flags are indexed by side, and P1 is side 1.
-bool playersDialog(Session& game, host::Owner dialog, int command, Form& form) {
+bool playersDialog(Session& game, platform::Owner dialog, int command, Form& form) {
   if (command == CmdCancel) return true;
   if (command == CmdFieldChanged) {
     updatePlayersIntro(game, form);
@@ -332,7 +335,7 @@ bool playersDialog(Session& game, host::Owner dialog, int command, Form& form) {
   const bool wasHuman[2] = {o.robot[0] == 0, o.robot[1] == 0};
   const bool p1Robot = ticked(form, 1017), p2Robot = ticked(form, 1021);
   if (p1Robot && p2Robot) {
-    host::ask(dialog, u"Can't make both players robots.", u"Error", host::Buttons::Ok);
+    platform::ask(dialog, u"Can't make both players robots.", u"Error", platform::Buttons::Ok);
     return false;
   }
   // A line break or an escape in a name would break the match log's
@@ -340,8 +343,8 @@ bool playersDialog(Session& game, host::Owner dialog, int command, Form& form) {
   for (int id : NameFields) {
     for (char16_t c : fieldText(form, id)) {
       if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-        host::ask(dialog, u"A name can't hold control characters.", u"Error",
-                  host::Buttons::Ok);
+        platform::ask(dialog, u"A name can't hold control characters.", u"Error",
+                  platform::Buttons::Ok);
         return false;
       }
     }
@@ -371,7 +374,7 @@ bool playersDialog(Session& game, host::Owner dialog, int command, Form& form) {
   }
   if (expert != (game.robot.robotExpert != 0)) {
     game.robot.robotExpert = expert ? 1 : 0;
-    host::updateDesktopSettings([expert](host::DesktopSettings& s) { s.robotExpert = expert; });
+    platform::updateDesktopSettings([expert](platform::DesktopSettings& s) { s.robotExpert = expert; });
   }
   if (robotLevel(game.robot, game.match) == ExpertLevel) prepareExpert();
   saveOptions(game, viewOptions);
@@ -391,7 +394,7 @@ bool playersDialog(Session& game, host::Owner dialog, int command, Form& form) {
   return true;
 }
 
-bool newMatchDialog(Session& game, host::Owner dialog, int command, Form& form) {
+bool newMatchDialog(Session& game, platform::Owner dialog, int command, Form& form) {
   if (command == CmdCancel) return true;
   if (command == CmdDialogHelp) {
     showHelpBox(dialog, NewMatchHelp);
@@ -408,8 +411,7 @@ bool newMatchDialog(Session& game, host::Owner dialog, int command, Form& form) 
   return true;
 }
 
-
-bool aboutDialog(Session&, host::Owner, int command, Form&) {
+bool aboutDialog(Session&, platform::Owner, int command, Form&) {
   return command == CmdOk || command == CmdCancel;
 }
 
@@ -435,11 +437,11 @@ std::u16string keepDamagedAtStartUp() {
 // Whether the current-game file holds anything to resume (a damaged one
 // is said when it is resumed).
 bool savedGameExists() {
-  host::File f = host::openForRead(currentGamePath());
-  if (f == host::InvalidFile) return false;
+  platform::File f = platform::openForRead(currentGamePath());
+  if (f == platform::InvalidFile) return false;
   char first;
-  const bool some = host::readBytes(f, &first, 1) == 1;
-  host::closeFile(f);
+  const bool some = platform::readBytes(f, &first, 1) == 1;
+  platform::closeFile(f);
   return some;
 }
 
@@ -451,7 +453,7 @@ struct StartUp {
   std::u16string damaged;
   // What begins the new game, owned by the given window; it waits until
   // the damaged game has been said, else it runs from the dialog.
-  std::function<void(host::Owner)> begin;
+  std::function<void(platform::Owner)> begin;
 };
 
 // Resume: the game left at the last exit goes on. Without one a new game
@@ -468,10 +470,10 @@ void resumeAtStartUp(Session& game, StartUp& next) {
       next.damaged = damagedSavedGameText(u" A new game begins.", keptAs);
       break;
   }
-  next.begin = [&game](host::Owner) { startNewGame(game); };
+  next.begin = [&game](platform::Owner) { startNewGame(game); };
 }
 
-bool startupDialog(Session& game, StartUp& next, host::Owner dialog, int command) {
+bool startupDialog(Session& game, StartUp& next, platform::Owner dialog, int command) {
   switch (command) {
     case CmdOk:
     case CmdResume:
@@ -479,7 +481,7 @@ bool startupDialog(Session& game, StartUp& next, host::Owner dialog, int command
       break;
     case CmdNewGame:
       next.damaged = keepDamagedAtStartUp();
-      next.begin = [&game](host::Owner owner) {
+      next.begin = [&game](platform::Owner owner) {
         haltGameActivity(game);
         startNewMatch(game, owner, 0);
       };
@@ -498,7 +500,7 @@ bool startupDialog(Session& game, StartUp& next, host::Owner dialog, int command
   return true;
 }
 
-void runOptionsDialog(Session& game, host::Owner owner, int dialogId) {
+void runOptionsDialog(Session& game, platform::Owner owner, int dialogId) {
   Form form = optionsForm(game, dialogId);
   switch (dialogId) {
     case DialogGeneral: openLockedForm(game, owner, std::move(form), generalDialog); break;
@@ -513,15 +515,15 @@ void runOptionsDialog(Session& game, host::Owner owner, int dialogId) {
 // A list of buttons closes when one is pressed; the button's command runs
 // once it has gone, owned by `owner`, so that what the command opens stands
 // on its own.
-void runButtonList(Session& game, host::Owner owner, int dialogId) {
+void runButtonList(Session& game, platform::Owner owner, int dialogId) {
   Form form = buttonListForm(dialogId);
   if (form.fields.empty()) return;
   auto pressed = std::make_shared<int>(0);
-  host::openForm(
+  platform::openForm(
       owner, std::move(form),
-      [pressed](host::Owner, int command, Form& f) {
+      [pressed](platform::Owner, int command, Form& f) {
         if (command == CmdOk || command == CmdCancel) return true;
-        const FormField* b = host::findField(f, command);
+        const FormField* b = platform::findField(f, command);
         if (!b || b->kind != FieldKind::Button) return false;
         *pressed = command;
         return true;
@@ -531,17 +533,17 @@ void runButtonList(Session& game, host::Owner owner, int dialogId) {
       });
 }
 
-void showUserGuide(host::Owner owner) {
-  const std::string guide = host::userGuidePath();
+void showUserGuide(platform::Owner owner) {
+  const std::string guide = platform::userGuidePath();
   if (guide.empty())
-    host::ask(owner, u"The user guide is not installed with this copy of the game.", u"Error",
-              host::Buttons::Ok);
-  else if (!host::showDocument(owner, guide))
-    host::ask(owner, u"No browser could open the user guide, " + toWide(guide) + u".", u"Error",
-              host::Buttons::Ok);
+    platform::ask(owner, u"The user guide is not installed with this copy of the game.", u"Error",
+              platform::Buttons::Ok);
+  else if (!platform::showDocument(owner, guide))
+    platform::ask(owner, u"No browser could open the user guide, " + toWide(guide) + u".", u"Error",
+              platform::Buttons::Ok);
 }
 
-void runAbout(Session& game, host::Owner owner) {
+void runAbout(Session& game, platform::Owner owner) {
   openLockedForm(game, owner, aboutForm(false), aboutDialog);
 }
 
@@ -552,11 +554,11 @@ bool gameInProgress(Session& game) {
 // Asks before New Game, New Match or Load Game throw away a game in
 // progress, even one in its first turn (the robot may have moved in it);
 // `then` follows a Yes, under the game lock.
-void ifMayAbandonGame(Session& game, host::Owner owner, const char16_t* caption, std::function<void()> then) {
+void ifMayAbandonGame(Session& game, platform::Owner owner, const char16_t* caption, std::function<void()> then) {
   if (!gameInProgress(game)) return then();
-  host::ask(owner, u"Abandon the game in progress?", caption, host::Buttons::YesNo,
-            [&game, then](host::Answer a) {
-              if (a != host::Answer::Yes) return;
+  platform::ask(owner, u"Abandon the game in progress?", caption, platform::Buttons::YesNo,
+            [&game, then](platform::Answer a) {
+              if (a != platform::Answer::Yes) return;
               GameLock lock(game);
               then();
             });
@@ -574,7 +576,7 @@ std::vector<int> resignStakes(const Session& g) {
   return stakes;
 }
 
-void resignCommand(Session& game, host::Owner owner) {
+void resignCommand(Session& game, platform::Owner owner) {
   // There is nothing to concede before the first game has begun.
   if (!gameInProgress(game)) return;
   const int side = game.match.current.side;
@@ -582,7 +584,7 @@ void resignCommand(Session& game, host::Owner owner) {
   // The player resigns on their own turn; the robot's turn (or a hint being
   // worked out) is not broken off for it.
   if (game.match.options.robot[side] || game.match.state < StateOnRoll0 || game.match.state > StateDoubled1) {
-    host::ask(owner, u"You can resign when it is your turn.", u"Resign", host::Buttons::Ok);
+    platform::ask(owner, u"You can resign when it is your turn.", u"Resign", platform::Buttons::Ok);
     return;
   }
   const std::vector<int> stakes = resignStakes(game);
@@ -607,7 +609,7 @@ void resignCommand(Session& game, host::Owner owner) {
     haltGameActivity(game);
     resign(game, owner, points);
   };
-  host::askChoice(
+  platform::askChoice(
       owner,
       toWide(formatText("Resign to %s: how much do you concede?", playerName(game.match, winner).c_str())),
       u"Resign", choices, [=, &game](int pick) {
@@ -617,10 +619,10 @@ void resignCommand(Session& game, host::Owner owner) {
         const std::string offer = std::string(kinds[pick].noun) + " (" + pointsText(points) + ")";
         if (game.match.options.robot[winner]) {
           if (!acceptResignation(game.robot, game.match, points)) {
-            host::ask(owner,
+            platform::ask(owner,
                       toWide(formatText("%s declines %s and plays on.",
                                         playerName(game.match, winner).c_str(), offer.c_str())),
-                      u"Resign", host::Buttons::Ok);
+                      u"Resign", platform::Buttons::Ok);
             return;
           }
           concede(points);
@@ -629,9 +631,9 @@ void resignCommand(Session& game, host::Owner owner) {
         const std::string question =
             formatText("%s offers to resign %s. Does %s accept?", playerName(game.match, side).c_str(),
                        offer.c_str(), playerName(game.match, winner).c_str());
-        host::ask(owner, toWide(question), u"Resign", host::Buttons::YesNo,
-                  [concede, points](host::Answer a) {
-                    if (a == host::Answer::Yes) concede(points);
+        platform::ask(owner, toWide(question), u"Resign", platform::Buttons::YesNo,
+                  [concede, points](platform::Answer a) {
+                    if (a == platform::Answer::Yes) concede(points);
                   });
       });
 }
@@ -650,7 +652,7 @@ Form buttonListForm(int dialogId) {
   Form form;
   form.dialogId = dialogId;
   form.caption = dialogTitle(dialogId);
-  form.softKeys = {{CmdCancel, host::loadString(40015)}};
+  form.softKeys = {{CmdCancel, platform::loadString(40015)}};
   switch (dialogId) {
     case DialogGame:
       form.fields = {button(1000, u"Scores"), button(1001, u"Pip Count"),
@@ -684,7 +686,7 @@ Form aboutForm(bool startup) {
   FormField picture;
   picture.id = 1041;
   picture.kind = FieldKind::Picture;
-  picture.text = toWide(host::programFolder() + "\\about.png");
+  picture.text = toWide(platform::programFolder() + "\\about.png");
   form.fields.push_back(picture);
   FormField text = label(aboutText().c_str());
   text.id = 1042;
@@ -693,7 +695,7 @@ Form aboutForm(bool startup) {
     // Resume is offered only when there is a game to resume; a new player
     // begins with New game.
     if (savedGameExists()) {
-      form.softKeys = {{CmdResume, host::loadString(40034)}};
+      form.softKeys = {{CmdResume, platform::loadString(40034)}};
       form.menu = {{CmdNewGame, u"New game"}, {CmdNewMatch, u"New match"}};
     } else {
       form.softKeys = {{CmdNewGame, u"New game"}};
@@ -703,7 +705,7 @@ Form aboutForm(bool startup) {
     form.closeCommand = CmdOk;
   } else {
     // A desktop's About box is closed, not cancelled.
-    form.softKeys = {{CmdCancel, host::isKeypadDevice() ? host::loadString(40015) : u"Close"}};
+    form.softKeys = {{CmdCancel, platform::isKeypadDevice() ? platform::loadString(40015) : u"Close"}};
   }
   return form;
 }
@@ -717,7 +719,7 @@ Form optionsForm(Session& game, int dialogId) {
     case DialogGeneral: {
       addBoxes(game, form, generalBoxes);
       form.fields.push_back(label(u"Data folder:"));
-      FormField folder = edit(1048, toWide(host::dataFolder()), 0, false);
+      FormField folder = edit(1048, toWide(platform::dataFolder()), 0, false);
       folder.readOnly = true;
       form.fields.push_back(folder);
       break;
@@ -731,7 +733,7 @@ Form optionsForm(Session& game, int dialogId) {
     case DialogPlayers: {
       const GameOptions& o = game.match.options;
       form.keepBackKey = false;
-      if (!host::isKeypadDevice()) {
+      if (!platform::isKeypadDevice()) {
         // Which side is which on the board, and which one is the player's.
         const std::vector<std::string> lines = playersIntro(
             o.robot[1] != 0, playerName(game.match, 1), o.robot[0] != 0, playerName(game.match, 0));
@@ -757,7 +759,7 @@ Form optionsForm(Session& game, int dialogId) {
     }
     case DialogNewMatch:
       form.keepBackKey = false;
-      form.softKeys = {{CmdSave, host::loadString(40023).substr(0, 16)}};
+      form.softKeys = {{CmdSave, platform::loadString(40023).substr(0, 16)}};
       form.fields = {label(u"Match to:"), edit(1038, decimal(game.match.newMatchLength), 2, true)};
       break;
     default:
@@ -768,9 +770,9 @@ Form optionsForm(Session& game, int dialogId) {
 
 void runStartupDialog(Session& game, std::function<void()> done) {
   auto next = std::make_shared<StartUp>();
-  host::openForm(
-      host::mainWindow(), aboutForm(true),
-      [&game, next](host::Owner dialog, int command, Form&) {
+  platform::openForm(
+      platform::mainWindow(), aboutForm(true),
+      [&game, next](platform::Owner dialog, int command, Form&) {
         GameLock lock(game);
         return startupDialog(game, *next, dialog, command);
       },
@@ -778,32 +780,32 @@ void runStartupDialog(Session& game, std::function<void()> done) {
         auto goOn = [&game, next, done] {
           if (next->begin) {
             GameLock lock(game);
-            next->begin(host::mainWindow());
+            next->begin(platform::mainWindow());
           }
           if (!next->newMatch) {
             if (done) done();
             return;
           }
           GameLock lock(game);
-          openLockedForm(game, host::mainWindow(), optionsForm(game, DialogNewMatch),
+          openLockedForm(game, platform::mainWindow(), optionsForm(game, DialogNewMatch),
                          newMatchDialog, [done](const Form&) {
                            if (done) done();
                          });
         };
         if (next->damaged.empty()) return goOn();
-        host::ask(host::mainWindow(), next->damaged, u"Error", host::Buttons::Ok,
-                  [goOn](host::Answer) { goOn(); });
+        platform::ask(platform::mainWindow(), next->damaged, u"Error", platform::Buttons::Ok,
+                  [goOn](platform::Answer) { goOn(); });
       });
 }
 
-bool handleCommand(Session& game, host::Owner owner, int command) {
+bool handleCommand(Session& game, platform::Owner owner, int command) {
   GameLock lock(game);
   restoreRobotFlags(game.match);
   switch (command) {
     case CmdScores: showScores(game, owner); break;
     case CmdPipCount: showPipCount(game, owner); break;
     case CmdEvaluate:
-      showGameMessage(game, owner, evaluateText(game.robot, game.match, host::isKeypadDevice()),
+      showGameMessage(game, owner, evaluateText(game.robot, game.match, platform::isKeypadDevice()),
                       u"Evaluation");
       break;
     case CmdResign: resignCommand(game, owner); break;
@@ -818,7 +820,7 @@ bool handleCommand(Session& game, host::Owner owner, int command) {
       applyColourScheme(command);
       rebuildBoardView(clientRect.right, clientRect.bottom);
       saveOptions(game, viewOptions);
-      host::requestRepaint();
+      platform::requestRepaint();
       break;
     case CmdNewGame:
       ifMayAbandonGame(game, owner, u"New Game", [&game, owner] {
@@ -892,15 +894,15 @@ bool mainWindowCommand(Session& game, int command) {
       return true;
     case CmdSettings:
       restoreRobotFlags(game.match);
-      runButtonList(game, host::mainWindow(), DialogSettings);
+      runButtonList(game, platform::mainWindow(), DialogSettings);
       return true;
     case CmdFile:
       restoreRobotFlags(game.match);
-      runButtonList(game, host::mainWindow(), DialogFile);
+      runButtonList(game, platform::mainWindow(), DialogFile);
       return true;
     case CmdGame:
       restoreRobotFlags(game.match);
-      runButtonList(game, host::mainWindow(), DialogGame);
+      runButtonList(game, platform::mainWindow(), DialogGame);
       return true;
     case CmdHint:
       restoreRobotFlags(game.match);
@@ -908,22 +910,24 @@ bool mainWindowCommand(Session& game, int command) {
       return true;
     case CmdAbout:
       restoreRobotFlags(game.match);
-      runAbout(game, host::mainWindow());
+      runAbout(game, platform::mainWindow());
       return true;
     case CmdPointNumbers: {
       // A desktop setting: kept in the settings file, never in the options
       // file. The numbers may need a margin, so the board is laid out again.
       const bool shown = !pointNumbersShown;
       pointNumbersShown = shown;
-      host::updateDesktopSettings([shown](host::DesktopSettings& s) { s.pointNumbers = shown; });
+      platform::updateDesktopSettings([shown](platform::DesktopSettings& s) { s.pointNumbers = shown; });
       rebuildBoardView(clientRect.right, clientRect.bottom);
-      host::requestRepaint();
+      platform::requestRepaint();
       return true;
     }
     case CmdUserGuide:
-      showUserGuide(host::mainWindow());
+      showUserGuide(platform::mainWindow());
       return true;
     default:
-      return handleCommand(game, host::mainWindow(), command);
+      return handleCommand(game, platform::mainWindow(), command);
   }
 }
+
+}  // namespace nuvra::app

@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 #include "app/session/session.h"
 
+namespace nuvra::app {
+
 // Command numbers.
 enum Command {
   CmdOk = 1,
@@ -73,7 +75,7 @@ bool mainWindowCommand(Session& game, int command);
 // The commands shared by the main window and the button-list dialogs
 // (1000 to 1046); `owner` owns what they open. False when `command` is not
 // one of them.
-bool handleCommand(Session& game, host::Owner owner, int command);
+bool handleCommand(Session& game, platform::Owner owner, int command);
 
 // Whether a menu command can be used now; the others are greyed out and
 // their keys do nothing.
@@ -87,6 +89,8 @@ bool commandChecked(Session& game, int command);
 void runStartupDialog(Session& game, std::function<void()> done = {});
 
 // The dialogs, as they open (exposed for their tests).
-host::Form buttonListForm(int dialogId);
-host::Form aboutForm(bool startup);
-host::Form optionsForm(Session& game, int dialogId);
+platform::Form buttonListForm(int dialogId);
+platform::Form aboutForm(bool startup);
+platform::Form optionsForm(Session& game, int dialogId);
+
+}  // namespace nuvra::app

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace nuvra::app {
+
 struct ClientRect {
   std::int32_t left, top, right, bottom;
 };
@@ -11,3 +13,5 @@ struct ClientRect {
 extern ClientRect clientRect;
 extern std::int32_t menuBarHeight;
 extern bool isSmartphone;
+
+}  // namespace nuvra::app

@@ -19,6 +19,9 @@
 #include "app/shell/commands.h"
 #include "app/shell/globals.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 namespace {
 
 // Set once the game has been set up, so that a start-up that failed before
@@ -26,25 +29,25 @@ namespace {
 bool setUp = false;
 std::u16string failure;
 
-std::vector<host::MenuItem> items(std::initializer_list<host::MenuItem> list) {
-  return std::vector<host::MenuItem>(list);
+std::vector<platform::MenuItem> items(std::initializer_list<platform::MenuItem> list) {
+  return std::vector<platform::MenuItem>(list);
 }
 
-host::MenuItem item(int command, const char16_t* text, const char* accelerator = "") {
-  host::MenuItem m;
+platform::MenuItem item(int command, const char16_t* text, const char* accelerator = "") {
+  platform::MenuItem m;
   m.command = command;
   m.text = text;
   m.accelerator = accelerator;
   return m;
 }
-host::MenuItem separator() { return {}; }
-host::MenuItem check(int command, const char16_t* text) {
-  host::MenuItem m = item(command, text);
+platform::MenuItem separator() { return {}; }
+platform::MenuItem check(int command, const char16_t* text) {
+  platform::MenuItem m = item(command, text);
   m.check = true;
   return m;
 }
-host::MenuItem scheme(int command, const char16_t* text) {
-  host::MenuItem m = item(command, text);
+platform::MenuItem scheme(int command, const char16_t* text) {
+  platform::MenuItem m = item(command, text);
   m.radio = true;
   return m;
 }
@@ -55,18 +58,18 @@ int checkDataFolder(const std::string& folder) {
   // The folder and a separator must fit a path.
   if (folder.empty() || static_cast<int>(folder.size()) + 1 > PathCapacity)
     return DataFolderTooLong;
-  if (!host::pathExists(folder)) return DataFolderMissing;
-  if (!host::isWritableFolder(folder)) return DataFolderUnusable;
+  if (!platform::pathExists(folder)) return DataFolderMissing;
+  if (!platform::isWritableFolder(folder)) return DataFolderUnusable;
   return DataFolderExisted;
 }
 
-std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
+std::vector<platform::SoftKey> mainSoftKeys(bool keypad) {
   if (keypad) {
     // The phone's menu keeps its texts; the keys that a desktop keyboard
     // adds reach what it holds.
-    return {{CmdLeftSoftKey, host::loadString(40003), {}},
+    return {{CmdLeftSoftKey, platform::loadString(40003), {}},
             {0,
-             host::loadString(40006),
+             platform::loadString(40006),
              items({item(CmdHint, u"Hint", "<Control>h"), item(CmdGame, u"Game"),
                     item(CmdFile, u"File"), item(CmdSettings, u"Settings"),
                     item(CmdHelp, u"Help", "F1"), item(CmdAbout, u"About"),
@@ -76,11 +79,11 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
   // that ask for something before they act; every accelerator takes
   // Control or is a function key or Escape, so the digits and arrows stay
   // the board's.
-  host::MenuItem colours{0, u"_Colours", {}};
+  platform::MenuItem colours{0, u"_Colours", {}};
   colours.items = {scheme(1022, u"C_lassic"), scheme(1023, u"C_ontemporary"),
                    scheme(1024, u"_Wood"), scheme(1025, u"_Blues"), scheme(1026, u"_Pinks")};
   return {
-      {0, u"_" + host::loadString(40053),
+      {0, u"_" + platform::loadString(40053),
        items({item(CmdNewGame, u"_New Game", "<Control>n"),
               item(CmdNewMatch, u"New _Match\u2026", "<Control>m"), separator(),
               item(CmdSaveGame, u"_Save Game\u2026", "<Control>s"),
@@ -89,7 +92,7 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
               item(CmdHelp, u"_Help", "F1"), item(CmdUserGuide, u"User _Guide", "<Shift>F1"),
               item(CmdAbout, u"_About"), separator(),
               item(CmdExit, u"E_xit", "<Control>q")})},
-      {0, u"_" + host::loadString(40045),
+      {0, u"_" + platform::loadString(40045),
        items({item(CmdHint, u"_Hint", "<Control>h"), separator(),
               item(CmdDouble, u"_Double", "<Control>d"),
               item(CmdSwitch, u"S_witch", "<Control>t"),
@@ -98,11 +101,11 @@ std::vector<host::SoftKey> mainSoftKeys(bool keypad) {
               item(CmdScores, u"_Scores"), item(CmdPipCount, u"Pip _Count"),
               item(CmdEvaluate, u"_Evaluate"), separator(), item(CmdResign, u"_Resign\u2026"),
               item(CmdPlayOut, u"Play _Out")})},
-      {0, u"_" + host::loadString(40049),
+      {0, u"_" + platform::loadString(40049),
        items({item(CmdGeneral, u"_General\u2026"), item(CmdPlayers, u"_Players\u2026"), colours,
               item(CmdSpeedUps, u"_Speed-Ups\u2026"), item(CmdRules, u"_Rules\u2026"), separator(),
               check(CmdPointNumbers, u"Point _Numbers")})},
-      {CmdLeftSoftKey, host::loadString(40011), {}},
+      {CmdLeftSoftKey, platform::loadString(40011), {}},
   };
 }
 
@@ -114,41 +117,41 @@ int onCreate(Session& game, int clientWidth, int clientHeight, std::function<voi
   GameLock lock(game);
   setUp = false;
   failure.clear();
-  isSmartphone = host::isKeypadDevice();
-  if (!host::createSoftKeyBar(mainSoftKeys(isSmartphone))) return -1;
-  menuBarHeight = host::softKeyBarHeight();
+  isSmartphone = platform::isKeypadDevice();
+  if (!platform::createSoftKeyBar(mainSoftKeys(isSmartphone))) return -1;
+  menuBarHeight = platform::softKeyBarHeight();
   cubeMovingX = cubeMovingY = 0;
   // The bar sits inside the desktop window on both device kinds, so the
   // board gets what is left below it.
   clientRect = {0, 0, clientWidth, clientHeight - menuBarHeight};
 
-  if (checkDataFolder(host::dataFolder()) < 0) {
+  if (checkDataFolder(platform::dataFolder()) < 0) {
     failure = u"Could not create data folder.";
     // The program ends once the player has read why.
-    host::ask(host::mainWindow(), failure, u"Error", host::Buttons::Ok,
-              [](host::Answer) { host::closeMainWindow(); });
+    platform::ask(platform::mainWindow(), failure, u"Error", platform::Buttons::Ok,
+              [](platform::Answer) { platform::closeMainWindow(); });
     return -1;
   }
   // Saves that were killed halfway left their temporary files behind.
-  host::removeStaleTemporaryFiles(host::dataFolder());
+  platform::removeStaleTemporaryFiles(platform::dataFolder());
 
   initGame(game);
-  host::setTimerHandler([&game] { onTimerTick(game); });
+  platform::setTimerHandler([&game] { onTimerTick(game); });
   loadOptions(game, viewOptions);
   // The Expert level lives in the desktop settings (a damaged file reads
   // as the defaults); it applies with skill 9.
-  game.robot.robotExpert = host::desktopSettings().robotExpert ? 1 : 0;
+  game.robot.robotExpert = platform::desktopSettings().robotExpert ? 1 : 0;
   if (robotLevel(game.robot, game.match) == ExpertLevel) prepareExpert();
-  pointNumbersShown = host::desktopSettings().pointNumbers;
+  pointNumbersShown = platform::desktopSettings().pointNumbers;
   rebuildBoardView(clientRect.right, clientRect.bottom);
 
   game.movingX = game.movingY = 0;
-  const bool weightsLoaded = loadWeights(game.robot.evaluator, host::programFolder());
+  const bool weightsLoaded = loadWeights(game.robot.evaluator, platform::programFolder());
   game.match.doublePoint = 0.36f;
   game.robot.tooGoodPoint = 1.0f;
   game.robot.takePoint = 0.5f;
   openMatchLog(game);
-  seedRandom(host::tickCount());
+  seedRandom(platform::tickCount());
   setUp = true;
 
   // Without its weights the robot plays poorly; the player hears of it
@@ -156,8 +159,8 @@ int onCreate(Session& game, int clientWidth, int clientHeight, std::function<voi
   if (weightsLoaded) {
     runStartupDialog(game, std::move(started));
   } else {
-    host::ask(host::mainWindow(), u"Failed to load neural network weights", u"File not found",
-              host::Buttons::Ok, [&game, started](host::Answer) {
+    platform::ask(platform::mainWindow(), u"Failed to load neural network weights", u"File not found",
+              platform::Buttons::Ok, [&game, started](platform::Answer) {
                 runStartupDialog(game, started);
               });
   }
@@ -167,11 +170,11 @@ int onCreate(Session& game, int clientWidth, int clientHeight, std::function<voi
 void exitGame(Session& game) {
   GameLock lock(game);
   if (!setUp || game.match.state == StateNone || writeGameFile(game, currentGamePath())) {
-    host::closeMainWindow();
+    platform::closeMainWindow();
     return;
   }
-  host::ask(host::mainWindow(), u"Failed to save current position.", u"Error", host::Buttons::Ok,
-            [](host::Answer) { host::closeMainWindow(); });
+  platform::ask(platform::mainWindow(), u"Failed to save current position.", u"Error", platform::Buttons::Ok,
+            [](platform::Answer) { platform::closeMainWindow(); });
 }
 
 void onDestroy(Session& game) {
@@ -185,9 +188,9 @@ void onDestroy(Session& game) {
   if (game.match.state != StateNone) writeGameFile(game, currentGamePath());
   haltGameActivity(game);
   releaseBoardView();
-  if (game.logFile != host::InvalidFile) {
-    host::closeFile(game.logFile);
-    game.logFile = host::InvalidFile;
+  if (game.logFile != platform::InvalidFile) {
+    platform::closeFile(game.logFile);
+    game.logFile = platform::InvalidFile;
   }
   setUp = false;
 }
@@ -195,7 +198,7 @@ void onDestroy(Session& game) {
 bool saveBeforeQuit(Session& game) {
   if (!setUp) return true;
   GameLock lock(game);
-  if (game.logFile != host::InvalidFile) host::flushFile(game.logFile);
+  if (game.logFile != platform::InvalidFile) platform::flushFile(game.logFile);
   // Before the first game is set up there is nothing to keep, and a game
   // caught between two states (a finished game whose "Game over" is still
   // showing) is left to the save at exit rather than stored unplayable.
@@ -210,8 +213,8 @@ void onPaint(Session& game, Canvas& target) {
   // Every change of the game ends in a paint, so the status line and the
   // title follow the board from here.
   const StatusLine line = statusLine(game, isSmartphone);
-  host::setStatusLine(line.prompt, line.match, line.pips);
-  host::setWindowTitle(windowTitle(game));
+  platform::setStatusLine(line.prompt, line.match, line.pips);
+  platform::setWindowTitle(windowTitle(game));
 }
 
 void onKeyPressed(Session& game, int key) {
@@ -236,5 +239,7 @@ void onResize(Session& game, int width, int height) {
   clientRect = {0, 0, width, height};
   if (!setUp) return;
   rebuildBoardView(width, height);
-  host::requestRepaint();
+  platform::requestRepaint();
 }
+
+}  // namespace nuvra::app

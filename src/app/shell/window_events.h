@@ -13,6 +13,9 @@
 #include "platform/platform.h"
 #include "app/session/session.h"
 
+namespace nuvra::app {
+using namespace nuvra::platform;
+
 // Results of checkDataFolder.
 constexpr int DataFolderExisted = 1;
 constexpr int DataFolderTooLong = -2;
@@ -30,7 +33,7 @@ int checkDataFolder(const std::string& folder);
 // The main window's soft-key bar for the device kind: the left soft key and
 // "Menu" on the keypad kind, "File", "Game", "Options" and the left soft
 // key on the touch-screen kind.
-std::vector<host::SoftKey> mainSoftKeys(bool keypad);
+std::vector<platform::SoftKey> mainSoftKeys(bool keypad);
 
 // The start-up sequence, run while the main window is created and before it
 // is shown. `clientWidth` x `clientHeight` is the window's client area
@@ -71,3 +74,5 @@ void onStylusDown(Session& game, int x, int y);
 void onTimerTick(Session& game);
 // The board area has a new size: the board is laid out again.
 void onResize(Session& game, int width, int height);
+
+}  // namespace nuvra::app

@@ -5,6 +5,8 @@
 
 #include "app/view/images.h"
 
+namespace nuvra::app {
+
 struct BoardView {
   // Geometry, computed by layoutBoard.
   std::int32_t boardLength;
@@ -22,3 +24,5 @@ struct BoardView {
 };
 
 extern BoardView boardView;
+
+}  // namespace nuvra::app

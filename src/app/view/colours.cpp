@@ -12,6 +12,9 @@
 #include "app/view/paint.h"
 #include "app/view/pixels.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 namespace {
 
 struct Scheme {
@@ -330,3 +333,5 @@ void rebuildBoardView(int w, int h) {
     }
   }
 }
+
+}  // namespace nuvra::app

@@ -3,6 +3,8 @@
 
 #include "app/view/images.h"
 
+namespace nuvra::app {
+
 // Command numbers of the five colour schemes.
 constexpr int SchemeClassic = 1022;
 constexpr int SchemeContemporary = 1023;
@@ -36,3 +38,5 @@ double contrastRatio(Colour a, Colour b);
 // The colour of the point numbers on `background`: the scheme's text colour
 // when it is legible there, else black or white.
 Colour numberColourOn(Colour background, Colour schemeText);
+
+}  // namespace nuvra::app

@@ -7,6 +7,9 @@
 
 #include "platform/canvas.h"
 
+namespace nuvra::app {
+using namespace nuvra::platform;
+
 // A solid fill.
 struct Brush {
   Colour colour;
@@ -75,3 +78,5 @@ struct BoardImages {
   Brush selectedBrush;
   Pen selectedPen;
 };
+
+}  // namespace nuvra::app

@@ -10,6 +10,8 @@
 
 #include "app/view/board_view.h"
 
+namespace nuvra::app {
+
 ViewOptions viewOptions = {0, 0, 0, 0, 1, 1, 1022};
 bool pointNumbersShown = false;
 BoardView boardView;
@@ -206,3 +208,5 @@ BoardTarget hitTest(int x, int y) {
   }
   return {pointNumber, 1};
 }
+
+}  // namespace nuvra::app

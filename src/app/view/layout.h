@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace nuvra::app {
+
 // Codes for boardAnchor's point argument.
 constexpr int AnchorBar = 99;
 constexpr int OfferLeft = 95;
@@ -51,3 +53,5 @@ struct BoardTarget {
 BoardTarget hitTest(int x, int y);
 // Lays the board out in a client area of width x height pixels.
 void layoutBoard(int width, int height);
+
+}  // namespace nuvra::app

@@ -15,6 +15,9 @@
 #include "core/rules/flow.h"
 #include "app/input/caret.h"
 
+namespace nuvra::app {
+using namespace nuvra::core;
+
 namespace {
 
 BoardImages& images() { return boardView.images; }
@@ -554,3 +557,5 @@ void paintBoard(const Session& game, Canvas* target) {
   drawStatus(game);
   if (target) target->copyImage(*im.frameImage, w, h);
 }
+
+}  // namespace nuvra::app

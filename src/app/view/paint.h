@@ -4,8 +4,12 @@
 
 #include "app/view/images.h"
 
+namespace nuvra::core { struct Position; }
+
+namespace nuvra::app {
+using namespace nuvra::core;
+
 struct Session;
-struct Position;
 
 // The look of a die: the mover's colours, or the used colours.
 enum class DieStyle { Side0, Side1, Used };
@@ -50,3 +54,5 @@ void drawPointNumbers(Image* target, int side);
 int pointNumberingSide(const Session& game);
 // True when the side to move is on the bar against six closed entry points.
 bool isClosedOut(const Position& pos);
+
+}  // namespace nuvra::app

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace nuvra::app {
+
 namespace {
 
 constexpr std::uint32_t Opaque = 0xFF000000u;
@@ -147,3 +149,5 @@ void stretchImage(Image* dst, Image* src) {
   if (!dst || !src) return;
   canvasOn(*dst)->drawScaled(*src, imageWidth(dst), imageHeight(dst));
 }
+
+}  // namespace nuvra::app

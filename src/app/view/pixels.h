@@ -9,6 +9,8 @@
 
 #include "app/view/images.h"
 
+namespace nuvra::app {
+
 // A new w x h image, opaque black (sizes below 1 are taken as 1).
 Image* newImage(int w, int h);
 void freeImage(Image*& image);
@@ -37,3 +39,5 @@ void copyTransparent(Image* dst, int dx, int dy, Image* src,
 void reduceImage(Image* dst, Image* src, int factor);
 // Scales the whole of `src` to the whole of `dst` with a smoothing filter.
 void stretchImage(Image* dst, Image* src);
+
+}  // namespace nuvra::app

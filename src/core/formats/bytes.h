@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace nuvra::core {
+
 namespace bytes {
 
 inline void put16(std::uint8_t* p, std::int32_t v) {
@@ -41,3 +43,5 @@ inline float getFloat(const std::uint8_t* p) {
 }
 
 }  // namespace bytes
+
+}  // namespace nuvra::core

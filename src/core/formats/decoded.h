@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace nuvra::core {
+
 template <class T>
 struct Decoded {
   T value{};
@@ -11,3 +13,5 @@ struct Decoded {
 
   bool ok() const { return error.empty(); }
 };
+
+}  // namespace nuvra::core

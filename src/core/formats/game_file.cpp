@@ -8,6 +8,8 @@
 #include "core/formats/bytes.h"
 #include "core/rules/position.h"
 
+namespace nuvra::core {
+
 StoredSituation storedSituation(const Match& match) {
   switch (match.state) {
     case StateMoving0:
@@ -217,3 +219,4 @@ void applyGameFileRecord(Match& match, const GameFileRecord& r) {
   match.logMoveNumber = r.logMoveNumber;
 }
 
+}  // namespace nuvra::core

@@ -8,6 +8,8 @@
 #include "core/formats/decoded.h"
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 constexpr std::size_t GameFileSize = 96;
 
 // The fields of a game file, in the order they are stored.
@@ -53,3 +55,5 @@ bool isPlayableRecord(const GameFileRecord& record);
 // caller has set up the rest of the match for loading and enters the
 // record's state afterwards.
 void applyGameFileRecord(Match& match, const GameFileRecord& record);
+
+}  // namespace nuvra::core

@@ -7,6 +7,8 @@
 
 #include "core/rules/unicode.h"
 
+namespace nuvra::core {
+
 namespace {
 
 constexpr int ColumnWidth = 36;
@@ -106,3 +108,5 @@ std::string gameEndText(int winner, int points) {
   if (winner == 0) return formatted("\n      Wins %s", pointsText.c_str());
   return formatted("%*sWins %s", ColumnWidth, "", pointsText.c_str());
 }
+
+}  // namespace nuvra::core

@@ -7,6 +7,8 @@
 
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 // The first line of a match's log.
 std::string matchLogTitle(int matchLength);
 // The game number (logGameNumber, counted up already) and the names and
@@ -27,3 +29,5 @@ std::string gameEndText(int winner, int points);
 
 // A player's name right-aligned in 8 shown characters of UTF-8.
 std::string alignedName(const char16_t* name);
+
+}  // namespace nuvra::core

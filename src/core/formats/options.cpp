@@ -4,6 +4,8 @@
 
 #include "core/formats/bytes.h"
 
+namespace nuvra::core {
+
 namespace {
 
 constexpr int DefaultSkill = 5;
@@ -124,3 +126,5 @@ void decodeOptions(const std::uint8_t* data, std::size_t size, StoredOptions& o)
         static_cast<std::int16_t>(length >= 0 && length <= 99 ? length : DefaultMatchLength);
   }
 }
+
+}  // namespace nuvra::core

@@ -6,6 +6,8 @@
 
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 constexpr std::size_t OptionsRecordSize = 55;
 
 // Every setting the record holds.
@@ -32,3 +34,5 @@ void encodeOptions(const StoredOptions& options, std::uint8_t out[OptionsRecordS
 void decodeOptions(const std::uint8_t* data, std::size_t size, StoredOptions& options);
 // The defaults of a first start.
 void setDefaultOptions(StoredOptions& options);
+
+}  // namespace nuvra::core

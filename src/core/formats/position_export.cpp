@@ -8,6 +8,8 @@
 #include "core/formats/game_file.h"
 #include "core/rules/unicode.h"
 
+namespace nuvra::core {
+
 namespace {
 
 // Appends fields in order.
@@ -80,3 +82,5 @@ std::size_t buildPositionExport(const Match& match, std::uint8_t out[ExportMaxSi
   }
   return w.size;
 }
+
+}  // namespace nuvra::core

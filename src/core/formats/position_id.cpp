@@ -4,6 +4,8 @@
 
 #include "core/robot/fast_board.h"
 
+namespace nuvra::core {
+
 namespace {
 
 const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -98,3 +100,5 @@ std::string positionIdOf(const Position& pos) {
   id += Alphabet[(acc << (6 - have)) & 63];
   return id;
 }
+
+}  // namespace nuvra::core

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+namespace nuvra::core {
 
 namespace {
 
@@ -212,3 +213,5 @@ int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChanc
   }
   return count;
 }
+
+}  // namespace nuvra::core

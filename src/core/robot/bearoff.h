@@ -8,6 +8,8 @@
 
 #include "core/robot/fast_board.h"
 
+namespace nuvra::core {
+
 constexpr int BearoffPositions = 54264;  // arrangements of 0..15 checkers on 6 points
 constexpr int BearoffMaxRolls = 40;      // the distribution's length (the tail is folded into the last)
 
@@ -58,3 +60,5 @@ double exactWinAfterPlay(const FastBoard& after);
 // is single precision, so not much less than 1e-6). Marks the best in
 // `best` (n entries) and returns how many there are.
 int exactBearoffBest(const FastBoard* plays, int n, bool* best, double sameChance = 1e-6);
+
+}  // namespace nuvra::core

@@ -9,6 +9,8 @@
 #include "core/robot/expert.h"
 #include "core/robot/robot.h"
 
+namespace nuvra::core {
+
 namespace {
 
 int cubeValue(const Position& pos) { return pos.cube == 0 ? 1 : std::abs(pos.cube); }
@@ -122,3 +124,5 @@ double truncHundredths(double x) { return std::trunc(x * 100.0) * 0.01; }
 float truncPercent(double x) {
   return static_cast<float>(std::trunc(x * 1000.0)) * 0.1f;
 }
+
+}  // namespace nuvra::core

@@ -5,6 +5,8 @@
 #include "core/robot/robot.h"
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 // The money-game thresholds that start-up sets: double above 0.36, not at
 // 1.0 or above (too good), pass at 0.5 or above.
 void initCubeThresholds(Robot& robot, Match& match);
@@ -20,3 +22,5 @@ bool decideTake(Robot& robot, Match& match);
 double truncTenths(double x);
 double truncHundredths(double x);
 float truncPercent(double x);
+
+}  // namespace nuvra::core

@@ -13,6 +13,8 @@
 #include "core/robot/lookahead.h"
 #include "core/robot/robot.h"
 
+namespace nuvra::core {
+
 namespace {
 
 // Room for one decision, kept between decisions; the worker and the
@@ -128,3 +130,5 @@ void expertPlay(Robot& robot, Position& root) {
   robot.playFound = 1;
   if (r.plays[pick].swapped) std::swap(root.dice[0], root.dice[1]);
 }
+
+}  // namespace nuvra::core

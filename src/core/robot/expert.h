@@ -5,6 +5,8 @@
 #include "core/robot/net/evaluator.h"
 #include "core/robot/robot.h"
 
+namespace nuvra::core {
+
 // The robot's estimate for `side`, about to roll on `pos`, at `level`:
 // below Expert the evaluator's (with the evaluator's noise), at Expert the
 // average over that side's 21 rolls of its best play a roll ahead, with
@@ -19,3 +21,5 @@ double robotEstimate(Robot& robot, int level, const Position& pos, int side,
 // in bear-off races the table's exact winning chances decide. Also ranks
 // the best few plays in robot.rankedPlays.
 void expertPlay(Robot& robot, Position& root);
+
+}  // namespace nuvra::core

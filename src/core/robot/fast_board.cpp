@@ -1,5 +1,7 @@
 #include "core/robot/fast_board.h"
 
+namespace nuvra::core {
+
 namespace {
 
 // Highest own point (25 = bar) holding a checker of side s, 0 when none.
@@ -184,3 +186,5 @@ void positionFromBoard(const FastBoard& b, int side, Position& pos) {
   setSideToMove(pos, side);
   resetPositionCaches(pos);
 }
+
+}  // namespace nuvra::core

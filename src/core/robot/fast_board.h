@@ -9,6 +9,8 @@
 
 #include "core/rules/position.h"
 
+namespace nuvra::core {
+
 // c[s][p - 1] holds side s's checkers on its own point p (1..24); c[s][24]
 // its bar. Side 0 is the side to move.
 struct FastBoard {
@@ -48,3 +50,5 @@ int generatePlays(const FastBoard& b, int d1, int d2, FastBoard* out);
 // Conversions to and from the game's Position; `pos.side` is the mover.
 void boardFromPosition(const Position& pos, FastBoard& b);
 void positionFromBoard(const FastBoard& b, int side, Position& pos);
+
+}  // namespace nuvra::core

@@ -5,6 +5,8 @@
 
 #include "core/robot/play_walk.h"
 
+namespace nuvra::core {
+
 namespace {
 
 bool samePoints(const Position& a, const Position& b) {
@@ -63,3 +65,5 @@ int legalPlays(const Position& start, Position* out, LegalPlay* plays) {
   }
   return c.count;
 }
+
+}  // namespace nuvra::core

@@ -5,6 +5,8 @@
 #include "core/rules/match.h"
 #include "core/rules/position.h"
 
+namespace nuvra::core {
+
 constexpr int MaxLegalPlays = 1024;
 
 // `start` holds the side to move and its signed dice. Fills `out` with the
@@ -22,3 +24,5 @@ struct LegalPlay {
 };
 // legalResults, with the play of each result in `plays`.
 int legalPlays(const Position& start, Position* out, LegalPlay* plays);
+
+}  // namespace nuvra::core

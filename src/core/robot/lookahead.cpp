@@ -5,6 +5,8 @@
 
 #include "core/robot/bearoff.h"
 
+namespace nuvra::core {
+
 const Roll AllRolls[21] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}, {6, 6, 1}, {2, 1, 2},
                            {3, 1, 2}, {4, 1, 2}, {5, 1, 2}, {6, 1, 2}, {3, 2, 2}, {4, 2, 2}, {5, 2, 2},
                            {6, 2, 2}, {4, 3, 2}, {5, 3, 2}, {6, 3, 2}, {5, 4, 2}, {6, 4, 2}, {6, 5, 2}};
@@ -139,3 +141,5 @@ LookAheadChoice lookAhead(Evaluator& ev, const FastBoard* plays, int n, bool exa
   choice.gain = best - first;
   return choice;
 }
+
+}  // namespace nuvra::core

@@ -16,6 +16,8 @@
 #include "core/robot/net/evaluator.h"
 #include "core/robot/fast_board.h"
 
+namespace nuvra::core {
+
 // The 21 distinct rolls and how many of the 36 each stands for.
 struct Roll {
   int d1, d2, weight;
@@ -69,3 +71,5 @@ struct LookAheadChoice {
 };
 LookAheadChoice lookAhead(Evaluator& ev, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
                           int keep, double window, const std::atomic<std::uint8_t>* stop = nullptr);
+
+}  // namespace nuvra::core

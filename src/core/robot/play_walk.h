@@ -8,6 +8,8 @@
 #include "core/rules/match.h"
 #include "core/rules/position.h"
 
+namespace nuvra::core {
+
 // Walks from `pos` at `depth`: `dice[d]` is the signed die of depth d (0:
 // no die there) and the walk stops at depth `limit`. The move of each depth
 // goes to `path[depth]` and the position after it to `work[depth]`.
@@ -42,3 +44,5 @@ void walkPlays(Visitor& visit, const Position& turnStart,
   for (int i = 1; i <= 24; ++i)
     if (isLegalMove(pos, i, die)) step(i);
 }
+
+}  // namespace nuvra::core

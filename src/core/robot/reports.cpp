@@ -11,6 +11,8 @@
 #include "core/rules/flow.h"
 #include "core/rules/text.h"
 
+namespace nuvra::core {
+
 namespace {
 
 double freshEquity(Robot& robot, const Match& match, int side) {
@@ -176,3 +178,5 @@ std::string evaluateText(Robot& robot, const Match& match, bool keypad) {
       static_cast<double>(truncPercent(out[LoseBackgammon])));
   return text;
 }
+
+}  // namespace nuvra::core

@@ -7,6 +7,8 @@
 #include "core/robot/robot.h"
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 // The Hint on the cube: on roll, whether to double; doubled, whether to
 // take; with the figures behind the advice. Empty in other states (while a
 // side moves, the hint is a play: see rankPlays and expertHintText).
@@ -22,3 +24,5 @@ std::string expertHintText(const RankedPlay ranked[], int count, const Position&
 // evaluator with it. `keypad` pads the figures with spaces instead of the
 // tabs a desktop message box lines up.
 std::string evaluateText(Robot& robot, const Match& match, bool keypad);
+
+}  // namespace nuvra::core

@@ -9,6 +9,8 @@
 #include "core/robot/robot.h"
 #include "core/rules/game_end.h"
 
+namespace nuvra::core {
+
 bool decideResign(Robot& robot, const Match& match) {
   const int side = match.current.side;
   const int opp = 1 - side;
@@ -56,3 +58,5 @@ bool acceptResignation(Robot& robot, const Match& match, int points) {
                         out[LoseBackgammon] * matchEquity(need, oppNeed - 3 * c);
   return matchEquity(need - points, oppNeed) >= playOn;
 }
+
+}  // namespace nuvra::core

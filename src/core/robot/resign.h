@@ -5,6 +5,8 @@
 #include "core/robot/robot.h"
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 // Whether the side to move resigns before it rolls.
 bool decideResign(Robot& robot, const Match& match);
 // Whether the robot, the side not to move, accepts the side to move's
@@ -14,3 +16,5 @@ bool decideResign(Robot& robot, const Match& match);
 // match when the match-winning chance they give is at least that of
 // playing on.
 bool acceptResignation(Robot& robot, const Match& match, int points);
+
+}  // namespace nuvra::core

@@ -10,6 +10,8 @@
 
 #include "core/robot/bearoff.h"
 
+namespace nuvra::core {
+
 void initRobot(Robot& robot) {
   resetPositionCaches(robot.prefixPosition);
   for (Position& p : robot.depthPositions) resetPositionCaches(p);
@@ -80,3 +82,5 @@ void setRobotLevel(Robot& robot, int level) {
   EvaluationLock lock(robot.evaluator.lock);
   robot.evaluator.noise = noiseForSkill(skill);
 }
+
+}  // namespace nuvra::core

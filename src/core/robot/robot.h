@@ -9,6 +9,8 @@
 #include "core/robot/net/evaluator.h"
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 // The robot: its evaluator, its cube thresholds and what its last decisions
 // found, and the work area of its move search.
 struct Robot {
@@ -80,3 +82,5 @@ int rankPlays(Robot& robot, const Position& root, RankedPlay ranked[MaxRankedPla
 // Sets `robot` to `level` (0..9 or ExpertLevel): the Expert choice and the
 // noise that goes with the level's skill.
 void setRobotLevel(Robot& robot, int level);
+
+}  // namespace nuvra::core

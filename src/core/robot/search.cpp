@@ -13,6 +13,8 @@
 #include "core/robot/robot.h"
 #include "core/rules/position.h"
 
+namespace nuvra::core {
+
 namespace {
 
 struct Search {
@@ -220,3 +222,5 @@ void chooseRobotPlay(Robot& robot, const Position& pos, int level, Position& aft
   for (const SingleMove& m : robot.bestPlay)
     if (m.die != 0) applyMove(after, m.from, m.die);
 }
+
+}  // namespace nuvra::core

@@ -6,6 +6,8 @@
 
 #include "core/robot/robot.h"
 
+namespace nuvra::core {
+
 // Chooses the play for `root`'s dice: `root` is the position to move from,
 // `turnStart` the position at the start of the turn (the same unless some
 // moves are already made), `level` the robot's level (0..9 or
@@ -26,3 +28,5 @@ bool ruleBearOff(Position& root, int a, int b, SingleMove play[4]);
 // `moves`, the play is appended in the usual notation (" 8/5 6/5").
 void chooseRobotPlay(Robot& robot, const Position& pos, int level, Position& after,
                      std::string* moves);
+
+}  // namespace nuvra::core

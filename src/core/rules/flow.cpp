@@ -7,6 +7,8 @@
 #include "core/rules/game_end.h"
 #include "core/rules/random.h"
 
+namespace nuvra::core {
+
 namespace {
 
 constexpr float InitialDoublePoint = 0.36f;
@@ -318,3 +320,5 @@ void startNewMatch(Match& m, FlowEvents& ev, int length) {
   ev.matchStarting();
   startNewGame(m, ev);
 }
+
+}  // namespace nuvra::core

@@ -11,6 +11,8 @@
 #include "core/rules/match.h"
 #include "core/rules/position.h"
 
+namespace nuvra::core {
+
 // Where the cube lies or flies to.
 enum CubePlace { CubeCentred, CubeOwnedBy0, CubeOwnedBy1, CubeOfferedBy0, CubeOfferedBy1 };
 
@@ -96,3 +98,5 @@ void startNewMatch(Match& match, FlowEvents& events, int length);
 
 // Cube after a take: twice the old value, owned by the taker.
 void takeCube(Match& match);
+
+}  // namespace nuvra::core

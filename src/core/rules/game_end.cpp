@@ -4,6 +4,8 @@
 #include "core/rules/text.h"
 #include "core/rules/unicode.h"
 
+namespace nuvra::core {
+
 namespace {
 
 int cubeValue(const Position& pos) {
@@ -160,3 +162,5 @@ std::string pipCountText(Match& m) {
     text += "\nThe race is even.";
   return text;
 }
+
+}  // namespace nuvra::core

@@ -7,6 +7,8 @@
 #include "core/robot/net/evaluator.h"
 #include "core/rules/flow.h"
 
+namespace nuvra::core {
+
 // The points `winner` wins as the board stands; a pass counts the cube
 // before the double. With `judge`, a resignation: a gammon or backgammon
 // counts only while that evaluator still sees it as a real danger.
@@ -24,3 +26,5 @@ void passDouble(Match& match, FlowEvents& events);
 void resign(Match& match, FlowEvents& events, int conceded = 0);
 std::string scoresText(const Match& match);
 std::string pipCountText(Match& match);
+
+}  // namespace nuvra::core

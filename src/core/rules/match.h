@@ -7,6 +7,8 @@
 
 #include "core/rules/position.h"
 
+namespace nuvra::core {
+
 // Game states.
 enum GameState : std::int32_t {
   StateNone = 0,
@@ -94,3 +96,5 @@ struct Match {
   // (which Play Out's end may leave to a person's side while it runs).
   std::uint8_t hintPlaying;
 };
+
+}  // namespace nuvra::core

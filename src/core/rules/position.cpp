@@ -5,6 +5,8 @@
 
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 void setSideToMove(Position& pos, int side) {
   pos.side = side;
   pos.side0ToMove = side == 0 ? 1 : 0;
@@ -278,3 +280,5 @@ int firstMovable(const Match& match) {
   }
   return NoPoint;
 }
+
+}  // namespace nuvra::core

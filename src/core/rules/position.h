@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace nuvra::core {
+
 constexpr int NotComputed = 9999;  // pip caches not filled
 constexpr int NoPoint = 99;        // "no point" answer of the caret searches
 
@@ -59,3 +61,5 @@ int firstMovable(const Match& match);
 
 // Number of the mover's checkers on index i (negative for the opponent's).
 inline int ownCount(const Position& pos, int i) { return pos.sign * pos.points[i]; }
+
+}  // namespace nuvra::core

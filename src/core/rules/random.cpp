@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+namespace nuvra::core {
+
 namespace {
 
 // xoshiro256** with splitmix64 seeding: fast, and good enough that the dice,
@@ -55,3 +57,4 @@ int nextRandom() {
   return static_cast<int>(nextRaw() >> 49);  // 15 bits
 }
 
+}  // namespace nuvra::core

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace nuvra::core {
+
 // The one random generator of the program, shared by the dice, the
 // evaluator's noise and the textures; safe to call from two threads.
 // `seedRandom` stirs the seed into the generator's state, so that seeding
@@ -12,3 +14,5 @@
 void seedRandom(std::uint32_t seed);
 void resetRandom(std::uint64_t seed);
 int nextRandom();  // 0..32767
+
+}  // namespace nuvra::core

@@ -6,6 +6,8 @@
 
 #include "core/rules/match.h"
 
+namespace nuvra::core {
+
 std::string formatText(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -32,3 +34,5 @@ void setWideText(char16_t* buffer, std::size_t size, const std::u16string& text)
   for (std::size_t i = 0; i < n; ++i) buffer[i] = text[i];
   buffer[n] = 0;
 }
+
+}  // namespace nuvra::core

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace nuvra::core {
+
 struct Match;
 
 // printf-style formatting into 8-bit (UTF-8) text.
@@ -17,3 +19,5 @@ template <std::size_t N>
 void setWideText(char16_t (&buffer)[N], const std::u16string& text) {
   setWideText(buffer, N, text);
 }
+
+}  // namespace nuvra::core

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace nuvra::core {
+
 namespace {
 
 // The code point that starts at text[i], and how many units it takes; a
@@ -102,3 +104,5 @@ std::string toUtf8(const std::u16string& s) {
   }
   return out;
 }
+
+}  // namespace nuvra::core

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace nuvra::platform {
+
 namespace {
 
 void setColour(cairo_t* cr, Colour c) {
@@ -189,3 +191,5 @@ std::unique_ptr<Canvas> canvasOn(Image& image) {
   cairo_destroy(cr);
   return canvas;
 }
+
+}  // namespace nuvra::platform

@@ -7,6 +7,8 @@
 
 #include "platform/canvas.h"
 
+namespace nuvra::platform {
+
 class CairoImage : public Image {
  public:
   // Takes over the ARGB32 image surface.
@@ -48,3 +50,5 @@ class CairoCanvas : public Canvas {
  private:
   cairo_t* cr_;
 };
+
+}  // namespace nuvra::platform

@@ -12,7 +12,8 @@
 #include "platform/control.h"
 #include "platform/settings.h"
 
-namespace host {
+namespace nuvra::platform {
+using namespace nuvra::core;
 
 namespace {
 
@@ -410,4 +411,4 @@ void chooseFileToSave(Owner owner, const std::string& filter, const std::string&
   chooseFile(owner, filter, true, title, std::move(chosen));
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -13,7 +13,8 @@
 #include "platform/gtk/gtk_host.h"
 #include "platform/control.h"
 
-namespace host {
+namespace nuvra::platform {
+using namespace nuvra::core;
 
 namespace gtk {
 
@@ -532,4 +533,4 @@ std::uint32_t tickCount() {
   return static_cast<std::uint32_t>(g_get_monotonic_time() / 1000);
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "platform/single_instance.h"
 
-namespace host::gtk {
+namespace nuvra::platform::gtk {
 
 // What the app does with the main window's events, handed over by the
 // program before the window is built. Every one runs on the window's thread.
@@ -100,4 +100,4 @@ void openMainWindow(int boardWidth, int boardHeight);
 // keys the game does not know.
 int virtualKeyOf(guint keyval);
 
-}  // namespace host::gtk
+}  // namespace nuvra::platform::gtk

@@ -4,7 +4,7 @@
 
 #include "platform/gtk/gtk_host.h"
 
-namespace host::gtk {
+namespace nuvra::platform::gtk {
 
 namespace {
 
@@ -37,4 +37,4 @@ void releaseSingleInstance() {
   releaseInstance(instance);
 }
 
-}  // namespace host::gtk
+}  // namespace nuvra::platform::gtk

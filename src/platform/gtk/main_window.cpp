@@ -8,7 +8,8 @@
 #include "platform/gtk/gtk_host.h"
 #include "platform/settings.h"
 
-namespace host {
+namespace nuvra::platform {
+using namespace nuvra::core;
 
 namespace gtk {
 
@@ -331,4 +332,4 @@ void setWindowTitle(const std::u16string& title) {
   gtk::runOnWindowThread(gtk::queueStatus);
 }
 
-}  // namespace host
+}  // namespace nuvra::platform

@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-namespace host {
+namespace nuvra::platform {
 
 namespace {
 
@@ -400,4 +400,4 @@ bool fireTimer() {
 }
 
 }  // namespace headless
-}  // namespace host
+}  // namespace nuvra::platform

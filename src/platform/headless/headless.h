@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 
-namespace host::headless {
+namespace nuvra::platform::headless {
 
 struct MessageRecord {
   std::u16string text;
@@ -92,4 +92,4 @@ std::vector<Form> shownForms();
 // Every form closed, as it was when it closed (in the order they closed).
 std::vector<Form> closedForms();
 
-}  // namespace host::headless
+}  // namespace nuvra::platform::headless

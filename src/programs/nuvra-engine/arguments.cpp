@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace nuvra::engine {
+
 namespace {
 
 template <class T>
@@ -127,3 +129,5 @@ ArgumentsRead readArguments(const EngineArgs& args, std::size_t first, const std
   }
   return read;
 }
+
+}  // namespace nuvra::engine

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+namespace nuvra::engine {
+
 using EngineArgs = std::vector<std::string>;
 
 // Exit codes of a command given as arguments: bad input (a usage the
@@ -138,3 +140,5 @@ ArgumentsRead readArguments(const EngineArgs& args, std::size_t first, const std
 // One value as `option` reads it, for a command's positional arguments:
 // false, and the target untouched, when `value` is refused.
 bool readValue(const Option& option, std::string_view value);
+
+}  // namespace nuvra::engine

@@ -45,6 +45,10 @@
 #include "core/rules/flow.h"
 #include "app/session/threads.h"
 
+namespace nuvra::engine {
+using namespace nuvra::core;
+using namespace nuvra::app;
+
 namespace {
 
 struct Settings {
@@ -175,12 +179,12 @@ struct LogScan {
 
 void scanFile(const std::string& path, LogScan& scan) {
   scan.startFile();
-  host::File f = host::openForRead(path);
-  if (f == host::InvalidFile) return;
+  platform::File f = platform::openForRead(path);
+  if (f == platform::InvalidFile) return;
   char buf[8192];
-  for (long n; (n = host::readBytes(f, buf, sizeof buf)) > 0;)
+  for (long n; (n = platform::readBytes(f, buf, sizeof buf)) > 0;)
     for (long i = 0; i < n; ++i) scan.take(buf[i]);
-  host::closeFile(f);
+  platform::closeFile(f);
 }
 
 class Run {
@@ -320,7 +324,7 @@ void Run::checkGameOver(const std::u16string& wide) {
 }
 
 void Run::readMessages() {
-  std::vector<host::headless::MessageRecord> all = host::headless::messages();
+  std::vector<platform::headless::MessageRecord> all = platform::headless::messages();
   for (; messagesSeen_ < all.size(); ++messagesSeen_) {
     const auto& m = all[messagesSeen_];
     if (m.caption == u"Game over")
@@ -399,7 +403,7 @@ int Run::play() {
     game.robot.takePoint = 0.5f;
     // Like the game at start-up, play goes on with empty networks when the
     // weight files can't be read; the result line says so.
-    weightsMissing_ = !loadWeights(game.robot.evaluator, host::programFolder());
+    weightsMissing_ = !loadWeights(game.robot.evaluator, platform::programFolder());
     saveOptions(game, viewOptions);
     openMatchLog(game);
     startNewMatch(game, nullptr, game.match.newMatchLength);
@@ -432,7 +436,7 @@ int Run::play() {
       // The timer runs the flights and pauses, and brings a game the
       // robot ended to its "Game over" box.
       if (st == StateAnimating || game.endingPending) {
-        fire = host::headless::timerRunning();
+        fire = platform::headless::timerRunning();
       } else if (st >= StateOnRoll0 && st <= StateDoubled1) {
         // Who acts now: the side to move, or the side that answers a double.
         int acting = st <= StateDoubled0 ? 0 : 1;
@@ -450,7 +454,7 @@ int Run::play() {
             // Between turns no worker plays, no timer runs and no message
             // is on its way: the records read so far can go, so that a run
             // of any length holds no more than a turn's worth.
-            host::headless::reset();
+            platform::headless::reset();
             messagesSeen_ = 0;
             handOver(acting);
             continue;
@@ -463,7 +467,7 @@ int Run::play() {
         if (done() || failed_) break;
         // Between games no worker and no timer runs and no message is on its
         // way: the records read so far can go.
-        host::headless::reset();
+        platform::headless::reset();
         messagesSeen_ = 0;
         playOut(game);
         continue;
@@ -477,7 +481,7 @@ int Run::play() {
       }
     }
     if (fire) {
-      host::headless::fireTimer();
+      platform::headless::fireTimer();
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
@@ -488,7 +492,7 @@ int Run::play() {
     haltGameActivity(game);
     readMessages();
     checkGame("at the end");
-    if (host::headless::timerRunning()) fail("the timer still runs at the end");
+    if (platform::headless::timerRunning()) fail("the timer still runs at the end");
   }
   waitForWorkers(game);
   if (game.robot.robotStop) fail("the stop request is still raised at the end");
@@ -498,23 +502,23 @@ int Run::play() {
     // A failed save leaves an earlier file of that name as it was, which
     // would read back well: the save itself must say it worked.
     if (!saveGameFile(game, nullptr, path)) {
-      fail(host::replaceableFile(path) ? "cannot write the saved game " + path
+      fail(platform::replaceableFile(path) ? "cannot write the saved game " + path
                                        : path + " is not a regular file; it is not replaced");
     } else {
       // What was saved loads back as a game.
       std::uint8_t data[GameFileSize + 1];
-      host::File f = host::openForRead(path);
-      long n = f == host::InvalidFile ? -1 : host::readBytes(f, data, sizeof data);
-      host::closeFile(f);
+      platform::File f = platform::openForRead(path);
+      long n = f == platform::InvalidFile ? -1 : platform::readBytes(f, data, sizeof data);
+      platform::closeFile(f);
       if (n != static_cast<long>(GameFileSize) || !decodeGameFile(data, GameFileSize).ok())
         fail("the saved game " + path + " does not read back as a game");
     }
   }
-  if (game.logFile != host::InvalidFile) {
+  if (game.logFile != platform::InvalidFile) {
     // Every piece of the log must have been written, and reach the disk.
-    const bool flushed = host::flushFile(game.logFile);
-    const bool closed = host::closeFile(game.logFile);
-    game.logFile = host::InvalidFile;
+    const bool flushed = platform::flushFile(game.logFile);
+    const bool closed = platform::closeFile(game.logFile);
+    game.logFile = platform::InvalidFile;
     if (s_.log && (game.logWriteFailed || !flushed || !closed))
       fail("the match log " + s_.folder + "/Nuvra.mat could not be written whole");
   }
@@ -555,34 +559,36 @@ int runAutoplay(const EngineArgs& args, std::ostream& out) {
       return ExitFailed;
     }
     scratch = s.folder = pattern;
-  } else if (!host::createFolder(s.folder)) {
+  } else if (!platform::createFolder(s.folder)) {
     out << "error: cannot create the folder " << s.folder << std::endl;
     return ExitFailed;
   }
-  if (!s.save.empty() && !host::replaceableFile(savePath(s))) {
+  if (!s.save.empty() && !platform::replaceableFile(savePath(s))) {
     out << "error: " << savePath(s) << " is not a regular file; it is not replaced" << std::endl;
     return ExitFailed;
   }
-  host::overrideFolders("", s.folder);
+  platform::overrideFolders("", s.folder);
   // As at the game's start: saves killed halfway left temporary files.
-  host::removeStaleTemporaryFiles(s.folder);
-  host::headless::reset();
+  platform::removeStaleTemporaryFiles(s.folder);
+  platform::headless::reset();
   resetRandom(static_cast<std::uint64_t>(s.seed));
-  host::headless::setTickCount(static_cast<std::uint32_t>(s.seed));
+  platform::headless::setTickCount(static_cast<std::uint32_t>(s.seed));
   // The run's own session, apart from the window's.
   auto game = std::make_unique<Session>();
-  host::setTimerHandler([&g = *game] { onAnimationTimer(g); });
+  platform::setTimerHandler([&g = *game] { onAnimationTimer(g); });
   skipAnimations = true;
 
   int result = Run(s, out, *game).play();
 
   skipAnimations = false;
-  host::setTimerHandler(nullptr);
-  host::overrideFolders("", "");
-  host::headless::reset();
+  platform::setTimerHandler(nullptr);
+  platform::overrideFolders("", "");
+  platform::headless::reset();
   if (!scratch.empty()) {
     for (const std::string& n : folderNames(scratch)) unlink((scratch + "/" + n).c_str());
     rmdir(scratch.c_str());
   }
   return result;
 }
+
+}  // namespace nuvra::engine

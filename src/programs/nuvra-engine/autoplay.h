@@ -5,4 +5,8 @@
 
 #include "programs/nuvra-engine/arguments.h"
 
+namespace nuvra::engine {
+
 int runAutoplay(const EngineArgs& args, std::ostream& out);
+
+}  // namespace nuvra::engine

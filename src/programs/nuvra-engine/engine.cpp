@@ -6,6 +6,8 @@
 #include "programs/nuvra-engine/snapshot.h"
 #include "programs/nuvra-engine/train.h"
 
+namespace nuvra::engine {
+
 int runEngineCommand(const EngineArgs& args, std::ostream& out) {
   if (args.empty()) return ExitOk;
   const std::string& cmd = args[0];
@@ -30,3 +32,5 @@ int runEngineCommand(const EngineArgs& args, std::ostream& out) {
   out << "error: unknown command " << cmd << " (help lists the commands)" << std::endl;
   return ExitBadInput;
 }
+
+}  // namespace nuvra::engine

@@ -6,6 +6,10 @@
 
 #include "programs/nuvra-engine/arguments.h"
 
+namespace nuvra::engine {
+
 // Any command: the exit code, after the answer (or "error: unknown
 // command") on `out`. `help`, `--help` and `--version` are commands too.
 int runEngineCommand(const EngineArgs& args, std::ostream& out);
+
+}  // namespace nuvra::engine

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace nuvra::engine {
+
 namespace {
 
 // The options of the commands that take many, after the list of commands.
@@ -81,3 +83,5 @@ std::string engineHelpText() {
   text += Options;
   return text;
 }
+
+}  // namespace nuvra::engine

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace nuvra::engine {
+
 struct EngineCommandHelp {
   const char* usage;  // the command with its arguments
   const char* what;   // what it answers
@@ -15,3 +17,5 @@ const std::vector<EngineCommandHelp>& engineCommands();
 
 // The whole help text: a usage line, then one line per command.
 std::string engineHelpText();
+
+}  // namespace nuvra::engine

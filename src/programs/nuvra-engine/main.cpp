@@ -8,6 +8,8 @@
 
 #include "programs/nuvra-engine/engine.h"
 
+namespace nuvra::engine {
+
 namespace {
 
 EngineArgs split(const std::string& line) {
@@ -29,6 +31,11 @@ int finish(int code) {
 }
 
 }  // namespace
+
+}  // namespace nuvra::engine
+
+using namespace nuvra;
+using namespace nuvra::engine;
 
 int main(int argc, char** argv) {
   if (argc > 1) {

@@ -27,6 +27,11 @@
 #include "core/robot/robot.h"
 #include "app/session/session.h"
 
+namespace nuvra::engine {
+using namespace nuvra::core;
+using namespace nuvra::training;
+using namespace nuvra::app;
+
 namespace {
 
 int engineSkill = 9;
@@ -52,7 +57,7 @@ bool prepareRobot(std::ostream& out) {
   robot.robotStop = 0;
   robot.expertCandidates = expertCandidates;
   robot.expertMargin = expertMargin;
-  const std::string folder = host::programFolder();
+  const std::string folder = platform::programFolder();
   if (folder == weightsFrom) return true;
   if (!loadWeights(robot.evaluator, folder)) {
     weightsFrom.clear();
@@ -405,3 +410,5 @@ int runPlayCommand(const EngineArgs& args, std::ostream& out) {
   }
   return NotAPlayCommand;
 }
+
+}  // namespace nuvra::engine

@@ -40,6 +40,10 @@
 #include "core/rules/flow.h"
 #include "platform/cairo/cairo_canvas.h"
 
+namespace nuvra::engine {
+using namespace nuvra::core;
+using namespace nuvra::app;
+
 namespace {
 
 // The marker's place: a point, a bar or a place of the cube, and a slot of
@@ -205,7 +209,7 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   }
   // The picture replaces only a regular file (or what a link leads to): a
   // FIFO would block for ever, a device would be overwritten.
-  if (!host::replaceableFile(r.out)) {
+  if (!platform::replaceableFile(r.out)) {
     out << "error: " << r.out << " is not a regular file; it is not replaced" << std::endl;
     return 1;
   }
@@ -246,7 +250,7 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
       &png);
   cairo_surface_destroy(picture);
   const bool written =
-      encoded == CAIRO_STATUS_SUCCESS && host::replaceFileAtomically(r.out, png.data(), png.size());
+      encoded == CAIRO_STATUS_SUCCESS && platform::replaceFileAtomically(r.out, png.data(), png.size());
 
   releaseBoardView();
   BoardImages& im = boardView.images;
@@ -271,3 +275,5 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   out << "ok " << r.out << ' ' << r.size[0] << 'x' << r.size[1] << std::endl;
   return 0;
 }
+
+}  // namespace nuvra::engine

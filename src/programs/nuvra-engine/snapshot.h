@@ -6,4 +6,8 @@
 
 #include "programs/nuvra-engine/arguments.h"
 
+namespace nuvra::engine {
+
 int runSnapshot(const EngineArgs& args, std::ostream& out);
+
+}  // namespace nuvra::engine

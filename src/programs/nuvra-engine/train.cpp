@@ -10,6 +10,9 @@
 #include "programs/nuvra-engine/arguments.h"
 #include "training/train_run.h"
 
+namespace nuvra::engine {
+using namespace nuvra::training;
+
 namespace {
 
 // Above this rate a step overshoots so far that the weights run off to
@@ -68,3 +71,5 @@ int runTrain(const EngineArgs& args, std::ostream& out) {
   if (!parseOptions(args, o, out)) return 2;
   return trainNetworks(o, out);
 }
+
+}  // namespace nuvra::engine

@@ -20,9 +20,13 @@
 #include "app/shell/commands.h"
 #include "app/shell/window_events.h"
 
+namespace nuvra::program {
+using namespace nuvra::core;
+using namespace nuvra::app;
+
 namespace {
 
-using host::gtk::widgets;
+using platform::gtk::widgets;
 
 // What `nuvra --help` prints: every option, one a line.
 constexpr const char* Usage =
@@ -44,8 +48,8 @@ int failStartUp(const std::string& text, const std::string& detail) {
   else
     g_printerr("nuvra: %s (%s)\n", text.c_str(), detail.c_str());
   // No main loop runs yet: one runs here until the box is answered.
-  host::ask(nullptr, toWide(text), u"Error", host::Buttons::Ok,
-            [](host::Answer) { gtk_main_quit(); });
+  platform::ask(nullptr, toWide(text), u"Error", platform::Buttons::Ok,
+            [](platform::Answer) { gtk_main_quit(); });
   gtk_main();
   return 1;
 }
@@ -66,7 +70,7 @@ bool quitting = false;
 Session* session = nullptr;
 
 gboolean finishQuit(gpointer) {
-  GtkWindow* front = host::gtk::frontWindow();
+  GtkWindow* front = platform::gtk::frontWindow();
   if (front && GTK_WIDGET(front) != widgets().window) {
     if (GTK_IS_DIALOG(front)) gtk_dialog_response(GTK_DIALOG(front), GTK_RESPONSE_DELETE_EVENT);
     return G_SOURCE_CONTINUE;
@@ -82,8 +86,8 @@ gboolean onQuitSignal(gpointer) {
   quitting = true;
   if (!saveBeforeQuit(*session)) {
     g_printerr("nuvra: Failed to save current position. (%s)\n",
-               host::nativePath(currentGamePath()).c_str());
-    host::gtk::releaseSingleInstance();
+               platform::nativePath(currentGamePath()).c_str());
+    platform::gtk::releaseSingleInstance();
     std::_Exit(1);
   }
   g_timeout_add(20, finishQuit, nullptr);
@@ -96,9 +100,9 @@ constexpr int BoardHeight = 620;
 constexpr int EstimatedBarHeight = 34;
 
 // The main window's events go to the shell, for `session`.
-host::gtk::WindowEvents shellEvents(Session& session) {
+platform::gtk::WindowEvents shellEvents(Session& session) {
   Session* s = &session;
-  host::gtk::WindowEvents events;
+  platform::gtk::WindowEvents events;
   events.paint = [s](cairo_t* target) {
     CairoCanvas canvas(target);
     onPaint(*s, canvas);
@@ -122,6 +126,11 @@ int printAll(const std::string& text) {
 }
 
 }  // namespace
+
+}  // namespace nuvra::program
+
+using namespace nuvra;
+using namespace nuvra::program;
 
 int main(int argc, char** argv) {
   // The options are read before the display is opened, so that a mistyped
@@ -163,21 +172,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   gdk_set_program_class(NUVRA_APP_ID);
-  host::gtk::markWindowThread();
-  host::gtk::setKeypad(keypad);
+  platform::gtk::markWindowThread();
+  platform::gtk::setKeypad(keypad);
 
-  const std::string title = toUtf8(host::loadString(103)).substr(0, 19);
+  const std::string title = toUtf8(platform::loadString(103)).substr(0, 19);
   if (title.empty()) return 1;
   // A second copy brings the first to the front and ends.
   std::string problem;
-  switch (host::gtk::claimSingleInstance(host::dataFolder(), problem)) {
-    case host::InstanceClaim::First:
+  switch (platform::gtk::claimSingleInstance(platform::dataFolder(), problem)) {
+    case platform::InstanceClaim::First:
       break;
-    case host::InstanceClaim::Answered:
+    case platform::InstanceClaim::Answered:
       return 0;
-    case host::InstanceClaim::Silent:
+    case platform::InstanceClaim::Silent:
       return failStartUp("Nuvra is already running but does not answer.", "");
-    case host::InstanceClaim::Failed:
+    case platform::InstanceClaim::Failed:
       return failStartUp("Could not make sure that only one copy of Nuvra runs.", problem);
   }
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, onQuitSignal, nullptr);
@@ -185,7 +194,7 @@ int main(int argc, char** argv) {
   // The one session of this program.
   const std::unique_ptr<Session> owned = std::make_unique<Session>();
   session = owned.get();
-  host::gtk::buildMainWindow(title, shellEvents(*session));
+  platform::gtk::buildMainWindow(title, shellEvents(*session));
   // The board's area is laid out from the window's client size before the
   // window is shown, and again whenever it changes.
   // (The bar's height is known once onCreate has made it; the first size
@@ -193,23 +202,23 @@ int main(int argc, char** argv) {
   // The window shows once the start-up dialog has been answered.
   auto show = [] {
     if (!widgets().window) return;
-    host::gtk::openMainWindow(BoardWidth, BoardHeight);
+    platform::gtk::openMainWindow(BoardWidth, BoardHeight);
     gtk_widget_grab_focus(widgets().board);
   };
   if (onCreate(*session, BoardWidth, BoardHeight + EstimatedBarHeight, show) != 0 ||
       !widgets().window) {
     const std::u16string failure = startUpFailure();
     if (!failure.empty()) {
-      g_printerr("nuvra: %s (%s)\n", toUtf8(failure).c_str(), host::dataFolder().c_str());
+      g_printerr("nuvra: %s (%s)\n", toUtf8(failure).c_str(), platform::dataFolder().c_str());
       // The failure is said in a box; answering it closes the main window,
       // which ends this loop.
       if (widgets().window) gtk_main();
     }
     if (widgets().window) gtk_widget_destroy(widgets().window);
-    host::gtk::releaseSingleInstance();
+    platform::gtk::releaseSingleInstance();
     return 1;
   }
   gtk_main();
-  host::gtk::releaseSingleInstance();
+  platform::gtk::releaseSingleInstance();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "common/fixtures.h"
 #include "core/rules/flow.h"
 #include "helpers.h"
+#include "common/layers.h"
 
 namespace {
 

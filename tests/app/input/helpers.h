@@ -5,6 +5,7 @@
 
 #include "app/view/layout.h"
 #include "common/fixtures.h"
+#include "common/layers.h"
 
 // Two human players, "Nuvra" (side 0) and "User" (side 1), money play with
 // the cube, sound on, a horizontal board; a fresh headless host on the
@@ -28,7 +29,7 @@ inline void moving(Session& g, const Position& pos) {
 
 inline int pieceSounds() {
   int n = 0;
-  for (const std::string& w : host::headless::playedWaves())
+  for (const std::string& w : platform::headless::playedWaves())
     if (w.size() >= 9 && w.compare(w.size() - 9, 9, "piece.wav") == 0) ++n;
   return n;
 }

@@ -7,6 +7,7 @@
 #include "helpers.h"
 #include "app/input/input.h"
 #include "app/session/threads.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -245,10 +246,10 @@ TEST_F(InputTest, ActionKeyRollsTakesAndHandsOn) {
        -1,
        [](Session& g) {
          EXPECT_EQ(g.match.scores[1], 2);  // a gammon
-         ASSERT_EQ(host::headless::messages().size(), 1u);
+         ASSERT_EQ(platform::headless::messages().size(), 1u);
        }},
       {"no game: nothing", [](Session& g) { g.match.state = StateNoGame; }, StateNoGame,
-       [](Session&) { EXPECT_TRUE(host::headless::messages().empty()); }},
+       [](Session&) { EXPECT_TRUE(platform::headless::messages().empty()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,11 +313,11 @@ TEST_F(InputTest, CaretKeysFollowTheBoardsOrientation) {
     moving(g, pos);
     g.caret = 5;
     setStatusText(g, u"No");
-    const int repaints = host::headless::repaintCount();
+    const int repaints = platform::headless::repaintCount();
     onKey(g, c.key);
     EXPECT_EQ(g.caret, c.caret);
     EXPECT_EQ(statusOf(g), "");
-    EXPECT_GT(host::headless::repaintCount(), repaints);
+    EXPECT_GT(platform::headless::repaintCount(), repaints);
     EXPECT_EQ(g.match.moveStep, 0);
   }
 }
@@ -559,7 +560,7 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
        [](Session& g) {
          EXPECT_EQ(g.match.scores[0], 1);
          EXPECT_EQ(g.match.scores[1], 0);
-         auto m = host::headless::messages();
+         auto m = platform::headless::messages();
          ASSERT_EQ(m.size(), 1u);
          EXPECT_EQ(utf8(m[0].text).rfind("User passes the double.\nNuvra wins 1 point.", 0), 0u);
        },
@@ -600,7 +601,7 @@ TEST_F(InputTest, LeftSoftKeyActsByState) {
       {"no game: nothing", [](Session& g) { g.match.state = StateNoGame; },
        [](Session& g) {
          EXPECT_EQ(g.match.state, StateNoGame);
-         EXPECT_TRUE(host::headless::messages().empty());
+         EXPECT_TRUE(platform::headless::messages().empty());
        },
        LeftKeyAction::None},
   };
@@ -637,7 +638,7 @@ TEST_F(InputTest, KeysAndTouchesAreIgnoredWhileTheRobotOrAnAnimationRuns) {
     EXPECT_EQ(g.match.moveStep, 0);
     EXPECT_EQ(statusOf(g), "Thinking");
     EXPECT_EQ(pieceSounds(), 0);
-    EXPECT_EQ(host::headless::repaintCount(), 0);
+    EXPECT_EQ(platform::headless::repaintCount(), 0);
   }
 }
 

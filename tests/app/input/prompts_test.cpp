@@ -6,13 +6,14 @@
 #include "helpers.h"
 #include "app/input/input.h"
 #include "app/input/prompts.h"
+#include "common/layers.h"
 
 namespace {
 
 class PromptsTest : public ::testing::Test {
  protected:
   void SetUp() override { freshHumanGame(g); }
-  void TearDown() override { host::setTimerHandler(nullptr); }
+  void TearDown() override { platform::setTimerHandler(nullptr); }
   Session g;
 };
 
@@ -139,7 +140,7 @@ TEST_F(PromptsTest, HelpTextForEveryStateAndDevice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     freshHumanGame(g);
-    host::headless::setKeypadDevice(c.keypad);
+    platform::headless::setKeypadDevice(c.keypad);
     c.setUp(g);
     EXPECT_EQ(utf8(helpText(g)), c.text);
   }
@@ -149,10 +150,10 @@ TEST_F(PromptsTest, HelpIsShownCaptionedHelpAndKeptAsTheMessageText) {
   setName(g, 1, u"Zoë");  // beyond 8-bit text
   moving(g, startPosition(1, 3, 1));
   showHelp(g);
-  auto m = host::headless::messages();
+  auto m = platform::headless::messages();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].caption, u"Help");
-  EXPECT_EQ(m[0].buttons, host::Buttons::Close);
+  EXPECT_EQ(m[0].buttons, platform::Buttons::Close);
   EXPECT_EQ(m[0].text.substr(0, 15), u"Zoë is moving.\n");
   EXPECT_EQ(m[0].text, helpText(g));
   EXPECT_EQ(std::u16string(g.messageText), m[0].text);
@@ -218,7 +219,7 @@ TEST_F(PromptsTest, PlayOutKeepsStopUntilItEnds) {
                           {21, -2}, {22, -2}, {23, -2}, {24, -2}, {18, -2}},
                          1, 0, 0);
   g.match.options.cubeInUse = 0;
-  host::setTimerHandler([this] { onAnimationTimer(g); });
+  platform::setTimerHandler([this] { onAnimationTimer(g); });
   onRoll(g, pos);
   ASSERT_EQ(g.match.state, StateOnRoll1);
   ASSERT_EQ(softKey(), "        ");
@@ -227,7 +228,7 @@ TEST_F(PromptsTest, PlayOutKeepsStopUntilItEnds) {
   playOut(g);
   EXPECT_EQ(softKey(), "Stop");
   ASSERT_EQ(g.match.state, StateAnimating);  // side 1 cannot move
-  ASSERT_TRUE(host::headless::fireTimer());
+  ASSERT_TRUE(platform::headless::fireTimer());
   EXPECT_EQ(g.match.current.side, 0);
   EXPECT_EQ(g.match.state, StateAnimating);  // nor can side 0
   EXPECT_EQ(softKey(), "Stop");
@@ -236,7 +237,7 @@ TEST_F(PromptsTest, PlayOutKeepsStopUntilItEnds) {
   EXPECT_EQ(g.match.options.robot[0], 0);
   EXPECT_EQ(g.match.options.robot[1], 0);
   EXPECT_EQ(softKey(), "Stop");  // until the flow moves on
-  ASSERT_TRUE(host::headless::fireTimer());
+  ASSERT_TRUE(platform::headless::fireTimer());
   EXPECT_EQ(g.match.state, StateOnRoll1);
   EXPECT_EQ(softKey(), "        ");
 }

@@ -9,13 +9,14 @@
 #include "helpers.h"
 #include "app/input/input.h"
 #include "core/robot/cube.h"
+#include "common/layers.h"
 
 namespace {
 
 class StatusLineTest : public ::testing::Test {
  protected:
   void SetUp() override { freshHumanGame(g); }
-  void TearDown() override { host::setTimerHandler(nullptr); }
+  void TearDown() override { platform::setTimerHandler(nullptr); }
   Session g;
 };
 
@@ -165,12 +166,12 @@ TEST_F(StatusLineTest, TheRobotsTakeIsAnnouncedWhileItsCubeFlies) {
   robotNuvra(g);
   // Zero networks: every equity is 0, below the take point, so it takes.
   initCubeThresholds(g.robot, g.match);
-  host::setTimerHandler([this] { onAnimationTimer(g); });
+  platform::setTimerHandler([this] { onAnimationTimer(g); });
   onRoll(g, startPosition(1));
   onLeftSoftKey(g);  // the player doubles
   ASSERT_EQ(g.match.state, StateAnimating);
   EXPECT_EQ(utf8(statusLine(g, false).prompt), "Nuvra takes");
-  while (host::headless::fireTimer()) {
+  while (platform::headless::fireTimer()) {
   }
   EXPECT_EQ(g.match.state, StateMoving1);
   // The take is still news once the cube has landed: the player's whole

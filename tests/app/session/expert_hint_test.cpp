@@ -14,6 +14,7 @@
 #include "core/robot/robot.h"
 #include "core/rules/flow.h"
 #include "platform/headless/headless.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
   auto g = std::make_unique<Session>();
   freshGame(*g, 99);
   initCubeThresholds(g->robot, g->match);
-  ASSERT_TRUE(loadWeights(g->robot.evaluator, host::programFolder()));
+  ASSERT_TRUE(loadWeights(g->robot.evaluator, platform::programFolder()));
   g->match.options.robotSkill = 9;
   g->robot.robotExpert = 1;
-  host::headless::reset();
+  platform::headless::reset();
   {
     GameLock lock(*g);
     setStartPosition(g->match.current, false);
@@ -43,7 +44,7 @@ TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
   skipAnimations = false;
   GameLock lock(*g);
   EXPECT_EQ(g->match.state, StateMoving1);
-  const auto shown = host::headless::messages();
+  const auto shown = platform::headless::messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, u"Hint");
   const std::string text = toUtf8(shown[0].text);

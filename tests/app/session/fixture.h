@@ -13,17 +13,18 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/control.h"
+#include "common/layers.h"
 
 // A fresh data folder for one test, removed afterwards.
 class TempFolder {
  public:
   TempFolder() {
     path_ = makeTempFolder("/tmp/nuvra-files-");
-    host::overrideFolders("", path_);
-    host::headless::reset();
+    platform::overrideFolders("", path_);
+    platform::headless::reset();
   }
   ~TempFolder() {
-    host::overrideFolders("", "");
+    platform::overrideFolders("", "");
     removeTree(path_);
   }
   const std::string& path() const { return path_; }
@@ -49,9 +50,9 @@ inline std::vector<std::uint8_t> readBytesOf(const std::string& path) {
   return std::vector<std::uint8_t>(s.begin(), s.end());
 }
 
-inline std::vector<host::headless::MessageRecord> errorMessages() {
-  std::vector<host::headless::MessageRecord> out;
-  for (auto& m : host::headless::messages())
+inline std::vector<platform::headless::MessageRecord> errorMessages() {
+  std::vector<platform::headless::MessageRecord> out;
+  for (auto& m : platform::headless::messages())
     if (m.caption == u"Error" || m.caption == u"File not found") out.push_back(m);
   return out;
 }

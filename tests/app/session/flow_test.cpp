@@ -3,6 +3,7 @@
 #include "rules_fixture.h"
 #include "core/rules/game_end.h"
 #include "app/session/threads.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -107,17 +108,17 @@ TEST_F(FlowTest, CannotMoveHumanWaitsRobotPausesOneSecond) {
   resumeMoving(closed);
   EXPECT_EQ(g.match.state, StateMoving1);
   EXPECT_EQ(statusOf(g), "Can't move");
-  EXPECT_TRUE(host::headless::timerStarts().empty());
+  EXPECT_TRUE(platform::headless::timerStarts().empty());
   endTurn(g);
   EXPECT_EQ(g.match.state, StateOnRoll0);
 
-  host::headless::reset();
+  platform::headless::reset();
   g.match.options.robot[1] = 1;
   resumeMoving(closed);
   EXPECT_EQ(g.match.state, StateAnimating);
   EXPECT_EQ(g.match.afterAnimState, StateOnRoll0);
   EXPECT_EQ(statusOf(g), "Can't move");
-  EXPECT_EQ(host::headless::timerStarts(), std::vector<int>{1000});
+  EXPECT_EQ(platform::headless::timerStarts(), std::vector<int>{1000});
   EXPECT_EQ(g.animActive, 1);
 }
 
@@ -175,7 +176,7 @@ TEST_F(FlowTest, PlayOutTakesThePartialMoveBackForTheRobot) {
 }
 
 TEST_F(FlowTest, ScriptedMatchToFivePoints) {
-  startNewMatch(g, host::mainWindow(), 5);
+  startNewMatch(g, platform::mainWindow(), 5);
   EXPECT_EQ(g.match.matchLength, 5);
 
   // Game 1: User (side 1) doubles and Nuvra passes.
@@ -235,7 +236,7 @@ TEST_F(FlowTest, StoppingARunningRobotTurnWaitsForTheWorker) {
   // A stand-in worker that thinks until asked to stop, then hands back as
   // the robot's worker does.
   static auto body = [](Session& game) {
-    while (!game.robot.robotStop) host::sleepMs(1);
+    while (!game.robot.robotStop) platform::sleepMs(1);
     GameLock lock(game);
     enterState(game, StateRobotDone);
   };
@@ -247,7 +248,7 @@ TEST_F(FlowTest, StoppingARunningRobotTurnWaitsForTheWorker) {
     g.match.state = StateThinking;
     launchWorker(g, +[](Session& game) { body(game); });
   }
-  host::sleepMs(5);
+  platform::sleepMs(5);
   GameLock lock(g);
   haltGameActivity(g);
   EXPECT_EQ(g.match.state, StateNoGame) << "the stopped worker entered no state";

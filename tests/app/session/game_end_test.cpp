@@ -9,6 +9,7 @@
 #include "app/input/status_line.h"
 #include "core/rules/game_end.h"
 #include "core/rules/text.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -23,12 +24,12 @@ TEST_F(GameEndTest, GammonAtThreeNilWinsTheMatchAndStartsANewOne) {
   g.match.scores[1] = 3;
   g.match.current = makePosition({{18, 1}, {5, 14}}, 0);
   g.match.current.cube = -2;
-  gameOver(g, host::mainWindow(), 1, false, false);
+  gameOver(g, platform::mainWindow(), 1, false, false);
   EXPECT_EQ(lastCaption(), "Game over");
   EXPECT_EQ(lastMessage(), "User wins 4 points and the match.\nUser: 5  Nuvra: 0");
   EXPECT_EQ(g.match.scores[1], 0);
   EXPECT_EQ(g.match.matchLength, 5);
-  EXPECT_EQ(utf8(host::headless::leftSoftKeyLabel()) == "Double", false);
+  EXPECT_EQ(utf8(platform::headless::leftSoftKeyLabel()) == "Double", false);
 }
 
 TEST_F(GameEndTest, BothAtMatchPointMeansNoCrawfordGame) {
@@ -36,7 +37,7 @@ TEST_F(GameEndTest, BothAtMatchPointMeansNoCrawfordGame) {
   g.match.scores[0] = 4;
   g.match.scores[1] = 3;
   g.match.current = makePosition({{5, 3}}, 0);
-  gameOver(g, host::mainWindow(), 1, false, false);
+  gameOver(g, platform::mainWindow(), 1, false, false);
   EXPECT_FALSE(g.match.crawfordGame);
   EXPECT_EQ(lastMessage(), "User wins 1 point.\nUser: 4  Nuvra: 4\nMatch to 5 points.");
 
@@ -46,7 +47,7 @@ TEST_F(GameEndTest, BothAtMatchPointMeansNoCrawfordGame) {
   g.match.matchLength = 5;
   g.match.scores[1] = 3;
   g.match.current = makePosition({{5, 3}}, 0);
-  gameOver(g, host::mainWindow(), 1, false, false);
+  gameOver(g, platform::mainWindow(), 1, false, false);
   EXPECT_TRUE(g.match.crawfordGame);
   EXPECT_EQ(lastMessage(), "User wins 1 point.\nUser: 4  Nuvra: 0\nMatch to 5 points.");
 }
@@ -63,9 +64,9 @@ TEST_F(GameEndTest, BoardIsRepaintedAsTheGameEndedBeforeTheBox) {
   const Case cases[] = {
       {"side 1 passes side 0's double", StateDoubled0, [](Session& g) { passDouble(g); }},
       {"side 0 passes side 1's double", StateDoubled1, [](Session& g) { passDouble(g); }},
-      {"side 0 resigns", StateOnRoll0, [](Session& g) { resign(g, host::mainWindow()); }},
+      {"side 0 resigns", StateOnRoll0, [](Session& g) { resign(g, platform::mainWindow()); }},
       {"side 1 bears off its last checker", StateMoving1,
-       [](Session& g) { gameOver(g, host::mainWindow(), 1, false, false); }},
+       [](Session& g) { gameOver(g, platform::mainWindow(), 1, false, false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,12 +75,12 @@ TEST_F(GameEndTest, BoardIsRepaintedAsTheGameEndedBeforeTheBox) {
     g.match.current.cube = 2;
     g.match.state = c.state;
     int stateAtBox = -1;
-    host::headless::onMessageBox([&](const host::headless::MessageRecord&) {
+    platform::headless::onMessageBox([&](const platform::headless::MessageRecord&) {
       stateAtBox = g.match.state;
     });
     c.end(g);
-    host::headless::onMessageBox(nullptr);
-    const auto m = host::headless::messages();
+    platform::headless::onMessageBox(nullptr);
+    const auto m = platform::headless::messages();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].caption, u"Game over");
     EXPECT_EQ(stateAtBox, StateNoGame);
@@ -89,7 +90,7 @@ TEST_F(GameEndTest, BoardIsRepaintedAsTheGameEndedBeforeTheBox) {
 
 TEST_F(GameEndTest, ResignationAndMoneyGameTexts) {
   g.match.current = makePosition({{5, 3}, {20, -2}}, 0);
-  resign(g, host::mainWindow());
+  resign(g, platform::mainWindow());
   EXPECT_EQ(lastMessage(), "Nuvra resigns.\nUser wins 1 point.\nUser: 1  Nuvra: 0\nMoney game.");
   EXPECT_EQ(g.match.scores[1], 1);
 }
@@ -99,11 +100,11 @@ TEST_F(GameEndTest, ScoresAndPipCountShowTheirBoxes) {
   g.match.matchLength = 5;
   g.match.scores[1] = 2;
   g.match.current = makePosition({{20, 5}, {5, -4}}, 0);
-  showScores(g, host::mainWindow());
+  showScores(g, platform::mainWindow());
   EXPECT_EQ(lastMessage(),
             "User: 2  Nuvra: 0\nMatch to 5 points.\nDoubling cube in use.\nCrawford Rule in use.");
   EXPECT_EQ(lastCaption(), "Scores");
-  showPipCount(g, host::mainWindow());
+  showPipCount(g, platform::mainWindow());
   EXPECT_EQ(lastMessage(), "User: 80  Nuvra: 100\nNuvra trails by 25.0%.");
   EXPECT_EQ(lastCaption(), "Pip Count");
 }
@@ -162,21 +163,21 @@ TEST(GameEndFlow, TheBoxWaitsForTheAnswerAndTheScoresStayAsTheGameLeftThem) {
     g.match.options.robot[0] = g.match.options.robot[1] = 1;
     g.match.options.savedRobot[0] = g.match.options.savedRobot[1] = 0;
     g.match.state = StateMoving1;
-    host::setLeftSoftKeyLabel(u"Stop");
-    host::headless::scriptChoices({c.answer});
+    platform::setLeftSoftKeyLabel(u"Stop");
+    platform::headless::scriptChoices({c.answer});
     std::string prompt, title, key;
     int state = -1;
     bool positionKept = false;
-    host::headless::onMessageBox([&](const host::headless::MessageRecord&) {
+    platform::headless::onMessageBox([&](const platform::headless::MessageRecord&) {
       prompt = utf8(statusLine(g, false).prompt);
       title = utf8(windowTitle(g));
-      key = utf8(host::headless::leftSoftKeyLabel());
+      key = utf8(platform::headless::leftSoftKeyLabel());
       state = g.match.state;
       positionKept = std::memcmp(g.match.current.points, final.points, sizeof final.points) == 0;
     });
-    gameOver(g, host::mainWindow(), 1, false, false);
-    host::headless::onMessageBox(nullptr);
-    const auto m = host::headless::messages();
+    gameOver(g, platform::mainWindow(), 1, false, false);
+    platform::headless::onMessageBox(nullptr);
+    const auto m = platform::headless::messages();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].choices, c.choices);
     EXPECT_EQ(state, StateNoGame);

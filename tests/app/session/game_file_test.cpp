@@ -16,6 +16,7 @@
 #include "core/rules/flow.h"
 #include "core/rules/position.h"
 #include "app/session/threads.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ class GameFileTest : public ::testing::Test {
   void TearDown() override {
     GameLock lock(game);
     haltGameActivity(game);
-    host::closeFile(game.logFile);
-    game.logFile = host::InvalidFile;
+    platform::closeFile(game.logFile);
+    game.logFile = platform::InvalidFile;
   }
   // A game of two humans, side 1 moving with one checker of its 5-3 played.
   void setUpMidMove() {
@@ -195,7 +196,7 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndTheGameIsKept) {
   game.match.scores[0] = 9;
   const Position current = game.match.current;
   for (const auto& [name, content] : files) {
-    host::headless::reset();
+    platform::headless::reset();
     writeWhole(path(), content);
     EXPECT_FALSE(loadGameFile(game, path())) << name;
     EXPECT_EQ(game.match.state, StateMoving1) << name;
@@ -214,7 +215,7 @@ TEST_F(GameFileTest, MissingFileIsSilentAndKeepsTheGame) {
   EXPECT_FALSE(loadGameFile(game, folder.file("none.nvr")));
   EXPECT_EQ(game.match.state, StateMoving1);
   EXPECT_EQ(game.match.moveStep, 1);
-  EXPECT_TRUE(host::headless::messages().empty());
+  EXPECT_TRUE(platform::headless::messages().empty());
 }
 
 TEST_F(GameFileTest, RandomFilesNeverEnterABadGame) {
@@ -278,7 +279,7 @@ TEST_F(GameFileTest, LoadStopsTheRunningRobotTurnFirst) {
   {
     GameLock lock(game);
     launchWorker(game, [](Session& g) {
-      while (!g.robot.robotStop) host::sleepMs(1);
+      while (!g.robot.robotStop) platform::sleepMs(1);
       GameLock inner(g);
       seenLength = g.match.matchLength;
     });
@@ -306,7 +307,7 @@ TEST_F(GameFileTest, SaveReplacesWholeFileOrReportsFailure) {
 
 TEST_F(GameFileTest, SaveAndLoadCommandsGoThroughTheFileDialogs) {
   setUpMidMove();
-  host::headless::scriptFileDialogs({"", path(), path()});
+  platform::headless::scriptFileDialogs({"", path(), path()});
   saveGameCommand(game, nullptr);  // cancelled
   EXPECT_TRUE(folder.names().empty());
   saveGameCommand(game, nullptr);

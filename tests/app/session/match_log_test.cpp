@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "app/session/session.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class MatchLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Session& g = logGame;
-    g.logFile = host::InvalidFile;
+    g.logFile = platform::InvalidFile;
     g.storeMatches = 1;
     g.match.matchLength = 3;
     g.match.scores[0] = g.match.scores[1] = 0;
@@ -30,8 +31,8 @@ class MatchLogTest : public ::testing::Test {
     openMatchLog(g);
   }
   void TearDown() override {
-    host::closeFile(logGame.logFile);
-    logGame.logFile = host::InvalidFile;
+    platform::closeFile(logGame.logFile);
+    logGame.logFile = platform::InvalidFile;
   }
   void setName(int side, const char16_t* name) {
     std::memset(logGame.match.options.name[side], 0, sizeof logGame.match.options.name[side]);
@@ -305,7 +306,7 @@ TEST_F(MatchLogTest, OffWritesNothingButResetsScores) {
 TEST_F(MatchLogTest, ResumedLogIsAppendedTo) {
   Session& g = logGame;
   startMatchLog(g);
-  host::closeFile(g.logFile);
+  platform::closeFile(g.logFile);
   openMatchLog(g);
   EXPECT_EQ(g.match.logGameNumber, 0);
   logGameStart(g);
@@ -320,7 +321,7 @@ TEST(MatchLogFailures, UnusableFolderClearsOptionWithMessage) {
   Session& g = logGame;
   g.storeMatches = 1;
   openMatchLog(g);
-  EXPECT_EQ(g.logFile, host::InvalidFile);
+  EXPECT_EQ(g.logFile, platform::InvalidFile);
   EXPECT_EQ(g.storeMatches, 0);
   ASSERT_EQ(errorMessages().size(), 1u);
   EXPECT_EQ(errorMessages()[0].text, u"Failed to open match file.");
@@ -337,16 +338,16 @@ TEST(MatchLogFailures, NothingIsOpenedOrSaidWhileMatchesAreNotStored) {
   Session& g = logGame;
   g.storeMatches = 0;
   openMatchLog(g);
-  EXPECT_EQ(g.logFile, host::InvalidFile);
+  EXPECT_EQ(g.logFile, platform::InvalidFile);
   EXPECT_TRUE(folder.names().empty());
   EXPECT_TRUE(errorMessages().empty());
   // Turned on later, the log is opened for appending.
   g.storeMatches = 1;
   reopenMatchLog(g);
-  EXPECT_NE(g.logFile, host::InvalidFile);
+  EXPECT_NE(g.logFile, platform::InvalidFile);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Nuvra.mat"});
-  host::closeFile(g.logFile);
-  g.logFile = host::InvalidFile;
+  platform::closeFile(g.logFile);
+  g.logFile = platform::InvalidFile;
 }
 
 TEST_F(MatchLogTest, ControlCharactersInNamesKeepTheColumns) {

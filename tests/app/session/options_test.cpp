@@ -9,6 +9,7 @@
 #include "core/formats/options.h"
 #include "fixture.h"
 #include "core/rules/flow.h"
+#include "common/layers.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/view/layout.h"
 #include "core/rules/flow.h"
 #include "fixture.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -16,13 +17,13 @@ TEST(ExportFile, CancelWritesNothingAndFailureLeavesTheLogOptionAlone) {
   Session& game = *owned;
   initGame(game);
   setDefaultOptions(game, viewOptions);
-  host::headless::scriptFileDialogs({""});
+  platform::headless::scriptFileDialogs({""});
   exportPosition(game, nullptr);
   EXPECT_TRUE(folder.names().empty());
-  EXPECT_TRUE(host::headless::messages().empty());
+  EXPECT_TRUE(platform::headless::messages().empty());
 
   game.storeMatches = 1;
-  host::headless::scriptFileDialogs({folder.file("no/such/folder.pos")});
+  platform::headless::scriptFileDialogs({folder.file("no/such/folder.pos")});
   exportPosition(game, nullptr);
   auto errors = errorMessages();
   ASSERT_EQ(errors.size(), 1u);

@@ -19,6 +19,7 @@
 #include "core/rules/position.h"
 #include "app/session/threads.h"
 #include "core/robot/test_support.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(RobotFlowTest, RobotPlaysItsRollAndHandsTheTurnOver) {
   EXPECT_EQ(g->match.state, StateOnRoll1);
   EXPECT_EQ(g->match.current.side, 1);
   int pieces = 0;
-  for (const std::string& w : host::headless::playedWaves())
+  for (const std::string& w : platform::headless::playedWaves())
     pieces += w.find("piece.wav") != std::string::npos;
   EXPECT_EQ(pieces, 2) << "one piece sound per checker moved";
 }
@@ -111,10 +112,10 @@ TEST_F(RobotFlowTest, MoveHintTakesBackThePartialMoveAndPlaysTheWholeRoll) {
   GameLock lock(*g);
   EXPECT_EQ(g->match.state, StateMoving1) << "the human accepts or undoes the play";
   EXPECT_EQ(g->match.moveStep, MoveStepDone);
-  EXPECT_EQ(host::headless::leftSoftKeyLabel(), host::loadString(LabelUndo));
+  EXPECT_EQ(platform::headless::leftSoftKeyLabel(), platform::loadString(LabelUndo));
   const Position want = expectedAfterPlay();
   for (int i = 0; i <= 25; ++i) EXPECT_EQ(g->match.current.points[i], want.points[i]) << i;
-  EXPECT_TRUE(host::headless::messages().empty());
+  EXPECT_TRUE(platform::headless::messages().empty());
 }
 
 // A position with `side` on roll and the networks answering `probs`.
@@ -235,7 +236,7 @@ TEST_F(RobotFlowTest, HintIsIgnoredInOtherStates) {
     g->match.state = state;
     hintReport(*g);
   }
-  EXPECT_TRUE(host::headless::messages().empty());
+  EXPECT_TRUE(platform::headless::messages().empty());
 }
 
 TEST_F(RobotFlowTest, EvaluateShowsTruncatedPercentagesWithoutNoise) {
@@ -270,10 +271,10 @@ TEST_F(RobotFlowTest, EvaluateWaitsForAnEvaluationInProgress) {
   std::thread search([&] {
     EvaluationLock lock(g->robot.evaluator.lock);
     holding = true;
-    host::sleepMs(50);
+    platform::sleepMs(50);
     released = true;
   });
-  while (!holding) host::sleepMs(1);
+  while (!holding) platform::sleepMs(1);
   {
     GameLock lock(*g);
     evaluateText(g->robot, g->match, false);
@@ -319,7 +320,7 @@ TEST_F(RobotFlowTest, PlayOutStoppedDuringARobotTurnFinishesThatTurn) {
   waitForWorkers(*g);
   GameLock lock(*g);
   EXPECT_EQ(g->match.state, StateOnRoll1);
-  EXPECT_TRUE(host::headless::messages().empty());
+  EXPECT_TRUE(platform::headless::messages().empty());
 }
 
 }  // namespace

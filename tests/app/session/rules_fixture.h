@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/fixtures.h"
+#include "common/layers.h"
 
 // A fresh game with two human players, the cube in use and the Crawford
 // rule, on a fresh headless host.

@@ -8,6 +8,7 @@
 #include "app/session/animation.h"
 #include "app/session/threads.h"
 #include "common/fixtures.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ class WorkerEndsGame : public ::testing::Test {
     g.match.options.robot[0] = 1;
     g.match.current = makePosition({{20, -3}}, 0);
     g.match.state = StateThinking;
-    host::setTimerHandler([this] { onAnimationTimer(g); });
-    host::headless::onMessageBox([this](const host::headless::MessageRecord&) {
+    platform::setTimerHandler([this] { onAnimationTimer(g); });
+    platform::headless::onMessageBox([this](const platform::headless::MessageRecord&) {
       askedOn = std::this_thread::get_id();
     });
   }
   void TearDown() override {
-    host::headless::onMessageBox(nullptr);
-    host::setTimerHandler(nullptr);
+    platform::headless::onMessageBox(nullptr);
+    platform::setTimerHandler(nullptr);
   }
   // What the robot's worker does when its play is made.
   void workerHandsBack() {
@@ -42,26 +43,26 @@ class WorkerEndsGame : public ::testing::Test {
 };
 
 TEST_F(WorkerEndsGame, TheQuestionWaitsForTheWindowsThread) {
-  host::headless::scriptChoices({1});  // Close
+  platform::headless::scriptChoices({1});  // Close
   workerHandsBack();
-  EXPECT_TRUE(host::headless::messages().empty()) << "no box from the worker";
+  EXPECT_TRUE(platform::headless::messages().empty()) << "no box from the worker";
   EXPECT_EQ(g.match.state, StateNoGame);
   EXPECT_TRUE(g.match.resultBoxOpen);
   EXPECT_EQ(g.match.scores[0], 1) << "the score is counted at once";
 
-  ASSERT_TRUE(host::headless::fireTimer());
-  const auto m = host::headless::messages();
+  ASSERT_TRUE(platform::headless::fireTimer());
+  const auto m = platform::headless::messages();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].caption, u"Game over");
   EXPECT_EQ(askedOn, std::this_thread::get_id());
   EXPECT_FALSE(g.match.resultBoxOpen);
-  EXPECT_FALSE(host::headless::timerRunning());
+  EXPECT_FALSE(platform::headless::timerRunning());
 }
 
 TEST_F(WorkerEndsGame, TheAnswerStartsTheNextGame) {
-  host::headless::scriptChoices({0});  // Next Game
+  platform::headless::scriptChoices({0});  // Next Game
   workerHandsBack();
-  ASSERT_TRUE(host::headless::fireTimer());
+  ASSERT_TRUE(platform::headless::fireTimer());
   EXPECT_NE(g.match.state, StateNoGame);
   EXPECT_TRUE(g.match.openingRoll);
   waitForWorkers(g);
@@ -70,13 +71,13 @@ TEST_F(WorkerEndsGame, TheAnswerStartsTheNextGame) {
 }
 
 TEST_F(WorkerEndsGame, ACommandThatReplacesTheGameDropsTheQuestion) {
-  host::headless::scriptChoices({0});
+  platform::headless::scriptChoices({0});
   workerHandsBack();
   GameLock lock(g);
   haltGameActivity(g);
-  EXPECT_FALSE(host::headless::timerRunning());
-  EXPECT_FALSE(host::headless::fireTimer());
-  EXPECT_TRUE(host::headless::messages().empty());
+  EXPECT_FALSE(platform::headless::timerRunning());
+  EXPECT_FALSE(platform::headless::fireTimer());
+  EXPECT_TRUE(platform::headless::messages().empty());
   EXPECT_FALSE(g.match.resultBoxOpen);
   EXPECT_EQ(g.match.state, StateNoGame) << "no game follows a box never shown";
 }

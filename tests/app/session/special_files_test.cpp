@@ -19,6 +19,7 @@
 #include "fixture.h"
 #include "core/rules/flow.h"
 #include "app/session/threads.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -30,28 +31,28 @@ TEST(SpecialFiles, OpeningsRefuseAnythingButARegularFile) {
   ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
   struct Opening {
     const char* what;
-    host::File (*open)(const std::string&);
+    platform::File (*open)(const std::string&);
   };
   const Opening openings[] = {
-      {"read", host::openForRead},
-      {"create or truncate", host::createOrTruncate},
-      {"open or create", host::openOrCreate},
+      {"read", platform::openForRead},
+      {"create or truncate", platform::createOrTruncate},
+      {"open or create", platform::openOrCreate},
   };
   for (const Opening& o : openings) {
     for (const std::string& path : {fifo, sub, std::string("/dev/null")}) {
       SCOPED_TRACE(std::string(o.what) + " " + path);
       FifoRescue rescue(fifo);
-      host::File f = o.open(path);
-      EXPECT_EQ(f, host::InvalidFile);
-      host::closeFile(f);
+      platform::File f = o.open(path);
+      EXPECT_EQ(f, platform::InvalidFile);
+      platform::closeFile(f);
       EXPECT_FALSE(rescue.rescued());
     }
   }
   EXPECT_TRUE(isFifo(fifo));
   // A regular file still opens, and a new one is created.
-  host::File f = host::openOrCreate(folder.file("plain"));
-  EXPECT_NE(f, host::InvalidFile);
-  EXPECT_TRUE(host::closeFile(f));
+  platform::File f = platform::openOrCreate(folder.file("plain"));
+  EXPECT_NE(f, platform::InvalidFile);
+  EXPECT_TRUE(platform::closeFile(f));
 }
 
 TEST(SpecialFiles, GameFilesAndTheLogTakeAFifoAsMissing) {
@@ -59,7 +60,7 @@ TEST(SpecialFiles, GameFilesAndTheLogTakeAFifoAsMissing) {
   const std::unique_ptr<Session> owned = std::make_unique<Session>();
   Session& game = *owned;
   initGame(game);
-  game.logFile = host::InvalidFile;
+  game.logFile = platform::InvalidFile;
   const std::string saved = folder.file("game.nvr");
   ASSERT_TRUE(makeFifo(saved));
   ASSERT_TRUE(makeFifo(folder.file("Nuvra.mat")));
@@ -69,11 +70,11 @@ TEST(SpecialFiles, GameFilesAndTheLogTakeAFifoAsMissing) {
     EXPECT_FALSE(loadGameFile(game, saved));
     std::string keptAs;
     EXPECT_EQ(resumeGameFile(game, saved, keptAs), ResumeResult::Missing);
-    EXPECT_TRUE(host::headless::messages().empty());
+    EXPECT_TRUE(platform::headless::messages().empty());
     // The log says it can't be opened, as for a folder it can't write to.
     game.storeMatches = 1;
     openMatchLog(game);
-    EXPECT_EQ(game.logFile, host::InvalidFile);
+    EXPECT_EQ(game.logFile, platform::InvalidFile);
     EXPECT_EQ(game.storeMatches, 0);
     ASSERT_EQ(errorMessages().size(), 1u);
     EXPECT_EQ(errorMessages()[0].text, u"Failed to open match file.");
@@ -99,8 +100,8 @@ TEST(SpecialFiles, ReplacementsFollowLinksAndRefuseEverythingElse) {
   for (const char* name : {"fifo", "folder", "to-null", "to-fifo", "to-nothing"}) {
     SCOPED_TRACE(name);
     FifoRescue rescue(fifo);
-    EXPECT_FALSE(host::replaceableFile(folder.file(name)));
-    EXPECT_FALSE(host::replaceFileAtomically(folder.file(name), "new", 3));
+    EXPECT_FALSE(platform::replaceableFile(folder.file(name)));
+    EXPECT_FALSE(platform::replaceFileAtomically(folder.file(name), "new", 3));
     EXPECT_FALSE(rescue.rescued());
   }
   EXPECT_TRUE(isFifo(fifo));
@@ -109,19 +110,19 @@ TEST(SpecialFiles, ReplacementsFollowLinksAndRefuseEverythingElse) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   // A link that leads nowhere makes no file appear at its end, for an
   // append as for a replacement.
-  EXPECT_EQ(host::openOrCreate(folder.file("to-nothing")), host::InvalidFile);
-  EXPECT_FALSE(host::pathExists(elsewhere.file("missing")));
+  EXPECT_EQ(platform::openOrCreate(folder.file("to-nothing")), platform::InvalidFile);
+  EXPECT_FALSE(platform::pathExists(elsewhere.file("missing")));
 
   // A link to a regular file elsewhere: written there, the link stays, and
   // no temporary file is left on either side.
   writeWhole(elsewhere.file("current.nv"), "old");
   ASSERT_EQ(symlink(elsewhere.file("current.nv").c_str(), folder.file("current.nv").c_str()), 0);
-  EXPECT_TRUE(host::replaceFileAtomically(folder.file("current.nv"), "new", 3));
+  EXPECT_TRUE(platform::replaceFileAtomically(folder.file("current.nv"), "new", 3));
   EXPECT_EQ(readWhole(elsewhere.file("current.nv")), "new");
   EXPECT_EQ(lstat(folder.file("current.nv").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(host::removeStaleTemporaryFiles(folder.path()), 0);
-  EXPECT_EQ(host::removeStaleTemporaryFiles(elsewhere.path()), 0);
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(folder.path()), 0);
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(elsewhere.path()), 0);
 }
 
 // A kept copy of the match log appears under its dated name only once it
@@ -139,21 +140,21 @@ TEST(SpecialFiles, AKeptCopyKilledHalfwayLeavesNoKeptFile) {
     limit.rlim_cur = 65536;
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, SIG_DFL);  // killed in the middle of the copy
-    host::copyFileNoOverwrite(folder.file("Nuvra.mat"), kept);
+    platform::copyFileNoOverwrite(folder.file("Nuvra.mat"), kept);
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_FALSE(host::pathExists(kept));
-  EXPECT_EQ(host::removeStaleTemporaryFiles(folder.path()), 1);
+  EXPECT_FALSE(platform::pathExists(kept));
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(folder.path()), 1);
   // A whole copy, and none over a file that is there.
-  EXPECT_TRUE(host::copyFileNoOverwrite(folder.file("Nuvra.mat"), kept));
+  EXPECT_TRUE(platform::copyFileNoOverwrite(folder.file("Nuvra.mat"), kept));
   EXPECT_EQ(readWhole(kept).size(), 200000u);
   writeWhole(folder.file("other.mat"), "other");
-  EXPECT_FALSE(host::copyFileNoOverwrite(folder.file("other.mat"), kept));
+  EXPECT_FALSE(platform::copyFileNoOverwrite(folder.file("other.mat"), kept));
   EXPECT_EQ(readWhole(kept).size(), 200000u);
-  EXPECT_EQ(host::removeStaleTemporaryFiles(folder.path()), 0);
+  EXPECT_EQ(platform::removeStaleTemporaryFiles(folder.path()), 0);
 }
 
 }  // namespace

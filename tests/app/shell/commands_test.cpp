@@ -13,6 +13,7 @@
 #include "app/input/input.h"
 #include "app/input/prompts.h"
 #include "app/shell/commands.h"
+#include "common/layers.h"
 
 using namespace shelltest;
 
@@ -24,12 +25,12 @@ class Commands : public Shell {
     Shell::SetUp();
     ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
     humansOnly();
-    host::headless::reset();
+    platform::headless::reset();
   }
 
   // Runs a command of the main window with the steps of the forms it opens.
   bool command(int id, const std::vector<std::vector<FormStep>>& forms = {}) {
-    host::headless::scriptForms(forms);
+    platform::headless::scriptForms(forms);
     bool handled = mainWindowCommand(game, id);
     waitForWorkers(game);
     return handled;
@@ -54,7 +55,7 @@ class Commands : public Shell {
 
 TEST_F(Commands, UnknownCommandsAreLeftToTheWindow) {
   EXPECT_FALSE(command(4242));
-  EXPECT_FALSE(handleCommand(game, host::mainWindow(), 40001));
+  EXPECT_FALSE(handleCommand(game, platform::mainWindow(), 40001));
 }
 
 TEST_F(Commands, PlayOutLastsUntilTheNextMenuCommand) {
@@ -74,10 +75,10 @@ TEST_F(Commands, PlayOutLastsUntilTheNextMenuCommand) {
       // No game running, so that no robot starts to play it out.
       game.match.state = StateNoGame;
     }
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_TRUE(command(CmdPlayOut));
     EXPECT_TRUE(game.match.options.robot[0] && game.match.options.robot[1]);
-    EXPECT_EQ(host::headless::leftSoftKeyLabel(), u"Stop");
+    EXPECT_EQ(platform::headless::leftSoftKeyLabel(), u"Stop");
     command(c.command);
     EXPECT_EQ(game.match.options.robot[0], 1);
     EXPECT_EQ(game.match.options.robot[1], 0);
@@ -111,10 +112,10 @@ TEST_F(Commands, ResignOffersTheThreeStakesAtTheCubeValue) {
     // Every stake, then Cancel; the other player (a person here) is asked
     // and says yes, or no to the first stake.
     for (int pick = 0; pick <= stakes; ++pick) {
-      for (host::Answer answer : {host::Answer::Yes, host::Answer::No}) {
-        if (answer == host::Answer::No && pick != 0) continue;
+      for (platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
+        if (answer == platform::Answer::No && pick != 0) continue;
         SCOPED_TRACE(testing::Message() << c.what << ", choice " << pick
-                                        << (answer == host::Answer::No ? ", refused" : ""));
+                                        << (answer == platform::Answer::No ? ", refused" : ""));
         onRoll(1);
         {
           GameLock lock(game);
@@ -124,22 +125,22 @@ TEST_F(Commands, ResignOffersTheThreeStakesAtTheCubeValue) {
           game.match.current.cube = c.cube;
           game.match.scores[0] = game.match.scores[1] = 0;
         }
-        host::headless::reset();
-        host::headless::scriptChoices({pick, 1});  // then Close the game-over box
-        host::headless::scriptAnswers({answer});
+        platform::headless::reset();
+        platform::headless::scriptChoices({pick, 1});  // then Close the game-over box
+        platform::headless::scriptAnswers({answer});
         ASSERT_TRUE(command(CmdResign));
         auto msgs = messages();
         ASSERT_FALSE(msgs.empty());
         EXPECT_EQ(msgs[0].text, u"Resign to Nuvra: how much do you concede?");
         EXPECT_EQ(msgs[0].caption, u"Resign");
         EXPECT_EQ(msgs[0].choices, c.choices);
-        const bool conceded = pick < stakes && answer == host::Answer::Yes;
+        const bool conceded = pick < stakes && answer == platform::Answer::Yes;
         const int value = c.cube == 0 ? 1 : (c.cube < 0 ? -c.cube : c.cube);
         EXPECT_EQ(game.match.scores[0], conceded ? value * (pick + 1) : 0);
         EXPECT_EQ(game.match.scores[1], 0);
         if (pick < stakes) {
           ASSERT_GE(msgs.size(), 2u);
-          EXPECT_EQ(msgs[1].buttons, host::Buttons::YesNo);
+          EXPECT_EQ(msgs[1].buttons, platform::Buttons::YesNo);
           EXPECT_EQ(msgs[1].text.find(u"User offers to resign"), 0u);
         }
         EXPECT_EQ(game.match.state == StateNoGame, conceded);
@@ -168,8 +169,8 @@ TEST_F(Commands, TheRobotAcceptsOrDeclinesAResignation) {
       game.match.options.jacobyRule = 0;
       game.match.scores[0] = game.match.scores[1] = 0;
     }
-    host::headless::reset();
-    host::headless::scriptChoices({c.pick, 1});
+    platform::headless::reset();
+    platform::headless::scriptChoices({c.pick, 1});
     ASSERT_TRUE(command(CmdResign));
     auto msgs = messages();
     ASSERT_EQ(msgs.size(), 2u);
@@ -206,13 +207,13 @@ TEST_F(Commands, PlayersDialog) {
     game.match.options.robotSkill = 5;
   }
   ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
-  auto form = host::headless::shownForms().at(0);
+  auto form = platform::headless::shownForms().at(0);
   EXPECT_EQ(form.dialogId, DialogPlayers);
   EXPECT_FALSE(form.keepBackKey);
-  EXPECT_EQ(host::findField(form, 1018)->text, u"Ann");
-  EXPECT_EQ(host::findField(form, 1019)->text, u"Bob");
-  EXPECT_EQ(host::findField(form, 1020)->text, u"5");
-  EXPECT_EQ(host::findField(form, 1018)->maxChars, 8);
+  EXPECT_EQ(platform::findField(form, 1018)->text, u"Ann");
+  EXPECT_EQ(platform::findField(form, 1019)->text, u"Bob");
+  EXPECT_EQ(platform::findField(form, 1020)->text, u"5");
+  EXPECT_EQ(platform::findField(form, 1018)->maxChars, 8);
 
   struct Case {
     const char* what;
@@ -246,7 +247,7 @@ TEST_F(Commands, PlayersDialog) {
       game.robot.evaluator.noise = noiseForSkill(5);
       game.match.options.robot[0] = game.match.options.robot[1] = 0;
     }
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_TRUE(command(CmdPlayers, {c.steps}));
     EXPECT_EQ(std::u16string(game.match.options.name[1]), c.p1);
     EXPECT_EQ(std::u16string(game.match.options.name[0]), c.p2);
@@ -280,21 +281,21 @@ TEST_F(Commands, PlayersOffersExpertAboveSkillNine) {
   EXPECT_EQ(robotLevel(game.robot, game.match), ExpertLevel);
   // A restart reads the options file and the settings file afresh.
   onDestroy(game);
-  host::reloadDesktopSettings();
+  platform::reloadDesktopSettings();
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   humansOnly();
   EXPECT_EQ(game.match.options.robotSkill, 9);
   EXPECT_EQ(robotLevel(game.robot, game.match), ExpertLevel);
-  host::headless::reset();
+  platform::headless::reset();
   ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
-  EXPECT_TRUE(host::findField(host::headless::shownForms().at(0), 1049)->checked);
+  EXPECT_TRUE(platform::findField(platform::headless::shownForms().at(0), 1049)->checked);
 
-  host::headless::reset();
+  platform::headless::reset();
   ASSERT_TRUE(command(CmdPlayers, {{tick(1049, false), type(1020, u"7"), press(CmdSave)}}));
   EXPECT_EQ(game.match.options.robotSkill, 7);
   EXPECT_EQ(robotLevel(game.robot, game.match), 7);
-  host::reloadDesktopSettings();
-  EXPECT_FALSE(host::desktopSettings().robotExpert);
+  platform::reloadDesktopSettings();
+  EXPECT_FALSE(platform::desktopSettings().robotExpert);
 }
 
 TEST_F(Commands, HandingTheMoverToTheRobotTakesBackItsPartialMove) {
@@ -316,7 +317,7 @@ TEST_F(Commands, HandingTheMoverToTheRobotTakesBackItsPartialMove) {
       ASSERT_EQ(game.match.moveStep, 1);
     }
     const int box = side == 1 ? 1017 : 1021;
-    host::headless::scriptForms({{tick(box, true), press(CmdSave)}});
+    platform::headless::scriptForms({{tick(box, true), press(CmdSave)}});
     {
       // Holding the game keeps the robot from playing while we look.
       GameLock lock(game);
@@ -354,10 +355,10 @@ TEST_F(Commands, NewMatchDialog) {
       game.match.matchLength = 3;
       game.match.state = StateNoGame;
     }
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_TRUE(command(CmdNewMatch, {c.steps}));
-    auto form = host::headless::shownForms().at(0);
-    EXPECT_EQ(host::findField(form, 1038)->text, u"5");
+    auto form = platform::headless::shownForms().at(0);
+    EXPECT_EQ(platform::findField(form, 1038)->text, u"5");
     EXPECT_EQ(form.softKeys.at(0).label, u"Begin");
     EXPECT_EQ(game.match.state != StateNoGame, c.started);
     if (c.started) {
@@ -411,7 +412,7 @@ TEST_F(Commands, CheckBoxDialogsSaveCancelAndHelp) {
     // Cancel keeps what was there.
     std::vector<FormStep> cancelled = setAll;
     cancelled.back() = press(CmdCancel);
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_TRUE(command(c.command, {cancelled}));
     EXPECT_EQ(*c.option(game), 0);
     // Help explains and leaves the dialog open.
@@ -422,8 +423,8 @@ TEST_F(Commands, CheckBoxDialogsSaveCancelAndHelp) {
 
     ASSERT_TRUE(command(c.command, {setAll}));
     EXPECT_EQ(*c.option(game), 1);
-    auto form = host::headless::shownForms().back();
-    for (int id : c.boxes) EXPECT_FALSE(host::findField(form, id)->checked) << id;
+    auto form = platform::headless::shownForms().back();
+    for (int id : c.boxes) EXPECT_FALSE(platform::findField(form, id)->checked) << id;
 
     // Saved to the options file.
     *c.option(game) = 0;
@@ -434,8 +435,8 @@ TEST_F(Commands, CheckBoxDialogsSaveCancelAndHelp) {
 
 TEST_F(Commands, GeneralShowsTheDataFolder) {
   ASSERT_TRUE(command(CmdGeneral, {{press(CmdCancel)}}));
-  auto form = host::headless::shownForms().at(0);
-  auto* folder = host::findField(form, 1048);
+  auto form = platform::headless::shownForms().at(0);
+  auto* folder = platform::findField(form, 1048);
   ASSERT_NE(folder, nullptr);
   EXPECT_TRUE(folder->readOnly);
   EXPECT_EQ(folder->text, toWide(dataFolder_));
@@ -444,10 +445,10 @@ TEST_F(Commands, GeneralShowsTheDataFolder) {
 TEST_F(Commands, ColourSchemeIsShownAtOnceAndKept) {
   for (int scheme : {1024, 1026, 1022}) {
     SCOPED_TRACE(scheme);
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_TRUE(command(scheme));
     EXPECT_EQ(viewOptions.colourScheme, scheme);
-    EXPECT_GT(host::headless::repaintCount(), 0);
+    EXPECT_GT(platform::headless::repaintCount(), 0);
     viewOptions.colourScheme = 1023;
     reloadOptions();
     EXPECT_EQ(viewOptions.colourScheme, scheme);
@@ -457,13 +458,13 @@ TEST_F(Commands, ColourSchemeIsShownAtOnceAndKept) {
 TEST_F(Commands, ButtonListsCloseAfterTheirCommand) {
   // Settings -> General -> Save: the list closes when General does.
   ASSERT_TRUE(command(CmdSettings, {{press(CmdGeneral)}, {press(CmdSave)}}));
-  auto forms = host::headless::shownForms();
+  auto forms = platform::headless::shownForms();
   ASSERT_EQ(forms.size(), 2u);
   EXPECT_EQ(forms[0].dialogId, DialogSettings);
   EXPECT_EQ(forms[1].dialogId, DialogGeneral);
 
   // Game -> Pip Count: the report, then the list is gone.
-  host::headless::reset();
+  platform::headless::reset();
   ASSERT_TRUE(command(CmdGame, {{press(CmdPipCount), press(CmdScores)}}));
   auto msgs = messages();
   ASSERT_EQ(msgs.size(), 1u);
@@ -588,27 +589,27 @@ TEST_F(Commands, ReplacingAGameInProgressAsksFirst) {
   // A game file to load, saved from a game under way.
   onRoll(0);
   const std::string file = root_ + "/other.nvr";
-  host::headless::scriptFileDialogs({file});
+  platform::headless::scriptFileDialogs({file});
   ASSERT_TRUE(command(CmdSaveGame));
 
   struct Case {
     const char* what;
     int command;
     bool openingRoll;  // the game is at its very start
-    host::Answer answer;
+    platform::Answer answer;
     bool asked, replaced;
   };
   const Case cases[] = {
-      {"New Game, no", CmdNewGame, false, host::Answer::No, true, false},
-      {"New Game, yes", CmdNewGame, false, host::Answer::Yes, true, true},
-      {"New Match, no", CmdNewMatch, false, host::Answer::No, true, false},
-      {"New Match, yes", CmdNewMatch, false, host::Answer::Yes, true, true},
-      {"Load Game, no", CmdLoadGame, false, host::Answer::No, true, false},
-      {"Load Game, yes", CmdLoadGame, false, host::Answer::Yes, true, true},
+      {"New Game, no", CmdNewGame, false, platform::Answer::No, true, false},
+      {"New Game, yes", CmdNewGame, false, platform::Answer::Yes, true, true},
+      {"New Match, no", CmdNewMatch, false, platform::Answer::No, true, false},
+      {"New Match, yes", CmdNewMatch, false, platform::Answer::Yes, true, true},
+      {"Load Game, no", CmdLoadGame, false, platform::Answer::No, true, false},
+      {"Load Game, yes", CmdLoadGame, false, platform::Answer::Yes, true, true},
       // A game in its first turn is a game too: the robot may have moved.
-      {"New Game at the opening roll", CmdNewGame, true, host::Answer::No, true, false},
-      {"New Match at the opening roll", CmdNewMatch, true, host::Answer::No, true, false},
-      {"Load Game at the opening roll", CmdLoadGame, true, host::Answer::No, true, false},
+      {"New Game at the opening roll", CmdNewGame, true, platform::Answer::No, true, false},
+      {"New Match at the opening roll", CmdNewMatch, true, platform::Answer::No, true, false},
+      {"Load Game at the opening roll", CmdLoadGame, true, platform::Answer::No, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -624,16 +625,16 @@ TEST_F(Commands, ReplacingAGameInProgressAsksFirst) {
       game.match.openingRoll = c.openingRoll;
     }
     const Position before = game.match.current;
-    host::headless::reset();
-    host::headless::scriptAnswers({c.answer});
-    host::headless::scriptFileDialogs({file});
+    platform::headless::reset();
+    platform::headless::scriptAnswers({c.answer});
+    platform::headless::scriptFileDialogs({file});
     // New Match's dialog begins a 3-point match when it opens.
     ASSERT_TRUE(command(c.command, {{type(1038, u"3"), press(CmdSave)}}));
     const auto m = messages();
     const bool asked = !m.empty() && m[0].text == u"Abandon the game in progress?";
     EXPECT_EQ(asked, c.asked);
     if (asked) {
-      EXPECT_EQ(m[0].buttons, host::Buttons::YesNo);
+      EXPECT_EQ(m[0].buttons, platform::Buttons::YesNo);
     }
     const bool kept = game.match.matchLength == 4 && game.match.scores[1] == 1 &&
                       std::memcmp(game.match.current.points, before.points, sizeof before.points) == 0;
@@ -653,20 +654,20 @@ TEST_F(Commands, SaveAndLoadGame) {
   const Position saved = game.match.current;
   const std::string path = root_ + "/mine.nvr";
 
-  host::headless::scriptFileDialogs({""});
+  platform::headless::scriptFileDialogs({""});
   ASSERT_TRUE(command(CmdSaveGame));
   EXPECT_TRUE(readWhole(path).empty());
 
-  host::headless::scriptFileDialogs({path});
+  platform::headless::scriptFileDialogs({path});
   ASSERT_TRUE(command(CmdSaveGame));
   EXPECT_EQ(readWhole(path).size(), 96u);
 
   onRoll(1);
-  host::headless::scriptFileDialogs({""});
+  platform::headless::scriptFileDialogs({""});
   ASSERT_TRUE(command(CmdLoadGame));
   EXPECT_EQ(game.match.current.side, 1);  // cancelled: nothing replaced
 
-  host::headless::scriptFileDialogs({path});
+  platform::headless::scriptFileDialogs({path});
   ASSERT_TRUE(command(CmdLoadGame));
   EXPECT_EQ(game.match.state, StateOnRoll0);
   EXPECT_EQ(std::memcmp(game.match.current.points, saved.points, sizeof saved.points), 0);
@@ -702,10 +703,10 @@ TEST_F(Commands, PlayersDialogSaysWhoIsWhoOnTheDesktop) {
       game.match.options.robot[0] = c.p2Robot;
       viewOptions.colourScheme = static_cast<std::uint16_t>(c.scheme);
     }
-    host::headless::reset();
-    host::headless::setKeypadDevice(c.keypad);
+    platform::headless::reset();
+    platform::headless::setKeypadDevice(c.keypad);
     ASSERT_TRUE(command(CmdPlayers, {{press(CmdCancel)}}));
-    const auto form = host::headless::shownForms().at(0);
+    const auto form = platform::headless::shownForms().at(0);
     std::vector<std::u16string> intro;
     for (const auto& f : form.fields) {
       if (f.label == u"Robots") break;
@@ -713,31 +714,31 @@ TEST_F(Commands, PlayersDialogSaysWhoIsWhoOnTheDesktop) {
     }
     EXPECT_EQ(intro, c.intro);
     // The fields the dialog reads are the same on both kinds.
-    EXPECT_NE(host::findField(const_cast<host::Form&>(form), 1018), nullptr);
-    EXPECT_NE(host::findField(const_cast<host::Form&>(form), 1020), nullptr);
+    EXPECT_NE(platform::findField(const_cast<platform::Form&>(form), 1018), nullptr);
+    EXPECT_NE(platform::findField(const_cast<platform::Form&>(form), 1020), nullptr);
   }
-  host::headless::setKeypadDevice(false);
+  platform::headless::setKeypadDevice(false);
 }
 
 TEST_F(Commands, AboutShowsPictureAndText) {
   for (bool keypad : {true, false}) {
-    host::headless::reset();
-    host::headless::setKeypadDevice(keypad);
+    platform::headless::reset();
+    platform::headless::setKeypadDevice(keypad);
     ASSERT_TRUE(command(CmdAbout, {{press(CmdCancel)}}));
-    const auto form = host::headless::shownForms().at(0);
+    const auto form = platform::headless::shownForms().at(0);
     ASSERT_EQ(form.softKeys.size(), 1u);
     EXPECT_EQ(form.softKeys[0].command, CmdCancel);
     EXPECT_EQ(form.softKeys[0].label, keypad ? u"Cancel" : u"Close");
   }
-  host::headless::setKeypadDevice(false);
-  host::headless::reset();
+  platform::headless::setKeypadDevice(false);
+  platform::headless::reset();
   ASSERT_TRUE(command(CmdAbout, {{press(CmdCancel)}}));
-  auto form = host::headless::shownForms().at(0);
+  auto form = platform::headless::shownForms().at(0);
   EXPECT_EQ(form.dialogId, DialogAbout);
-  auto* picture = host::findField(form, 1041);
+  auto* picture = platform::findField(form, 1041);
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->kind, host::FieldKind::Picture);
-  auto* text = host::findField(form, 1042);
+  EXPECT_EQ(picture->kind, platform::FieldKind::Picture);
+  auto* text = platform::findField(form, 1042);
   ASSERT_NE(text, nullptr);
   // The build's version, the licence, and where the guide is.
   EXPECT_EQ(text->label.find(u"Nuvra " + toWide(NUVRA_VERSION) + u"\n"), 0u) << toUtf8(text->label);
@@ -747,22 +748,22 @@ TEST_F(Commands, AboutShowsPictureAndText) {
 
 TEST_F(Commands, TheUserGuideOpensInTheBrowser) {
   // The build tree renders the guide into its docs/.
-  host::headless::reset();
+  platform::headless::reset();
   ASSERT_TRUE(command(CmdUserGuide, {}));
-  auto shown = host::headless::shownDocuments();
+  auto shown = platform::headless::shownDocuments();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], std::string(NUVRA_BINARY_DIR) + "/docs/user-guide.html");
-  EXPECT_TRUE(host::headless::messages().empty());
+  EXPECT_TRUE(platform::headless::messages().empty());
 
   // Without a browser the player learns where the guide is.
-  host::headless::reset();
-  host::headless::failShowDocument(true);
+  platform::headless::reset();
+  platform::headless::failShowDocument(true);
   ASSERT_TRUE(command(CmdUserGuide, {}));
-  const auto messages = host::headless::messages();
+  const auto messages = platform::headless::messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].caption, u"Error");
   EXPECT_NE(messages[0].text.find(toWide(shown[0])), std::u16string::npos);
-  host::headless::reset();
+  platform::headless::reset();
 }
 
 }  // namespace
@@ -774,7 +775,7 @@ namespace {
 // for the next start, never in the options file.
 TEST_F(Commands, PointNumbersSwitchIsADesktopSetting) {
   const auto options = mainSoftKeys(false).at(2).popup;
-  const auto item = std::find_if(options.begin(), options.end(), [](const host::MenuItem& m) {
+  const auto item = std::find_if(options.begin(), options.end(), [](const platform::MenuItem& m) {
     return m.command == CmdPointNumbers;
   });
   ASSERT_NE(item, options.end());
@@ -782,20 +783,20 @@ TEST_F(Commands, PointNumbersSwitchIsADesktopSetting) {
   EXPECT_TRUE(pointNumbersShown);
   EXPECT_TRUE(commandChecked(game, CmdPointNumbers));
   EXPECT_GT(boardView.numberBand, 0);
-  const std::string optionsFile = readWhole(host::dataFolder() + "/Nuvra.set");
+  const std::string optionsFile = readWhole(platform::dataFolder() + "/Nuvra.set");
 
-  host::headless::reset();
+  platform::headless::reset();
   ASSERT_TRUE(command(CmdPointNumbers));
   EXPECT_FALSE(pointNumbersShown);
   EXPECT_FALSE(commandChecked(game, CmdPointNumbers));
   EXPECT_EQ(boardView.numberBand, 0);
-  EXPECT_GT(host::headless::repaintCount(), 0);
-  EXPECT_NE(readWhole(host::desktopSettingsPath()).find("point-numbers=false"), std::string::npos);
-  EXPECT_EQ(readWhole(host::dataFolder() + "/Nuvra.set"), optionsFile);
+  EXPECT_GT(platform::headless::repaintCount(), 0);
+  EXPECT_NE(readWhole(platform::desktopSettingsPath()).find("point-numbers=false"), std::string::npos);
+  EXPECT_EQ(readWhole(platform::dataFolder() + "/Nuvra.set"), optionsFile);
 
   // A restart reads the settings file afresh.
   onDestroy(game);
-  host::reloadDesktopSettings();
+  platform::reloadDesktopSettings();
   pointNumbersShown = true;
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   EXPECT_FALSE(pointNumbersShown);
@@ -817,14 +818,14 @@ TEST_F(Commands, OptionDialogsAreTitledAndTheirHelpNamesTheirBoxes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(toUtf8(c.title));
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_TRUE(command(c.command, {{press(CmdDialogHelp), press(CmdCancel)}}));
-    const auto forms = host::headless::shownForms();
+    const auto forms = platform::headless::shownForms();
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0].caption, c.title);
     const auto msgs = messages();
     ASSERT_EQ(msgs.size(), 1u);
-    EXPECT_EQ(msgs[0].buttons, host::Buttons::Close);
+    EXPECT_EQ(msgs[0].buttons, platform::Buttons::Close);
     if (c.command == CmdPlayers) continue;  // its Help names no check box
     const std::u16string& help = msgs[0].text;
     for (std::size_t open = help.find(u'"'); open != std::u16string::npos;
@@ -834,7 +835,7 @@ TEST_F(Commands, OptionDialogsAreTitledAndTheirHelpNamesTheirBoxes) {
       const std::u16string name = help.substr(open + 1, close - open - 1);
       bool found = false;
       for (const auto& f : forms[0].fields)
-        found = found || (f.kind == host::FieldKind::Check && f.label == name);
+        found = found || (f.kind == platform::FieldKind::Check && f.label == name);
       EXPECT_TRUE(found) << toUtf8(name);
     }
   }
@@ -866,13 +867,13 @@ TEST_F(Commands, PlayersIntroFollowsTheBoxesAndNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host::headless::reset();
+    platform::headless::reset();
     std::vector<FormStep> steps = c.steps;
     steps.push_back(press(CmdCancel));
     ASSERT_TRUE(command(CmdPlayers, {steps}));
-    auto closed = host::headless::closedForms();
+    auto closed = platform::headless::closedForms();
     ASSERT_EQ(closed.size(), 1u);
-    const host::FormField* line = host::findField(closed[0], 1051);
+    const platform::FormField* line = platform::findField(closed[0], 1051);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->label, c.line);
   }
@@ -888,7 +889,7 @@ TEST_F(Commands, PlayersRefusesControlCharactersInNames) {
       GameLock lock(game);
       setWideText(game.match.options.name[1], u"Ann");
     }
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_TRUE(command(CmdPlayers, {{type(1018, name), press(CmdSave), press(CmdCancel)}}));
     EXPECT_TRUE(shown(u"A name can't hold control characters."));
     EXPECT_EQ(std::u16string(game.match.options.name[1]), u"Ann");
@@ -921,7 +922,7 @@ TEST_F(Commands, ChangingWhoPlaysBeginsANewMoneyTally) {
       game.match.scores[1] = 3;
       game.match.scores[0] = 1;
     }
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_TRUE(command(CmdPlayers, {c.steps}));
     EXPECT_EQ(game.match.scores[1] == 3 && game.match.scores[0] == 1, c.kept);
     if (!c.kept) {
@@ -936,7 +937,7 @@ TEST_F(Commands, ChangingWhoPlaysBeginsANewMoneyTally) {
 // closed first, so that closing the list can't take the dialog with it.
 TEST_F(Commands, AListIsGoneBeforeTheDialogItsButtonOpens) {
   ASSERT_TRUE(command(CmdSettings, {{press(CmdGeneral)}, {press(CmdSave)}}));
-  const auto closed = host::headless::closedForms();
+  const auto closed = platform::headless::closedForms();
   ASSERT_EQ(closed.size(), 2u);
   EXPECT_EQ(closed[0].dialogId, DialogSettings);
   EXPECT_EQ(closed[1].dialogId, DialogGeneral);

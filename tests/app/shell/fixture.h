@@ -21,10 +21,11 @@
 #include "core/rules/text.h"
 #include "app/session/threads.h"
 #include "app/shell/window_events.h"
+#include "common/layers.h"
 
 namespace shelltest {
 
-using host::headless::FormStep;
+using platform::headless::FormStep;
 
 inline FormStep press(int id) { return {FormStep::Press, id, false, u""}; }
 inline FormStep tick(int id, bool on) { return {FormStep::Check, id, on, u""}; }
@@ -40,33 +41,33 @@ class Shell : public ::testing::Test {
     dataFolder_ = root_ + "/data";
     mkdir(programFolder_.c_str(), 0755);
     mkdir(dataFolder_.c_str(), 0755);
-    host::overrideFolders(programFolder_, dataFolder_);
+    platform::overrideFolders(programFolder_, dataFolder_);
     // The desktop settings too go to a folder of the test's own.
     const char* config = std::getenv("XDG_CONFIG_HOME");
     savedConfig_ = config ? config : "";
     hadConfig_ = config != nullptr;
     setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
-    host::reloadDesktopSettings();
-    host::headless::reset();
+    platform::reloadDesktopSettings();
+    platform::headless::reset();
     skipAnimations = true;
   }
 
   void TearDown() override {
     waitForWorkers(game);
     if (gameIsSetUp()) onDestroy(game);
-    host::overrideFolders("", "");
+    platform::overrideFolders("", "");
     if (hadConfig_)
       setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
     else
       unsetenv("XDG_CONFIG_HOME");
-    host::reloadDesktopSettings();
+    platform::reloadDesktopSettings();
     removeTree(root_);
   }
 
   // Runs the start-up sequence with the steps of the forms it opens.
   int start(const std::vector<std::vector<FormStep>>& forms, int width = 480,
             int height = 588) {
-    host::headless::scriptForms(forms);
+    platform::headless::scriptForms(forms);
     int r = onCreate(game, width, height);
     waitForWorkers(game);
     return r;
@@ -79,8 +80,8 @@ class Shell : public ::testing::Test {
     game.match.options.savedRobot[0] = game.match.options.savedRobot[1] = 0;
   }
 
-  std::vector<host::headless::MessageRecord> messages() {
-    return host::headless::messages();
+  std::vector<platform::headless::MessageRecord> messages() {
+    return platform::headless::messages();
   }
 
   bool shown(const std::u16string& text) {

@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "app/shell/commands.h"
 #include "app/shell/globals.h"
+#include "common/layers.h"
 
 using namespace shelltest;
 
@@ -28,7 +29,7 @@ TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndOffersANewGame) {
   ASSERT_FALSE(msgs.empty());
   EXPECT_EQ(msgs[0].text, u"Failed to load neural network weights");
   EXPECT_EQ(msgs[0].caption, u"File not found");
-  EXPECT_EQ(msgs[0].buttons, host::Buttons::Ok);
+  EXPECT_EQ(msgs[0].buttons, platform::Buttons::Ok);
 
   // Defaults were written, the robot's thresholds set, and a new game
   // began.
@@ -37,7 +38,7 @@ TEST_F(Shell, FirstStartWithoutWeightsSaysSoAndOffersANewGame) {
   EXPECT_FLOAT_EQ(game.robot.takePoint, 0.5f);
   EXPECT_TRUE(gameStarted(game));
 
-  auto forms = host::headless::shownForms();
+  auto forms = platform::headless::shownForms();
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].dialogId, DialogAbout);
   // With nothing saved there is nothing to resume.
@@ -61,20 +62,20 @@ TEST_F(Shell, ResumeIsOfferedWhenAGameIsSaved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host::headless::reset();
+    platform::headless::reset();
     std::remove(data("current.nv").c_str());
     if (c.contents) writeWhole(data("current.nv"), c.contents);
     ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
-    const auto forms = host::headless::shownForms();
+    const auto forms = platform::headless::shownForms();
     ASSERT_FALSE(forms.empty());
     ASSERT_EQ(forms[0].softKeys.size(), 1u);
     EXPECT_EQ(forms[0].softKeys[0].command == CmdResume, c.offered);
     onDestroy(game);
   }
   // A game saved at the exit is offered at the next start.
-  host::headless::reset();
+  platform::headless::reset();
   ASSERT_EQ(start({}), 0);
-  const auto forms = host::headless::shownForms();
+  const auto forms = platform::headless::shownForms();
   ASSERT_FALSE(forms.empty());
   ASSERT_EQ(forms[0].softKeys.size(), 1u);
   EXPECT_EQ(forms[0].softKeys[0].label, u"Resume");
@@ -104,7 +105,7 @@ TEST_F(Shell, OnlyWholeWeightFilesStartQuietly) {
     SCOPED_TRACE(c.what);
     writeWhole(programFolder_ + "/race.wt", c.race);
     writeWhole(programFolder_ + "/contact.wt", c.contact);
-    host::headless::reset();
+    platform::headless::reset();
     ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
     EXPECT_EQ(shown(u"Failed to load neural network weights"), c.box);
     EXPECT_TRUE(gameStarted(game));
@@ -163,15 +164,15 @@ TEST_F(Shell, DataFolderProblemsEndStartUp) {
   // to save.
   for (const std::string& folder : {file + "/Nuvra", file}) {
     SCOPED_TRACE(folder);
-    host::headless::reset();
-    host::overrideFolders(programFolder_, folder);
+    platform::headless::reset();
+    platform::overrideFolders(programFolder_, folder);
     EXPECT_EQ(start({}), -1);
     EXPECT_TRUE(shown(u"Could not create data folder."));
     EXPECT_EQ(messages().back().caption, u"Error");
     EXPECT_EQ(startUpFailure(), u"Could not create data folder.");
-    EXPECT_TRUE(host::headless::mainWindowClosed());
+    EXPECT_TRUE(platform::headless::mainWindowClosed());
     EXPECT_FALSE(gameIsSetUp());
-    EXPECT_TRUE(host::headless::shownForms().empty());
+    EXPECT_TRUE(platform::headless::shownForms().empty());
   }
   EXPECT_EQ(readWhole(file), "x");
 }
@@ -182,25 +183,25 @@ TEST_F(Shell, StartUpRemovesTheTemporaryFilesOfKilledSaves) {
   for (const char* n : stale) writeWhole(data(n), "half a file");
   for (const char* n : kept) writeWhole(data(n), "mine");
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
-  for (const char* n : stale) EXPECT_FALSE(host::pathExists(data(n))) << n;
+  for (const char* n : stale) EXPECT_FALSE(platform::pathExists(data(n))) << n;
   for (const char* n : kept) EXPECT_EQ(readWhole(data(n)), "mine") << n;
 }
 
 TEST_F(Shell, NoSoftKeyBarNoWindow) {
-  host::headless::failSoftKeyBar(true);
+  platform::headless::failSoftKeyBar(true);
   EXPECT_EQ(start({}), -1);
-  EXPECT_TRUE(host::headless::shownForms().empty());
+  EXPECT_TRUE(platform::headless::shownForms().empty());
 }
 
 TEST_F(Shell, BarsAndBoardAreaFollowTheDeviceKind) {
   for (bool keypad : {false, true}) {
     SCOPED_TRACE(keypad ? "keypad" : "touch");
-    host::headless::reset();
-    host::headless::setKeypadDevice(keypad);
+    platform::headless::reset();
+    platform::headless::setKeypadDevice(keypad);
     ASSERT_EQ(start({{press(CmdNewGame)}}, 500, 600), 0);
     EXPECT_EQ(isSmartphone, keypad);
-    auto bar = host::headless::softKeyBar();
-    EXPECT_EQ(menuBarHeight, host::softKeyBarHeight());
+    auto bar = platform::headless::softKeyBar();
+    EXPECT_EQ(menuBarHeight, platform::softKeyBarHeight());
     EXPECT_EQ(clientRect.right, 500);
     EXPECT_EQ(clientRect.bottom, 600 - menuBarHeight);
     if (keypad) {
@@ -242,13 +243,13 @@ TEST_F(Shell, ExitSavesTheGameAndTheNextStartResumesIt) {
   }
   Position before = game.match.current;
   EXPECT_TRUE(mainWindowCommand(game, CmdExit));
-  EXPECT_TRUE(host::headless::mainWindowClosed());
+  EXPECT_TRUE(platform::headless::mainWindowClosed());
   onDestroy(game);
   EXPECT_EQ(readWhole(data("current.nv")).size(), GameFileSize);
-  EXPECT_EQ(game.logFile, host::InvalidFile);
+  EXPECT_EQ(game.logFile, platform::InvalidFile);
 
   std::memset(&game.match.current, 0, sizeof game.match.current);
-  host::headless::reset();
+  platform::headless::reset();
   ASSERT_EQ(start({{press(CmdResume)}}), 0);
   EXPECT_EQ(game.match.state, StateOnRoll1);
   EXPECT_EQ(std::memcmp(game.match.current.points, before.points, sizeof before.points), 0);
@@ -271,12 +272,12 @@ TEST_F(Shell, ADamagedSavedGameIsKeptAsideAndANewGameBegins) {
   const char* asides[] = {"current.nv.damaged", "current.nv.damaged-2"};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(asides[i]);
-    host::headless::reset();
+    platform::headless::reset();
     writeWhole(data("current.nv"), contents[i]);
     ASSERT_EQ(start({{press(CmdResume)}}), 0);
     EXPECT_TRUE(gameStarted(game));
     EXPECT_EQ(readWhole(data(asides[i])), contents[i]);
-    EXPECT_FALSE(host::pathExists(data("current.nv")));
+    EXPECT_FALSE(platform::pathExists(data("current.nv")));
     const std::u16string said = u"The saved game could not be read. A new game begins.\n"
                                 u"The damaged file is kept as " +
                                 toWide(asides[i]) + u".";
@@ -299,7 +300,7 @@ TEST_F(Shell, ANewGameAtStartUpKeepsADamagedSavedGameAside) {
   };
   for (const auto& choice : choices) {
     SCOPED_TRACE(choice.size() == 1 ? "New game" : "New match");
-    host::headless::reset();
+    platform::headless::reset();
     initGame(game);
     std::remove(data("current.nv.damaged").c_str());
     writeWhole(data("current.nv"), "not a game");
@@ -356,7 +357,7 @@ TEST_F(Shell, NewMatchFromStartUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host::headless::reset();
+    platform::headless::reset();
     initGame(game);
     ASSERT_EQ(start({{press(CmdNewMatch)}, c.matchSteps}), 0);
     EXPECT_EQ(gameStarted(game), c.started);
@@ -364,13 +365,13 @@ TEST_F(Shell, NewMatchFromStartUp) {
       EXPECT_EQ(game.match.matchLength, c.length);
     }
     // The start-up dialog closed either way: only it and New Match opened.
-    EXPECT_EQ(host::headless::shownForms().size(), 2u);
+    EXPECT_EQ(platform::headless::shownForms().size(), 2u);
     onDestroy(game);
   }
 }
 
 // Every accelerator of the menus, by command.
-void collectAccelerators(const std::vector<host::MenuItem>& items,
+void collectAccelerators(const std::vector<platform::MenuItem>& items,
                          std::map<int, std::string>& out) {
   for (const auto& item : items) {
     if (!item.accelerator.empty()) out[item.command] = item.accelerator;
@@ -412,29 +413,29 @@ TEST_F(Shell, PaintBringsTheStatusLineAndTheTitleUpToDate) {
   humansOnly();
   const std::unique_ptr<Image> window = createImage(clientRect.right, clientRect.bottom);
   onPaint(game, *canvasOn(*window));
-  EXPECT_EQ(toUtf8(host::headless::windowTitle()),
+  EXPECT_EQ(toUtf8(platform::headless::windowTitle()),
             "Nuvra \u2014 5-point match, User 0 : Nuvra 0");
-  EXPECT_EQ(toUtf8(host::headless::statusMatch()), "5-point match, User 0 : Nuvra 0");
+  EXPECT_EQ(toUtf8(platform::headless::statusMatch()), "5-point match, User 0 : Nuvra 0");
   // The robot may have won the opening roll and played it before the
   // players were made human; the user's checkers have not moved.
-  const std::string pips = toUtf8(host::headless::statusPips());
+  const std::string pips = toUtf8(platform::headless::statusPips());
   const std::string shown = "Pips: User 167, Nuvra ";
   ASSERT_EQ(pips.substr(0, shown.size()), shown);
   const int robotPips = std::stoi(pips.substr(shown.size()));
   EXPECT_LE(robotPips, 167);
   EXPECT_GE(robotPips, 167 - 12);
-  EXPECT_FALSE(host::headless::statusPrompt().empty());
+  EXPECT_FALSE(platform::headless::statusPrompt().empty());
 }
 
 TEST_F(Shell, ResizeLaysTheBoardOutAgain) {
   ASSERT_EQ(start({{press(CmdNewGame)}}), 0);
   const int cellBefore = boardView.cell;
-  const int repaints = host::headless::repaintCount();
+  const int repaints = platform::headless::repaintCount();
   onResize(game, 960, 1000);
   EXPECT_EQ(clientRect.right, 960);
   EXPECT_EQ(clientRect.bottom, 1000);
   EXPECT_GT(boardView.cell, cellBefore);
-  EXPECT_GT(host::headless::repaintCount(), repaints);
+  EXPECT_GT(platform::headless::repaintCount(), repaints);
   // A zero size (a window being unmapped) keeps the last layout.
   onResize(game, 0, 0);
   EXPECT_EQ(clientRect.right, 960);
@@ -492,9 +493,9 @@ TEST_F(Shell, WindowEventsReachTheGame) {
     game.match.state = StateAnimating;
     game.animActive = 1;
     game.animProgress = 1.1;
-    host::startTimer(1000);
+    platform::startTimer(1000);
   }
-  EXPECT_TRUE(host::headless::fireTimer());
+  EXPECT_TRUE(platform::headless::fireTimer());
   EXPECT_EQ(game.match.state, StateOnRoll1);
 }
 
@@ -508,7 +509,7 @@ TEST_F(Shell, ASessionWithoutAGameKeepsTheSavedOne) {
   ASSERT_EQ(saved.size(), GameFileSize);
   for (bool signal : {false, true}) {
     SCOPED_TRACE(signal ? "session ended" : "exit");
-    host::headless::reset();
+    platform::headless::reset();
     initGame(game);
     ASSERT_EQ(start({{press(CmdNewMatch)}, {press(CmdCancel)}}), 0);
     ASSERT_FALSE(gameStarted(game));
@@ -533,16 +534,16 @@ TEST_F(Shell, AFailedSaveAtTheEndOfTheSessionIsReportedToTheCaller) {
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   // Exit's save, with the window still there to say it, says so in a box,
   // and the window closes only once it has been answered.
-  host::headless::onMessageBox([](const host::headless::MessageRecord& m) {
+  platform::headless::onMessageBox([](const platform::headless::MessageRecord& m) {
     if (m.text == u"Failed to save current position.") {
-      EXPECT_FALSE(host::headless::mainWindowClosed());
+      EXPECT_FALSE(platform::headless::mainWindowClosed());
     }
   });
   mainWindowCommand(game, CmdExit);
-  host::headless::onMessageBox({});
+  platform::headless::onMessageBox({});
   EXPECT_TRUE(shown(u"Failed to save current position."));
   EXPECT_EQ(messages().back().caption, u"Error");
-  EXPECT_TRUE(host::headless::mainWindowClosed());
+  EXPECT_TRUE(platform::headless::mainWindowClosed());
   // The save as the window goes says nothing more.
   const std::size_t atExit = messages().size();
   onDestroy(game);
@@ -591,21 +592,21 @@ TEST_F(Shell, ADamagedSavedGameIsSaidOnceTheStartUpDialogHasGone) {
   };
   for (const auto& choice : choices) {
     SCOPED_TRACE(choice.size() == 1 ? "Resume or New game" : "New match");
-    host::headless::reset();
+    platform::headless::reset();
     initGame(game);
     std::remove(data("current.nv.damaged").c_str());
     writeWhole(data("current.nv"), "not a game");
     std::size_t shownThen = 0, closedThen = 0;
     bool said = false, begunThen = true;
-    host::headless::onMessageBox([&](const host::headless::MessageRecord& m) {
+    platform::headless::onMessageBox([&](const platform::headless::MessageRecord& m) {
       if (m.text.find(u"The saved game could not be read.") != 0) return;
       said = true;
-      shownThen = host::headless::shownForms().size();
-      closedThen = host::headless::closedForms().size();
+      shownThen = platform::headless::shownForms().size();
+      closedThen = platform::headless::closedForms().size();
       begunThen = gameStarted(game);
     });
     ASSERT_EQ(start(choice), 0);
-    host::headless::onMessageBox({});
+    platform::headless::onMessageBox({});
     EXPECT_TRUE(said);
     EXPECT_EQ(shownThen, 1u);   // the start-up dialog only
     EXPECT_EQ(closedThen, 1u);  // and it has gone

@@ -16,6 +16,7 @@
 #include "core/rules/position.h"
 #include "app/session/threads.h"
 #include "app/shell/globals.h"
+#include "common/layers.h"
 
 namespace {
 
@@ -57,14 +58,14 @@ class AnimationTest : public ::testing::Test {
     g.movingX = g.movingY = 0;
     cubeMovingX = cubeMovingY = 0;
 
-    host::headless::reset();
-    host::setTimerHandler([] { onAnimationTimer(testGame()); });
+    platform::headless::reset();
+    platform::setTimerHandler([] { onAnimationTimer(testGame()); });
     skipAnimations = true;
   }
 
   void TearDown() override {
-    host::setTimerHandler(nullptr);
-    host::headless::reset();
+    platform::setTimerHandler(nullptr);
+    platform::headless::reset();
     skipAnimations = false;
     clientRect = savedRect_;
     viewOptions = savedOptions_;
@@ -100,26 +101,26 @@ TEST_F(AnimationTest, CubeFlightShowsEveryPositionThenEntersTheNextState) {
     EXPECT_EQ(g.animActive, 1);
     EXPECT_EQ(cubeMovingX, 100);
     EXPECT_EQ(cubeMovingY, 50);
-    EXPECT_EQ(host::headless::repaintCount(), 0);
+    EXPECT_EQ(platform::headless::repaintCount(), 0);
 
     const int pixelsPerTick = k.fast ? 10 : 5;
     for (int tick = 1; tick <= k.positions; ++tick) {
-      ASSERT_TRUE(host::headless::fireTimer()) << "tick " << tick;
+      ASSERT_TRUE(platform::headless::fireTimer()) << "tick " << tick;
       EXPECT_EQ(cubeMovingX, 100);
       EXPECT_EQ(cubeMovingY, 50 + pixelsPerTick * tick) << "tick " << tick;
-      EXPECT_EQ(host::headless::repaintCount(), tick);
+      EXPECT_EQ(platform::headless::repaintCount(), tick);
       EXPECT_EQ(g.match.state, StateAnimating);
     }
     EXPECT_EQ(cubeMovingY, 130);  // the last position is exactly the end
 
-    ASSERT_TRUE(host::headless::fireTimer());
+    ASSERT_TRUE(platform::headless::fireTimer());
     EXPECT_EQ(cubeMovingX, 0);
     EXPECT_EQ(cubeMovingY, 0);
     EXPECT_EQ(g.match.state, StateNoGame);
-    EXPECT_FALSE(host::headless::timerRunning());
-    EXPECT_FALSE(host::headless::fireTimer());
+    EXPECT_FALSE(platform::headless::timerRunning());
+    EXPECT_FALSE(platform::headless::fireTimer());
     // One 40 ms start, then one restart per position shown.
-    EXPECT_EQ(host::headless::timerStarts(),
+    EXPECT_EQ(platform::headless::timerStarts(),
               std::vector<int>(k.positions + 1, 40));
   }
 }
@@ -130,32 +131,32 @@ TEST_F(AnimationTest, FlightsThatEndOnTheirFirstTick) {
   // Start and end at the same place: nothing to show.
   setCubeFlight(120, 110, 120, 110);
   startCubeAnimation(g);
-  ASSERT_TRUE(host::headless::fireTimer());
+  ASSERT_TRUE(platform::headless::fireTimer());
   EXPECT_EQ(cubeMovingY, 0);
   EXPECT_EQ(g.match.state, StateNoGame);
-  EXPECT_EQ(host::headless::timerStarts(), std::vector<int>{40});
+  EXPECT_EQ(platform::headless::timerStarts(), std::vector<int>{40});
 
   // The pause after "Can't move", as the game flow starts it.
-  host::headless::reset();
+  platform::headless::reset();
   g.match.state = StateAnimating;
   g.match.afterAnimState = StateNoGame;
   g.animProgress = 1.1;
   g.animActive = 1;
-  host::startTimer(1000);
-  EXPECT_EQ(host::headless::repaintCount(), 0);
-  ASSERT_TRUE(host::headless::fireTimer());
+  platform::startTimer(1000);
+  EXPECT_EQ(platform::headless::repaintCount(), 0);
+  ASSERT_TRUE(platform::headless::fireTimer());
   EXPECT_EQ(g.match.state, StateNoGame);
-  EXPECT_FALSE(host::headless::timerRunning());
+  EXPECT_FALSE(platform::headless::timerRunning());
 }
 
 TEST_F(AnimationTest, EndOfAFlightLeavesAReplacedGameAlone) {
   Session& g = testGame();
   setCubeFlight(100, 50, 100, 60);
   startCubeAnimation(g);
-  ASSERT_TRUE(host::headless::fireTimer());
+  ASSERT_TRUE(platform::headless::fireTimer());
   // A new game begins while the cube is in the air.
   g.match.state = StateOnRoll1;
-  while (host::headless::fireTimer()) {
+  while (platform::headless::fireTimer()) {
   }
   EXPECT_EQ(g.match.state, StateOnRoll1);
   EXPECT_EQ(cubeMovingX, 0);
@@ -170,13 +171,13 @@ TEST_F(AnimationTest, TickAfterACheckerAnimationOnlyHidesTheMarker) {
   g.movingX = 7;
   g.movingY = 9;
   g.match.state = StateThinking;
-  host::startTimer(40);
-  ASSERT_TRUE(host::headless::fireTimer());
+  platform::startTimer(40);
+  ASSERT_TRUE(platform::headless::fireTimer());
   EXPECT_EQ(g.markerOn, 0);
   EXPECT_EQ(g.movingX, 0);
   EXPECT_EQ(g.movingY, 0);
   EXPECT_EQ(g.match.state, StateThinking);
-  EXPECT_FALSE(host::headless::timerRunning());
+  EXPECT_FALSE(platform::headless::timerRunning());
 }
 
 TEST_F(AnimationTest, CheckerSlidesInFivePixelStepsOrTenWhenFast) {
@@ -199,7 +200,7 @@ TEST_F(AnimationTest, CheckerSlidesInFivePixelStepsOrTenWhenFast) {
 
     animateCheckerMove(g, 6, 4);
 
-    EXPECT_EQ(host::headless::repaintCount(), k.frames);
+    EXPECT_EQ(platform::headless::repaintCount(), k.frames);
     Anchor from = boardAnchor(6, 1);
     Anchor to = boardAnchor(2, 1);
     EXPECT_EQ(g.animFromX, from.x);
@@ -249,7 +250,7 @@ TEST_F(AnimationTest, AMoveTakesAsManyFramesOnEveryBoardSize) {
     Session& g = testGame();
     g.match.current.points[6] = 1;
     animateCheckerMove(g, 6, 4);
-    EXPECT_EQ(host::headless::repaintCount(), 14);
+    EXPECT_EQ(platform::headless::repaintCount(), 14);
 
     resetGame();
     const Anchor centre = boardAnchor(AnchorBar, SlotCentre);
@@ -257,7 +258,7 @@ TEST_F(AnimationTest, AMoveTakesAsManyFramesOnEveryBoardSize) {
     setCubeFlight(centre.x, centre.y, offer.x, offer.y);
     startCubeAnimation(g);
     int ticks = 0;
-    while (host::headless::fireTimer() && ticks < 1000) ++ticks;
+    while (platform::headless::fireTimer() && ticks < 1000) ++ticks;
     // About 6.5 cells at 5/9 of a cell a tick: 11 positions, then the end.
     EXPECT_EQ(ticks, 12);
   }
@@ -280,10 +281,10 @@ TEST_F(AnimationTest, AWholePlayFitsTheTurnsFrames) {
     const int cap = framesPerMove(k.moves, k.fast);
     int total = 0;
     for (int from = 24, m = 0; m < k.moves; ++m, from -= 6) {
-      const int before = host::headless::repaintCount();
+      const int before = platform::headless::repaintCount();
       animateCheckerMove(g, from, 6, cap);
       applyMove(g.match.current, from, 6);
-      total += host::headless::repaintCount() - before;
+      total += platform::headless::repaintCount() - before;
     }
     EXPECT_LE(total, k.fast ? TurnFrames / 2 : TurnFrames);
     EXPECT_GE(total, k.moves * cap - k.moves);  // long moves use what they are given
@@ -292,7 +293,7 @@ TEST_F(AnimationTest, AWholePlayFitsTheTurnsFrames) {
   Session& g = testGame();
   g.match.current.points[6] = 1;
   animateCheckerMove(g, 6, 4, framesPerMove(2, false));
-  EXPECT_EQ(host::headless::repaintCount(), 14);
+  EXPECT_EQ(platform::headless::repaintCount(), 14);
 }
 
 TEST_F(AnimationTest, CheckerStartsOnItsTopSlotAndAimsAboveTheTarget) {
@@ -339,7 +340,7 @@ TEST_F(AnimationTest, CheckerStartsOnItsTopSlotAndAimsAboveTheTarget) {
       EXPECT_EQ(g.markerSlot, k.markerSlot);
     }
     EXPECT_EQ(g.markerOn, 0);
-    EXPECT_GT(host::headless::repaintCount(), 0);
+    EXPECT_GT(platform::headless::repaintCount(), 0);
   }
 }
 
@@ -348,7 +349,7 @@ TEST_F(AnimationTest, StopRequestEndsTheCheckerAnimationAtOnce) {
   g.match.current.points[6] = 3;
   g.robot.robotStop = 1;
   animateCheckerMove(g, 6, 4);
-  EXPECT_EQ(host::headless::repaintCount(), 0);
+  EXPECT_EQ(platform::headless::repaintCount(), 0);
   EXPECT_EQ(g.movingX, 0);
   EXPECT_EQ(g.movingY, 0);
   EXPECT_EQ(g.markerOn, 0);
@@ -362,21 +363,21 @@ TEST_F(AnimationTest, StopRequestRaisedMidwayEndsTheSlide) {
   Session& g = testGame();
   g.match.current.points[24] = 1;
   animateCheckerMove(g, 24, 23);
-  const int fullSlide = host::headless::repaintCount();
+  const int fullSlide = platform::headless::repaintCount();
   ASSERT_GT(fullSlide, 30);
 
-  host::headless::reset();
+  platform::headless::reset();
   skipAnimations = false;
   {
     GameLock lock(g);
     launchWorker(g, [](Session& worker) { animateCheckerMove(worker, 24, 23); });
   }
-  while (host::headless::repaintCount() < 2) host::sleepMs(1);
+  while (platform::headless::repaintCount() < 2) platform::sleepMs(1);
   {
     GameLock lock(g);
     stopRobotTurn(g);
   }
-  EXPECT_LT(host::headless::repaintCount(), fullSlide);
+  EXPECT_LT(platform::headless::repaintCount(), fullSlide);
   GameLock lock(g);
   EXPECT_EQ(g.movingX, 0);
   EXPECT_EQ(g.movingY, 0);
@@ -386,17 +387,17 @@ TEST_F(AnimationTest, StopRequestRaisedMidwayEndsTheSlide) {
 
 TEST_F(AnimationTest, CuesPlayFromTheProgramFolderWhenSoundIsOn) {
   Session& g = testGame();
-  const std::string folder = host::programFolder();
+  const std::string folder = platform::programFolder();
   for (const char* cue : {CuePiece, CueDice, CueCube}) playCue(g, cue);
-  EXPECT_EQ(host::headless::playedWaves(),
+  EXPECT_EQ(platform::headless::playedWaves(),
             (std::vector<std::string>{folder + "\\piece.wav",
                                       folder + "\\dice.wav",
                                       folder + "\\cube.wav"}));
 
-  host::headless::reset();
+  platform::headless::reset();
   g.match.options.soundOn = 0;
   for (const char* cue : {CuePiece, CueDice, CueCube}) playCue(g, cue);
-  EXPECT_TRUE(host::headless::playedWaves().empty());
+  EXPECT_TRUE(platform::headless::playedWaves().empty());
 }
 
 }  // namespace
@@ -426,13 +427,13 @@ TEST_F(AnimationFlowTest, RobotThatCannotMoveHandsOverAfterItsPause) {
   g.match.state = StateReenter;
   enterState(g, StateMoving1);
   ASSERT_EQ(g.match.state, StateAnimating);
-  ASSERT_EQ(host::headless::timerStarts(), std::vector<int>{1000});
+  ASSERT_EQ(platform::headless::timerStarts(), std::vector<int>{1000});
 
-  ASSERT_TRUE(host::headless::fireTimer());
+  ASSERT_TRUE(platform::headless::fireTimer());
   EXPECT_EQ(g.match.state, StateOnRoll0);
   EXPECT_EQ(g.match.current.side, 0);
   EXPECT_EQ(g.statusText[0], u'\0');
-  EXPECT_FALSE(host::headless::timerRunning());
+  EXPECT_FALSE(platform::headless::timerRunning());
 }
 
 TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
@@ -454,7 +455,7 @@ TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
   EXPECT_EQ(cubeMovingY, offer.y);
 
   int ticks = 0;
-  while (host::headless::fireTimer() && ticks < 1000) {
+  while (platform::headless::fireTimer() && ticks < 1000) {
     ++ticks;
     if (g.match.state == StateAnimating) {
       // Every position shown lies on the way from the offer spot to the

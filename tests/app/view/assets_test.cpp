@@ -10,18 +10,19 @@
 #include "app/session/animation.h"
 #include "platform/platform.h"
 #include "platform/control.h"
+#include "common/layers.h"
 
 namespace {
 
 std::vector<unsigned char> readAll(const std::string& path) {
   std::vector<unsigned char> bytes;
-  host::File f = host::openForRead(path);
-  if (f == host::InvalidFile) return bytes;
+  platform::File f = platform::openForRead(path);
+  if (f == platform::InvalidFile) return bytes;
   unsigned char buffer[4096];
   long n;
-  while ((n = host::readBytes(f, buffer, sizeof buffer)) > 0)
+  while ((n = platform::readBytes(f, buffer, sizeof buffer)) > 0)
     bytes.insert(bytes.end(), buffer, buffer + n);
-  host::closeFile(f);
+  platform::closeFile(f);
   return bytes;
 }
 
@@ -34,7 +35,7 @@ std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int size) 
 TEST(Assets, CuesAreShortAudibleMonoPcmWaves) {
   for (const char* cue : {CuePiece, CueDice, CueCube}) {
     SCOPED_TRACE(cue);
-    const std::vector<unsigned char> b = readAll(host::programFolder() + cue);
+    const std::vector<unsigned char> b = readAll(platform::programFolder() + cue);
     ASSERT_GE(b.size(), 44u);
     ASSERT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     ASSERT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
@@ -69,7 +70,7 @@ TEST(Assets, PicturesAreSquarePngsOfTheDialogSize) {
   for (const char* name : {"about.png", "nuvra.png"}) {
     SCOPED_TRACE(name);
     const std::string path =
-        host::nativePath(host::programFolder() + "\\" + name);
+        platform::nativePath(platform::programFolder() + "\\" + name);
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(s), 128);
@@ -96,7 +97,7 @@ std::vector<double> cellMeans(cairo_surface_t* s) {
 
 TEST(Assets, ThemeIconsAreTheWindowIconAtEverySize) {
   cairo_surface_t* window = cairo_image_surface_create_from_png(
-      host::nativePath(host::programFolder() + "\\nuvra.png").c_str());
+      platform::nativePath(platform::programFolder() + "\\nuvra.png").c_str());
   ASSERT_EQ(cairo_surface_status(window), CAIRO_STATUS_SUCCESS);
   const std::vector<double> expected = cellMeans(window);
   const std::string themed = std::string(NUVRA_SOURCE_DIR) + "/data/icons/hicolor/";

@@ -12,6 +12,7 @@
 #include "app/shell/globals.h"
 #include "platform/cairo/cairo_canvas.h"
 #include "small_board.h"
+#include "common/layers.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/view/board_view.h"
 #include "app/view/layout.h"
 #include "app/shell/globals.h"
+#include "common/layers.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "core/rules/flow.h"
 #include "app/shell/globals.h"
 #include "small_board.h"
+#include "common/layers.h"
 
 namespace {
 

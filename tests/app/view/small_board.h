@@ -8,6 +8,7 @@
 #include "app/view/colours.h"
 #include "app/view/layout.h"
 #include "app/shell/globals.h"
+#include "common/layers.h"
 
 class SmallBoardTest : public ::testing::Test {
  protected:

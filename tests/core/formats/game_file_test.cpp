@@ -8,6 +8,7 @@
 
 #include "core/formats/game_file.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/formats/options.h"
+#include "common/layers.h"
 
 namespace {
 

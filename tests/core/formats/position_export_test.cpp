@@ -8,6 +8,7 @@
 #include "core/formats/options.h"
 #include "core/formats/position_export.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace {
 

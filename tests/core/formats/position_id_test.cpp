@@ -9,6 +9,7 @@
 #include "common/core_fixtures.h"
 #include "core/formats/position_id.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace {
 

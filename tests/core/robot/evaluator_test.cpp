@@ -17,6 +17,7 @@
 #include "core/robot/net/evaluator.h"
 #include "core/rules/position.h"
 #include "test_support.h"
+#include "common/layers.h"
 
 namespace {
 

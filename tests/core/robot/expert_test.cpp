@@ -21,6 +21,7 @@
 #include "core/robot/robot.h"
 #include "common/core_fixtures.h"
 #include "test_support.h"
+#include "common/layers.h"
 
 namespace {
 

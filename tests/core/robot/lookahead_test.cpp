@@ -9,6 +9,7 @@
 #include "core/robot/fast_board.h"
 #include "core/robot/lookahead.h"
 #include "test_support.h"
+#include "common/layers.h"
 
 namespace {
 

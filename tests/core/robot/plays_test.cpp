@@ -15,6 +15,7 @@
 #include "core/robot/legal_plays.h"
 #include "core/formats/position_id.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace {
 

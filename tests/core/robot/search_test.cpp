@@ -12,6 +12,7 @@
 #include "core/robot/robot.h"
 #include "core/rules/position.h"
 #include "test_support.h"
+#include "common/layers.h"
 
 namespace {
 

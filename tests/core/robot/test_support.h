@@ -13,6 +13,7 @@
 #include "core/robot/robot.h"
 #include "core/rules/match.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace robot_test {
 

@@ -10,6 +10,7 @@
 #include "core/rules/flow.h"
 #include "core/rules/game_end.h"
 #include "core/rules/random.h"
+#include "common/layers.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "common/core_fixtures.h"
 #include "core/rules/flow.h"
 #include "core/rules/game_end.h"
+#include "common/layers.h"
 
 namespace {
 

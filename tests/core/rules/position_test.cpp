@@ -3,6 +3,7 @@
 #include "common/core_fixtures.h"
 #include "core/rules/flow.h"
 #include "core/rules/position.h"
+#include "common/layers.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/canvas.h"
+#include "common/layers.h"
 
 namespace {
 

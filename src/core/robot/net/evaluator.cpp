@@ -35,6 +35,8 @@
 #include <random>
 #include <system_error>
 
+namespace nuvra::core {
+
 namespace {
 
 // Two and four doubles side by side, and integers of the same width.
@@ -67,7 +69,6 @@ constexpr int lanesOf = static_cast<int>(sizeof(V) / sizeof(double));
 constexpr int FullGroups = NetHidden / 4;
 constexpr int TailUnit = 4 * FullGroups;
 static_assert(NetHidden - TailUnit == 2 && NetHiddenPadded >= TailUnit + 4);
-
 
 template <class V>
 NUVRA_INLINE V splat(double x) {
@@ -473,7 +474,6 @@ inline bool contactOf(Occupancy o) {
   const int low1 = side1 != 0 ? std::countr_zero(side1) : 24;
   return high0 > low1;
 }
-
 
 // The hidden sums of one set of lanes, six vectors 4 doubles apart and,
 // with `Tail`, units 24 and 25, as separate values so that the compiler
@@ -1083,3 +1083,5 @@ double evaluate(Evaluator& ev, Position pos, int viewSide) {
   const int r = nextRandom();
   return e + (static_cast<double>(r % noise) - noise * 0.5) * 0.01;
 }
+
+}  // namespace nuvra::core

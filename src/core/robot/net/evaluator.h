@@ -10,6 +10,8 @@
 
 #include "core/rules/position.h"
 
+namespace nuvra::core {
+
 constexpr int NetInputs = 156;
 constexpr int NetHidden = 26;
 constexpr int NetOutputs = 5;
@@ -167,3 +169,5 @@ inline void turnRound(const double v[NetOutputs], double out[NetOutputs]) {
 // For tests: makes evaluate use its two-wide build even on processors that
 // can run the four-wide one (both give the same doubles).
 void forceTwoWideEvaluation(bool on);
+
+}  // namespace nuvra::core
