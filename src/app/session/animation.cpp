@@ -13,8 +13,6 @@
 
 namespace nuvra::app {
 
-int cubeMovingX = 0;
-int cubeMovingY = 0;
 std::atomic<bool> skipAnimations{false};
 
 namespace {
@@ -122,8 +120,8 @@ void startCubeAnimation(Session& game) {
   game.animStep = stepFor(game);
   game.animProgress = game.animStep;
   game.animActive = 1;
-  cubeMovingX = game.animFromX;
-  cubeMovingY = game.animFromY;
+  game.cubeMovingX = game.animFromX;
+  game.cubeMovingY = game.animFromY;
   // The first tick paints the first position.
   platform::startTimer(FramePeriodMs);
 }
@@ -135,8 +133,8 @@ void onAnimationTimer(Session& game) {
   if (game.animProgress > 1.0) {
     game.movingX = 0;
     game.movingY = 0;
-    cubeMovingX = 0;
-    cubeMovingY = 0;
+    game.cubeMovingX = 0;
+    game.cubeMovingY = 0;
     if (game.animActive) {
       // A command may have replaced the game while the cube flew or the
       // pause ran; the new game must not be thrown into the old one's next
@@ -148,8 +146,8 @@ void onAnimationTimer(Session& game) {
     return;
   }
   const double t = game.animProgress;
-  cubeMovingX = static_cast<int>(game.animToX * t + game.animFromX * (1.0 - t));
-  cubeMovingY = static_cast<int>(game.animToY * t + game.animFromY * (1.0 - t));
+  game.cubeMovingX = static_cast<int>(game.animToX * t + game.animFromX * (1.0 - t));
+  game.cubeMovingY = static_cast<int>(game.animToY * t + game.animFromY * (1.0 - t));
   game.animProgress += game.animStep;
   platform::requestRepaint();
   platform::startTimer(FramePeriodMs);

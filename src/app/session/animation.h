@@ -52,9 +52,6 @@ constexpr const char* CuePiece = "\\piece.wav";
 constexpr const char* CueDice = "\\dice.wav";
 constexpr const char* CueCube = "\\cube.wav";
 
-// Centre of the cube in flight; 0 when the cube is not moving.
-extern int cubeMovingX;
-extern int cubeMovingY;
 
 // Set by runs without a window (nuvra-engine's autoplay and training, tests):
 // the worker's checker animation still steps through its frames and asks

@@ -181,6 +181,7 @@ void initGame(Session& g) {
   g.animFromX = g.animFromY = g.animToX = g.animToY = 0;
   g.animStep = g.animProgress = 0.0;
   g.animActive = 0;
+  g.cubeMovingX = g.cubeMovingY = 0;
   g.storeMatches = 0;
   g.logFile = platform::InvalidFile;
   g.logWriteFailed = 0;

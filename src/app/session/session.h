@@ -39,6 +39,9 @@ struct Session {
   std::int32_t animToY;
   double animStep;
   double animProgress;
+  // Where the flying cube's centre is now; 0 while no cube flies.
+  std::int32_t cubeMovingX;
+  std::int32_t cubeMovingY;
   std::uint8_t animActive;
 
   // Match log.

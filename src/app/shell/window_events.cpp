@@ -120,7 +120,7 @@ int onCreate(Session& game, int clientWidth, int clientHeight, std::function<voi
   isSmartphone = platform::isKeypadDevice();
   if (!platform::createSoftKeyBar(mainSoftKeys(isSmartphone))) return -1;
   menuBarHeight = platform::softKeyBarHeight();
-  cubeMovingX = cubeMovingY = 0;
+  game.cubeMovingX = game.cubeMovingY = 0;
   // The bar sits inside the desktop window on both device kinds, so the
   // board gets what is left below it.
   clientRect = {0, 0, clientWidth, clientHeight - menuBarHeight};

@@ -248,7 +248,7 @@ void drawCube(const Session& game) {
     at = boardAnchor(OfferRight, SlotCentre);
     value *= 2;
   }
-  if (cubeMovingY > 0) at = {cubeMovingX, cubeMovingY};
+  if (game.cubeMovingY > 0) at = {game.cubeMovingX, game.cubeMovingY};
 
   const Brush brush = im.selectedBrush;
   const Pen pen = im.selectedPen;

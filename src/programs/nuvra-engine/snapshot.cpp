@@ -221,11 +221,10 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
   const ViewOptions savedView = viewOptions;
   const bool savedNumbers = pointNumbersShown;
   const BoardImages savedColours = boardView.images;  // for its colours
-  const int savedCubeX = cubeMovingX, savedCubeY = cubeMovingY;
   viewOptions = r.view;
   pointNumbersShown = r.numbers;
-  cubeMovingX = r.cubeMoving[0];
-  cubeMovingY = r.cubeMoving[1];
+  game->cubeMovingX = r.cubeMoving[0];
+  game->cubeMovingY = r.cubeMoving[1];
   if (r.seeded) resetRandom(static_cast<std::uint64_t>(r.seed));
   applyColourScheme(viewOptions.colourScheme);
   rebuildBoardView(r.size[0], r.size[1]);
@@ -265,8 +264,6 @@ int runSnapshot(const EngineArgs& args, std::ostream& out) {
     im.*colour = savedColours.*colour;
   viewOptions = savedView;
   pointNumbersShown = savedNumbers;
-  cubeMovingX = savedCubeX;
-  cubeMovingY = savedCubeY;
 
   if (!written) {
     out << "error: cannot write " << r.out << std::endl;

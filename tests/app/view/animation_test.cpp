@@ -56,7 +56,7 @@ class AnimationTest : public ::testing::Test {
     g.markerPoint = -1;
     g.markerSlot = -1;
     g.movingX = g.movingY = 0;
-    cubeMovingX = cubeMovingY = 0;
+    g.cubeMovingX = g.cubeMovingY = 0;
 
     platform::headless::reset();
     platform::setTimerHandler([] { onAnimationTimer(testGame()); });
@@ -99,23 +99,23 @@ TEST_F(AnimationTest, CubeFlightShowsEveryPositionThenEntersTheNextState) {
     setCubeFlight(100, 50, 100, 130);
     startCubeAnimation(g);
     EXPECT_EQ(g.animActive, 1);
-    EXPECT_EQ(cubeMovingX, 100);
-    EXPECT_EQ(cubeMovingY, 50);
+    EXPECT_EQ(g.cubeMovingX, 100);
+    EXPECT_EQ(g.cubeMovingY, 50);
     EXPECT_EQ(platform::headless::repaintCount(), 0);
 
     const int pixelsPerTick = k.fast ? 10 : 5;
     for (int tick = 1; tick <= k.positions; ++tick) {
       ASSERT_TRUE(platform::headless::fireTimer()) << "tick " << tick;
-      EXPECT_EQ(cubeMovingX, 100);
-      EXPECT_EQ(cubeMovingY, 50 + pixelsPerTick * tick) << "tick " << tick;
+      EXPECT_EQ(g.cubeMovingX, 100);
+      EXPECT_EQ(g.cubeMovingY, 50 + pixelsPerTick * tick) << "tick " << tick;
       EXPECT_EQ(platform::headless::repaintCount(), tick);
       EXPECT_EQ(g.match.state, StateAnimating);
     }
-    EXPECT_EQ(cubeMovingY, 130);  // the last position is exactly the end
+    EXPECT_EQ(g.cubeMovingY, 130);  // the last position is exactly the end
 
     ASSERT_TRUE(platform::headless::fireTimer());
-    EXPECT_EQ(cubeMovingX, 0);
-    EXPECT_EQ(cubeMovingY, 0);
+    EXPECT_EQ(g.cubeMovingX, 0);
+    EXPECT_EQ(g.cubeMovingY, 0);
     EXPECT_EQ(g.match.state, StateNoGame);
     EXPECT_FALSE(platform::headless::timerRunning());
     EXPECT_FALSE(platform::headless::fireTimer());
@@ -132,7 +132,7 @@ TEST_F(AnimationTest, FlightsThatEndOnTheirFirstTick) {
   setCubeFlight(120, 110, 120, 110);
   startCubeAnimation(g);
   ASSERT_TRUE(platform::headless::fireTimer());
-  EXPECT_EQ(cubeMovingY, 0);
+  EXPECT_EQ(g.cubeMovingY, 0);
   EXPECT_EQ(g.match.state, StateNoGame);
   EXPECT_EQ(platform::headless::timerStarts(), std::vector<int>{40});
 
@@ -159,8 +159,8 @@ TEST_F(AnimationTest, EndOfAFlightLeavesAReplacedGameAlone) {
   while (platform::headless::fireTimer()) {
   }
   EXPECT_EQ(g.match.state, StateOnRoll1);
-  EXPECT_EQ(cubeMovingX, 0);
-  EXPECT_EQ(cubeMovingY, 0);
+  EXPECT_EQ(g.cubeMovingX, 0);
+  EXPECT_EQ(g.cubeMovingY, 0);
 }
 
 TEST_F(AnimationTest, TickAfterACheckerAnimationOnlyHidesTheMarker) {
@@ -451,8 +451,8 @@ TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
   ASSERT_EQ(g.match.state, StateAnimating);
   const Anchor offer = boardAnchor(OfferLeft, SlotCentre);
   const Anchor owned = boardAnchor(AnchorBar, SlotCubeP1);
-  EXPECT_EQ(cubeMovingX, offer.x);
-  EXPECT_EQ(cubeMovingY, offer.y);
+  EXPECT_EQ(g.cubeMovingX, offer.x);
+  EXPECT_EQ(g.cubeMovingY, offer.y);
 
   int ticks = 0;
   while (platform::headless::fireTimer() && ticks < 1000) {
@@ -460,12 +460,12 @@ TEST_F(AnimationFlowTest, RobotsTakeFliesTheCubeToItsSideThenTheDoublerRolls) {
     if (g.match.state == StateAnimating) {
       // Every position shown lies on the way from the offer spot to the
       // taker's end of the bar.
-      EXPECT_GE(cubeMovingY, std::min(offer.y, owned.y));
-      EXPECT_LE(cubeMovingY, std::max(offer.y, owned.y));
+      EXPECT_GE(g.cubeMovingY, std::min(offer.y, owned.y));
+      EXPECT_LE(g.cubeMovingY, std::max(offer.y, owned.y));
     }
   }
   EXPECT_GT(ticks, 1);
-  EXPECT_EQ(cubeMovingY, 0);
+  EXPECT_EQ(g.cubeMovingY, 0);
   EXPECT_EQ(g.match.current.cube, -2);
   EXPECT_EQ(g.match.state, StateMoving0);
   EXPECT_NE(g.match.current.dice[0], 0);

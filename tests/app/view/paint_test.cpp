@@ -45,7 +45,7 @@ class PaintTest : public SmallBoardTest {
     g.movingX = g.movingY = 0;
     g.markerOn = 0;
     g.match.robotDice[0] = g.match.robotDice[1] = 0;
-    cubeMovingX = cubeMovingY = 0;
+    painted.cubeMovingX = painted.cubeMovingY = 0;
   }
   // Rebuilds after a change of the view options.
   static void view(bool vertical, bool leftHanded) {
@@ -213,13 +213,13 @@ TEST_F(PaintTest, CubeHiddenWhenItCannotBeUsed) {
 
 TEST_F(PaintTest, CubeInFlightIsDrawnAtItsCentre) {
   const int c = boardView.cell;
-  cubeMovingX = 60;
-  cubeMovingY = 40;
+  painted.cubeMovingX = 60;
+  painted.cubeMovingY = 40;
   paint();
   EXPECT_GT(countAround(60, 40, c, im().cubeColour), c * c);
   const Anchor home = boardAnchor(AnchorBar, SlotCentre);
   EXPECT_EQ(countAround(home.x, home.y, c, im().cubeColour), 0);
-  cubeMovingX = cubeMovingY = 0;
+  painted.cubeMovingX = painted.cubeMovingY = 0;
 }
 
 // Die A and die B of side 1 on the clockwise horizontal board.
