@@ -15,10 +15,10 @@ namespace {
 void checkInRange(const StoredOptions& o) {
   const GameOptions& g = o.play;
   FUZZ_CHECK(g.robotSkill >= 0 && g.robotSkill <= 9);
-  FUZZ_CHECK(o.colourScheme >= 1022 && o.colourScheme <= 1026);
+  FUZZ_CHECK(o.view.colourScheme >= 1022 && o.view.colourScheme <= 1026);
   FUZZ_CHECK(o.newMatchLength >= 0 && o.newMatchLength <= 99);
-  for (std::uint8_t flag : {o.clockwise, o.vertical, o.leftHanded, o.diceSpots, o.overlap,
-                            o.showCaret, g.robot[0], g.robot[1], g.savedRobot[0],
+  for (std::uint8_t flag : {o.view.clockwise, o.view.vertical, o.view.leftHanded, o.view.diceSpots, o.view.overlap,
+                            o.view.showCaret, g.robot[0], g.robot[1], g.savedRobot[0],
                             g.savedRobot[1], g.fastAnimation, g.autoRoll, g.robotResigns,
                             g.cubeInUse, g.crawfordRule, g.jacobyRule, g.nackgammon,
                             o.storeMatches, g.soundOn})

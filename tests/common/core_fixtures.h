@@ -58,6 +58,22 @@ inline Position startPosition(int side, int die1 = 0, int die2 = 0) {
   return pos;
 }
 
+// Opening position with side 0's 6-4 played (24/18 13/9), side 1 to move
+// with 5-3 rolled.
+inline Position samplePosition() {
+  Position p;
+  std::memset(&p, 0, sizeof p);
+  setStartPosition(p, false);
+  p.points[24] = 1;
+  p.points[18] = 1;
+  p.points[13] = 4;
+  p.points[9] = 1;
+  setSideToMove(p, 1);
+  p.dice[0] = -5;
+  p.dice[1] = -3;
+  return p;
+}
+
 // Puts `pos` on a match's board as the position just rolled, in the moving
 // state of its side.
 inline void setMoving(Match& m, const Position& pos) {

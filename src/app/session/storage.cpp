@@ -24,13 +24,7 @@ void sayError(platform::Owner owner, const std::u16string& text) {
 
 StoredOptions storedOptionsOf(const Session& game, const ViewOptions& view) {
   StoredOptions o{};
-  o.clockwise = view.clockwise;
-  o.vertical = view.vertical;
-  o.leftHanded = view.leftHanded;
-  o.diceSpots = view.diceSpots;
-  o.overlap = view.overlap;
-  o.showCaret = view.showCaret;
-  o.colourScheme = view.colourScheme;
+  o.view = view;
   o.play = game.match.options;
   o.newMatchLength = game.match.newMatchLength;
   o.storeMatches = game.storeMatches;
@@ -38,13 +32,7 @@ StoredOptions storedOptionsOf(const Session& game, const ViewOptions& view) {
 }
 
 void takeStoredOptions(const StoredOptions& o, Session& game, ViewOptions& view) {
-  view.clockwise = o.clockwise;
-  view.vertical = o.vertical;
-  view.leftHanded = o.leftHanded;
-  view.diceSpots = o.diceSpots;
-  view.overlap = o.overlap;
-  view.showCaret = o.showCaret;
-  view.colourScheme = o.colourScheme;
+  view = o.view;
   game.match.options = o.play;
   game.match.newMatchLength = o.newMatchLength;
   game.storeMatches = o.storeMatches;

@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "core/formats/options.h"
 #include "platform/platform.h"
 
 namespace nuvra::app {
+using namespace nuvra::core;
 
 struct Session;
-struct ViewOptions;
 
 // dataFolder + "\Nuvra.set".
 std::string optionsPath();

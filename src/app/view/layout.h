@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "core/formats/options.h"
+
 namespace nuvra::app {
+using namespace nuvra::core;
 
 // Codes for boardAnchor's point argument.
 constexpr int AnchorBar = 99;
@@ -14,17 +17,6 @@ constexpr int OfferRight = 96;
 constexpr int SlotCentre = 99;
 constexpr int SlotCubeP2 = 98;
 constexpr int SlotCubeP1 = 97;
-
-// The user's view settings.
-struct ViewOptions {
-  std::uint8_t clockwise;
-  std::uint8_t vertical;
-  std::uint8_t leftHanded;
-  std::uint8_t diceSpots;
-  std::uint8_t overlap;
-  std::uint8_t showCaret;
-  std::uint16_t colourScheme;  // command number 1022..1026
-};
 
 extern ViewOptions viewOptions;
 

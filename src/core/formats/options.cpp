@@ -32,12 +32,12 @@ constexpr FlagField flagFields[] = {
 template <class O>
 auto& flagAt(O& o, std::size_t offset) {
   switch (offset) {
-    case 0: return o.clockwise;
-    case 1: return o.vertical;
-    case 2: return o.leftHanded;
-    case 3: return o.diceSpots;
-    case 4: return o.overlap;
-    case 5: return o.showCaret;
+    case 0: return o.view.clockwise;
+    case 1: return o.view.vertical;
+    case 2: return o.view.leftHanded;
+    case 3: return o.view.diceSpots;
+    case 4: return o.view.overlap;
+    case 5: return o.view.showCaret;
     case 6: return o.play.robot[0];
     case 7: return o.play.robot[1];
     case 44: return o.play.fastAnimation;
@@ -70,7 +70,7 @@ void setDefaultOptions(StoredOptions& o) {
     o.play.savedRobot[side] = o.play.robot[side];
   }
   o.play.robotSkill = DefaultSkill;
-  o.colourScheme = DefaultScheme;
+  o.view.colourScheme = DefaultScheme;
   o.newMatchLength = DefaultMatchLength;
 }
 
@@ -84,7 +84,7 @@ void encodeOptions(const StoredOptions& o, std::uint8_t out[OptionsRecordSize]) 
       bytes::put16(out + NameOffset[side] + 2 * i, o.play.name[side][i]);
   }
   bytes::put16(out + 40, o.play.robotSkill);
-  bytes::put16(out + 42, o.colourScheme);
+  bytes::put16(out + 42, o.view.colourScheme);
   bytes::put16(out + 51, o.newMatchLength);
 }
 
@@ -117,7 +117,7 @@ void decodeOptions(const std::uint8_t* data, std::size_t size, StoredOptions& o)
   }
   if (has(42, 2)) {
     int scheme = bytes::get16(data + 42);
-    o.colourScheme =
+    o.view.colourScheme =
         static_cast<std::uint16_t>(isColourScheme(scheme) ? scheme : DefaultScheme);
   }
   if (has(51, 2)) {

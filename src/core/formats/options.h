@@ -11,8 +11,8 @@ namespace nuvra::core {
 constexpr std::size_t OptionsRecordSize = 55;
 
 // Every setting the record holds.
-struct StoredOptions {
-  // How the board is shown.
+// How the board is shown: the player's view settings.
+struct ViewOptions {
   std::uint8_t clockwise;
   std::uint8_t vertical;
   std::uint8_t leftHanded;
@@ -20,6 +20,10 @@ struct StoredOptions {
   std::uint8_t overlap;
   std::uint8_t showCaret;
   std::uint16_t colourScheme;  // command number 1022..1026
+};
+
+struct StoredOptions {
+  ViewOptions view;
   // The players and the rules of play.
   GameOptions play;
   std::int16_t newMatchLength;

@@ -16,25 +16,10 @@
 #include "core/rules/flow.h"
 #include "core/rules/position.h"
 #include "app/session/threads.h"
+#include "common/core_fixtures.h"
 #include "common/layers.h"
 
 namespace {
-
-// Opening position with side 0's 6-4 played (24/18 13/9), side 1 to move
-// with 5-3 rolled.
-Position samplePosition() {
-  Position p;
-  std::memset(&p, 0, sizeof p);
-  setStartPosition(p, false);
-  p.points[24] = 1;
-  p.points[18] = 1;
-  p.points[13] = 4;
-  p.points[9] = 1;
-  setSideToMove(p, 1);
-  p.dice[0] = -5;
-  p.dice[1] = -3;
-  return p;
-}
 
 bool samePoints(const Position& a, const Position& b) {
   return std::memcmp(a.points, b.points, sizeof a.points) == 0 &&

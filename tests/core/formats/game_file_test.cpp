@@ -8,28 +8,13 @@
 
 #include "core/formats/game_file.h"
 #include "core/rules/position.h"
+#include "common/core_fixtures.h"
 #include "common/layers.h"
 
 namespace {
 
 const char16_t* const NotAGameFile =
     u"This is not a valid game file.\nThe game in progress is kept.";
-
-// Opening position with side 0's 6-4 played (24/18 13/9), side 1 to move
-// with 5-3 rolled.
-Position samplePosition() {
-  Position p;
-  std::memset(&p, 0, sizeof p);
-  setStartPosition(p, false);
-  p.points[24] = 1;
-  p.points[18] = 1;
-  p.points[13] = 4;
-  p.points[9] = 1;
-  setSideToMove(p, 1);
-  p.dice[0] = -5;
-  p.dice[1] = -3;
-  return p;
-}
 
 // Side 1 moving with one checker of its 5-3 played, in money play.
 Match midMove() {

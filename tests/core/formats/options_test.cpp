@@ -43,9 +43,9 @@ TEST(OptionsRecord, DefaultsOfAFirstStart) { EXPECT_EQ(encoded(defaults()), defa
 
 TEST(OptionsRecord, EveryFieldRoundTrips) {
   StoredOptions written = defaults();
-  written.clockwise = written.vertical = written.leftHanded = written.diceSpots = 1;
-  written.overlap = written.showCaret = 0;
-  written.colourScheme = 1025;
+  written.view.clockwise = written.view.vertical = written.view.leftHanded = written.view.diceSpots = 1;
+  written.view.overlap = written.view.showCaret = 0;
+  written.view.colourScheme = 1025;
   GameOptions& o = written.play;
   o.robot[0] = 0;
   o.robot[1] = 1;
@@ -70,9 +70,9 @@ TEST(OptionsRecord, EveryFieldRoundTrips) {
   StoredOptions read = defaults();
   decodeOptions(bytes.data(), bytes.size(), read);
   const GameOptions& r = read.play;
-  EXPECT_EQ(read.clockwise + read.vertical + read.leftHanded + read.diceSpots, 4);
-  EXPECT_EQ(read.overlap + read.showCaret, 0);
-  EXPECT_EQ(read.colourScheme, 1025);
+  EXPECT_EQ(read.view.clockwise + read.view.vertical + read.view.leftHanded + read.view.diceSpots, 4);
+  EXPECT_EQ(read.view.overlap + read.view.showCaret, 0);
+  EXPECT_EQ(read.view.colourScheme, 1025);
   EXPECT_EQ(r.robot[0], 0);
   EXPECT_EQ(r.robot[1], 1);
   EXPECT_EQ(r.savedRobot[0], 0);
@@ -100,11 +100,11 @@ struct BadValue {
 const BadValue badValues[] = {
     {"skill 10", 40, {10, 0}, [](const StoredOptions& o) { return int(o.play.robotSkill); }, 5},
     {"skill -1", 40, {0xFF, 0xFF}, [](const StoredOptions& o) { return int(o.play.robotSkill); }, 5},
-    {"scheme 1021", 42, {0xFD, 0x03}, [](const StoredOptions& o) { return int(o.colourScheme); }, 1022},
-    {"scheme 1027", 42, {0x03, 0x04}, [](const StoredOptions& o) { return int(o.colourScheme); }, 1022},
-    {"scheme 0", 42, {0, 0}, [](const StoredOptions& o) { return int(o.colourScheme); }, 1022},
-    {"overlap 2", 4, {2}, [](const StoredOptions& o) { return int(o.overlap); }, 1},
-    {"clockwise 255", 0, {255}, [](const StoredOptions& o) { return int(o.clockwise); }, 0},
+    {"scheme 1021", 42, {0xFD, 0x03}, [](const StoredOptions& o) { return int(o.view.colourScheme); }, 1022},
+    {"scheme 1027", 42, {0x03, 0x04}, [](const StoredOptions& o) { return int(o.view.colourScheme); }, 1022},
+    {"scheme 0", 42, {0, 0}, [](const StoredOptions& o) { return int(o.view.colourScheme); }, 1022},
+    {"overlap 2", 4, {2}, [](const StoredOptions& o) { return int(o.view.overlap); }, 1},
+    {"clockwise 255", 0, {255}, [](const StoredOptions& o) { return int(o.view.clockwise); }, 0},
     {"P2 robot 7", 6, {7}, [](const StoredOptions& o) { return int(o.play.savedRobot[0]); }, 1},
     {"store matches 9", 53, {9}, [](const StoredOptions& o) { return int(o.storeMatches); }, 0},
     {"sound 3", 54, {3}, [](const StoredOptions& o) { return int(o.play.soundOn); }, 1},
@@ -139,13 +139,13 @@ TEST(OptionsRecord, ShortDataKeepsFieldsItDoesNotHoldWhole) {
   // Ten bytes hold the eight flags and only part of the first name.
   const std::uint8_t data[] = {1, 0, 0, 0, 0, 0, 0, 1, 'X', 0};
   decodeOptions(data, sizeof data, o);
-  EXPECT_EQ(o.clockwise, 1);
-  EXPECT_EQ(o.overlap, 0);
+  EXPECT_EQ(o.view.clockwise, 1);
+  EXPECT_EQ(o.view.overlap, 0);
   EXPECT_EQ(o.play.robot[0], 0);
   EXPECT_EQ(o.play.savedRobot[1], 1);
   EXPECT_EQ(std::u16string(o.play.name[0]), u"Keep");
   EXPECT_EQ(o.play.robotSkill, 7);
-  EXPECT_EQ(o.colourScheme, 1022);
+  EXPECT_EQ(o.view.colourScheme, 1022);
 }
 
 }  // namespace
