@@ -1,4 +1,4 @@
-// The host layer: everything the game asks of the platform.
+// The platform: everything the game asks of the platform.
 //
 // The app reaches the operating system only through these functions; the
 // platform never calls the app except through the callbacks it is handed.

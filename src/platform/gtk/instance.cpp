@@ -1,4 +1,4 @@
-// One copy of the game at a time (see host/single_instance.h): the first
+// One copy of the game at a time (see platform/single_instance.h): the first
 // copy answers later copies from its main loop and comes to the front.
 #include <glib-unix.h>
 
