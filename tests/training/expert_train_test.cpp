@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/core_fixtures.h"
 #include "common/temp_folder.h"
@@ -123,6 +124,80 @@ TEST(ExpertTraining, ResumedRunIsTheRunThatNeverStopped) {
   o.seed = 6;
   EXPECT_EQ(trainExpertNet(o, log), 2);
   removeTree(dir);
+}
+
+// The little-endian bytes of an Expert weight file with the first `hidden`
+// units of `net`, as a net of an earlier, smaller shape was written.
+std::vector<unsigned char> smallerNetFile(const ExpertNet& net, std::uint32_t inputs, std::uint32_t hidden) {
+  std::vector<float> v;
+  for (int i = 0; i < ExpertInputs; ++i) v.insert(v.end(), net.hiddenWeights[i], net.hiddenWeights[i] + hidden);
+  v.insert(v.end(), net.hiddenBias, net.hiddenBias + hidden);
+  for (int o = 0; o < NetOutputs; ++o) v.insert(v.end(), net.outputWeights[o], net.outputWeights[o] + hidden);
+  v.insert(v.end(), net.outputBias, net.outputBias + NetOutputs);
+  std::vector<unsigned char> bytes = {'n', 'u', 'v', 'r', 'a', 'X', 'P', '1'};
+  auto put = [&](std::uint32_t x) {
+    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<unsigned char>(x >> (8 * k)));
+  };
+  put(inputs);
+  put(hidden);
+  for (float f : v) {
+    std::uint32_t x;
+    std::memcpy(&x, &f, sizeof x);
+    put(x);
+  }
+  return bytes;
+}
+
+// A smaller net grown into this shape judges every position exactly as it
+// did: its units are the grown net's first, and the new ones start with no
+// say in the outputs. Anything that is not such a net is refused.
+TEST(ExpertTraining, GrowingASmallerNetKeepsItsJudgement) {
+  constexpr std::uint32_t Small = 8;
+  auto small = std::make_unique<ExpertNet>();
+  randomExpertNet(*small, 12);
+  for (int i = 0; i < ExpertInputs; ++i)
+    for (int h = 0; h < ExpertHidden; ++h) small->hiddenWeights[i][h] *= 5.0f;  // unit outputs well apart
+  for (auto& row : small->outputWeights)
+    for (int h = Small; h < ExpertHidden; ++h) row[h] = 0.0f;  // what the smaller net lacks
+  const std::vector<unsigned char> file = smallerNetFile(*small, ExpertInputs, Small);
+
+  auto grown = std::make_unique<ExpertNet>();
+  ASSERT_TRUE(growExpertNet(*grown, file, 3));
+  FastBoard b;
+  fastStartBoard(b);
+  std::vector<FastBoard> plays(MaxPlays);
+  for (int move = 0; move < 30; ++move) {
+    double want[NetOutputs], got[NetOutputs];
+    evaluateExpert(*small, b, want);
+    evaluateExpert(*grown, b, got);
+    for (int o = 0; o < NetOutputs; ++o) EXPECT_EQ(got[o], want[o]) << "move " << move << " output " << o;
+    const int n = generatePlays(b, 1 + move % 6, 1 + (move * 5 + 2) % 6, plays.data());
+    b = plays[n / 2];
+    swapSides(b);
+  }
+  // The new units learn: one step gives them a say.
+  const double target[NetOutputs] = {1.0, 0.0, 0.0, 0.0, 0.0};
+  expertStep(*grown, b, target, 0.1f);
+  EXPECT_NE(grown->outputWeights[Win][ExpertHidden - 1], 0.0f);
+
+  std::vector<unsigned char> nan = file;
+  for (int k = 0; k < 4; ++k) nan[nan.size() - 1 - k] = 0xFF;
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  } refused[] = {
+      {"other inputs", smallerNetFile(*small, ExpertInputs - 1, Small)},
+      {"no units", smallerNetFile(*small, ExpertInputs, 0)},
+      {"the same shape", smallerNetFile(*small, ExpertInputs, ExpertHidden)},
+      {"cut short", std::vector<unsigned char>(file.begin(), file.end() - 1)},
+      {"a value that is not a number", nan},
+      {"no tag", std::vector<unsigned char>(file.begin() + 8, file.end())},
+  };
+  for (const auto& c : refused) {
+    auto kept = std::make_unique<ExpertNet>(*grown);
+    EXPECT_FALSE(growExpertNet(*kept, c.bytes, 3)) << c.what;
+    EXPECT_EQ(std::memcmp(kept.get(), grown.get(), sizeof(ExpertNet)), 0) << c.what;
+  }
 }
 
 }  // namespace
