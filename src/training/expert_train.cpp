@@ -34,15 +34,27 @@ using namespace nuvra::core;
 
 namespace {
 
-struct Sample {
-  FastBoard board;
-  double target[NetOutputs];
-};
+// The play the nets like best among `n` plays, its probabilities in `best`.
+int bestPlay(const Judge& judge, const FastBoard* plays, int n, double best[NetOutputs]) {
+  int pick = 0;
+  double bestEq = -10.0;
+  for (int i = 0; i < n; ++i) {
+    double v[NetOutputs];
+    estimateAfterPlay(judge, plays[i], true, v);
+    const double e = equityOf(v);
+    if (e > bestEq) {
+      bestEq = e;
+      pick = i;
+      std::memcpy(best, v, sizeof v);
+    }
+  }
+  return pick;
+}
 
-// Plays whole games of self-play until at least `moves` positions are
-// recorded; returns the games played.
-long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<FastBoard>& plays,
-                    std::vector<Sample>& samples) {
+}  // namespace
+
+long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allRolls, std::vector<FastBoard>& plays,
+                    std::vector<ExpertSample>& samples) {
   samples.clear();
   long long games = 0;
   while (static_cast<int>(samples.size()) < moves) {
@@ -55,23 +67,24 @@ long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<Fa
         d1 = rng.die();
         d2 = rng.die();
       }
-      const int n = generatePlays(board, d1, d2, plays.data());
-      int best = 0;
-      double bestEq = -10.0, bestV[NetOutputs] = {};
-      for (int i = 0; i < n; ++i) {
-        double v[NetOutputs];
-        estimateAfterPlay(judge, plays[i], true, v);
-        const double e = equityOf(v);
-        if (e > bestEq) {
-          bestEq = e;
-          best = i;
-          std::memcpy(bestV, v, sizeof v);
-        }
-      }
-      Sample& s = samples.emplace_back();
+      ExpertSample& s = samples.emplace_back();
       s.board = board;
-      std::memcpy(s.target, bestV, sizeof bestV);
-      board = plays[best];
+      if (allRolls) {
+        double sum[NetOutputs] = {};
+        FastBoard next = board;
+        for (const Roll& r : AllRolls) {
+          double v[NetOutputs] = {};
+          const int n = generatePlays(board, r.d1, r.d2, plays.data());
+          const int pick = bestPlay(judge, plays.data(), n, v);
+          for (int o = 0; o < NetOutputs; ++o) sum[o] += r.weight * v[o];
+          if ((r.d1 == d1 && r.d2 == d2) || (r.d1 == d2 && r.d2 == d1)) next = plays[pick];
+        }
+        for (int o = 0; o < NetOutputs; ++o) s.target[o] = sum[o] / 36.0;
+        board = next;
+      } else {
+        const int n = generatePlays(board, d1, d2, plays.data());
+        board = plays[bestPlay(judge, plays.data(), n, s.target)];
+      }
       if (borneOffOf(board, 0) == 15 || !fastHasContact(board)) break;
       swapSides(board);
     }
@@ -79,6 +92,8 @@ long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<Fa
   }
   return games;
 }
+
+namespace {
 
 // The rate falls geometrically from `alpha` to `alphaEnd` over the run.
 double rateAt(const TrainOptions& o, long long played) {
@@ -266,7 +281,7 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   ExpertNet& net = state->net;
   auto snapshot = std::make_unique<ExpertNet>(net);
-  std::vector<std::vector<Sample>> fresh(o.threads), learning(o.threads);
+  std::vector<std::vector<ExpertSample>> fresh(o.threads), learning(o.threads);
   std::vector<long long> played(o.threads, 0);
   long long startGames = state->games;
   auto nextMark = [&](long long every) { return every > 0 ? (state->games / every + 1) * every : o.games + 1; };
@@ -286,13 +301,14 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
         sync.arrive_and_wait();
         if (stop) return;
         SplitMix rng{mixSeed(o.seed, static_cast<std::uint64_t>(round) + 1, static_cast<std::uint64_t>(t) + 1)};
-        played[t] = playGames(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, plays, fresh[t]);
+        played[t] = expertSelfPlay(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, o.allRollTargets, plays,
+                              fresh[t]);
         sync.arrive_and_wait();
       }
     });
   auto learnAll = [&](double alpha) {
     for (auto& smp : learning) {
-      for (const Sample& s : smp) expertStep(net, s.board, s.target, static_cast<float>(alpha));
+      for (const ExpertSample& s : smp) expertStep(net, s.board, s.target, static_cast<float>(alpha));
       smp.clear();
     }
   };

@@ -10,6 +10,8 @@
 
 #include "core/robot/net/expert_net.h"
 #include "core/robot/fast_board.h"
+#include "core/robot/lookahead.h"
+#include "training/selfplay.h"
 #include "training/train_run.h"
 
 namespace nuvra::training {
@@ -29,6 +31,20 @@ bool growExpertNet(ExpertNet& net, const std::vector<unsigned char>& bytes, std:
 // One step of cross-entropy descent at rate `alpha`: the net's outputs for
 // side 0 about to roll on `b` are moved towards `target`.
 void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutputs], float alpha);
+
+// Self-play for training: whole games from the start, the nets of `judge`
+// choosing at one ply, until at least `moves` contact positions before a
+// roll are recorded with their targets; returns the games played. A
+// position's target is the value of the play chosen for the roll the dice
+// gave, or with `allRolls` the average over the 21 rolls of the best play
+// for each (the game still goes on with the dice's roll). A game is over
+// for training once contact is broken.
+struct ExpertSample {
+  FastBoard board;
+  double target[NetOutputs];
+};
+long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allRolls, std::vector<FastBoard>& plays,
+                         std::vector<ExpertSample>& samples);
 
 // Where a run stands: the games played and rounds done, what it was
 // started with, and the net.

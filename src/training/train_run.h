@@ -54,6 +54,10 @@ struct TrainOptions {
   // Stop at the first checkpoint at or past this many games, the rate
   // still falling over `games` (0: no such stop); a later run resumes.
   long long stopAt = 0;
+  // The Expert's targets: the value of the play chosen for the roll the
+  // dice gave, or the average over all 21 rolls of the best play for each
+  // (the position's value before its roll, without the dice's noise).
+  bool allRollTargets = false;
 };
 
 // Trains, or only benchmarks, as `o` says, printing progress on `out` and

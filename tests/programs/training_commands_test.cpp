@@ -102,6 +102,8 @@ TEST(Training, BadOptionsAreRefused) {
       {"train", "--resume", "run/expert-checkpoint"},
       {"train", "--stop-at", "1000"},
       {"train", "--net", "expert", "--stop-at", "-1"},
+      {"train", "--targets", "all-rolls"},
+      {"train", "--net", "expert", "--targets", "every"},
   };
   for (const EngineArgs& args : bad) {
     std::ostringstream out;

@@ -126,6 +126,42 @@ TEST(ExpertTraining, ResumedRunIsTheRunThatNeverStopped) {
   removeTree(dir);
 }
 
+// Self-play's targets: with one roll, the value of the play the game went
+// on with; with all rolls, the position's value before its roll as the
+// look-ahead works it out, the game still following the dice.
+TEST(ExpertTraining, SelfPlayTargetsAreTheChosenPlayOrTheAverageOverAllRolls) {
+  auto nets = std::make_unique<NetPair>();
+  ASSERT_TRUE(readNet(nets->contact, weightsFolder() + "/contact.wt"));
+  ASSERT_TRUE(readNet(nets->race, weightsFolder() + "/race.wt"));
+  auto net = std::make_unique<ExpertNet>();
+  randomExpertNet(*net, 21);
+  const Judge judge(evaluatorFor(*nets), net.get());
+  std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
+  FastBoard start;
+  fastStartBoard(start);
+  for (const bool allRolls : {false, true}) {
+    SplitMix rng{77};
+    std::vector<ExpertSample> samples;
+    ASSERT_GE(expertSelfPlay(judge, rng, 40, allRolls, plays, samples), 1);
+    ASSERT_GE(samples.size(), 40u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const FastBoard& b = samples[i].board;
+      ASSERT_TRUE(fastHasContact(b)) << i;
+      double want[NetOutputs];
+      if (allRolls) {
+        estimateBeforeRoll(judge, b, true, scratch.data(), want);
+      } else {
+        // The next sample (in the same game) is the chosen play turned round.
+        if (i + 1 == samples.size() || std::memcmp(&samples[i + 1].board, &start, sizeof start) == 0) continue;
+        FastBoard chosen = samples[i + 1].board;
+        swapSides(chosen);
+        estimateAfterPlay(judge, chosen, true, want);
+      }
+      for (int o = 0; o < NetOutputs; ++o) EXPECT_NEAR(samples[i].target[o], want[o], 1e-12) << i << " " << o;
+    }
+  }
+}
+
 // The little-endian bytes of an Expert weight file with the first `hidden`
 // units of `net`, as a net of an earlier, smaller shape was written.
 std::vector<unsigned char> smallerNetFile(const ExpertNet& net, std::uint32_t inputs, std::uint32_t hidden) {
