@@ -25,6 +25,7 @@
 
 #include "core/robot/bearoff.h"
 #include "core/robot/lookahead.h"
+#include "training/net_train.h"
 #include "training/selfplay.h"
 
 namespace nuvra::training {
@@ -32,18 +33,28 @@ using namespace nuvra::core;
 
 namespace {
 
+// A contact position before a roll and the value it is moved towards, or
+// a ranking update: rankSign +1 or -1 raises or lowers the equity of side 0
+// on `board` (a play seen by the opponent, so +1 makes the play look worse
+// to its mover).
 struct Sample {
   FastBoard board;
   double target[NetOutputs];
+  int rankSign = 0;
 };
 
 // Plays whole games of self-play until at least `moves` positions are
-// recorded; returns the games played.
-long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<FastBoard>& plays,
-                    std::vector<Sample>& samples) {
+// recorded; returns the games played. With `rank`, every move where looking
+// a roll further ahead prefers another of the net's best few plays also
+// records ranking updates for the plays it moves apart, as the two nets'
+// training does, as long as both are contact positions: races are the race
+// net's. `scratch` is room for MaxPlays boards.
+long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<FastBoard>& plays, FastBoard* scratch,
+                    double rank, const RankOptions& ranking, std::vector<Sample>& samples) {
   samples.clear();
   long long games = 0;
-  while (static_cast<int>(samples.size()) < moves) {
+  int positions = 0;
+  while (positions < moves) {
     FastBoard board;
     fastStartBoard(board);
     int d1, d2;
@@ -69,6 +80,21 @@ long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<Fa
       Sample& s = samples.emplace_back();
       s.board = board;
       std::memcpy(s.target, bestV, sizeof bestV);
+      ++positions;
+      if (rank > 0.0 && n > 1) {
+        const LookAheadChoice c = lookAhead(judge, plays.data(), n, true, scratch, ranking.keep, ranking.window);
+        auto record = [&](int play, int sign) {
+          Sample& r = samples.emplace_back();
+          r.board = plays[play];
+          swapSides(r.board);
+          r.rankSign = sign;
+        };
+        forEachRankPair(c, ranking, [&](int better, int worse) {
+          if (!fastHasContact(plays[better]) || !fastHasContact(plays[worse])) return;
+          record(better, -1);
+          record(worse, 1);
+        });
+      }
       board = plays[best];
       if (borneOffOf(board, 0) == 15 || !fastHasContact(board)) break;
       swapSides(board);
@@ -113,13 +139,11 @@ void randomExpertNet(ExpertNet& net, std::uint64_t seed) {
   for (int o = 0; o < NetOutputs; ++o) net.outputBias[o] = bias[o];
 }
 
-void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutputs], float alpha) {
-  ExpertPass pass;
-  encodeExpertInputs(b, pass);
-  runExpertNet(net, pass);
-  // Cross-entropy: each output's error without the logistic's slope.
-  float delta[NetOutputs];
-  for (int o = 0; o < NetOutputs; ++o) delta[o] = static_cast<float>(target[o]) - pass.outputs[o];
+namespace {
+
+// Moves each output unit's sum by alpha * delta[o] for the position of
+// `pass`, and the hidden layer along with it.
+void descend(ExpertNet& net, const ExpertPass& pass, const float delta[NetOutputs], float alpha) {
   float back[ExpertHidden];
   for (int h = 0; h < ExpertHidden; ++h) {
     float g = 0.0f;
@@ -138,6 +162,32 @@ void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutpu
     float* row = net.hiddenWeights[i];
     for (int h = 0; h < ExpertHidden; ++h) row[h] += x * back[h];
   }
+}
+
+}  // namespace
+
+void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutputs], float alpha) {
+  ExpertPass pass;
+  encodeExpertInputs(b, pass);
+  runExpertNet(net, pass);
+  // Cross-entropy: each output's error without the logistic's slope.
+  float delta[NetOutputs];
+  for (int o = 0; o < NetOutputs; ++o) delta[o] = static_cast<float>(target[o]) - pass.outputs[o];
+  descend(net, pass, delta, alpha);
+}
+
+void expertRankStep(ExpertNet& net, const FastBoard& b, int sign, float strength, float alpha) {
+  ExpertPass pass;
+  encodeExpertInputs(b, pass);
+  runExpertNet(net, pass);
+  // The equity's gradient in each output's sum: its slope in the output
+  // times the logistic's.
+  float delta[NetOutputs];
+  for (int o = 0; o < NetOutputs; ++o) {
+    const float y = pass.outputs[o];
+    delta[o] = static_cast<float>(sign) * strength * static_cast<float>(EquitySlope[o]) * y * (1.0f - y);
+  }
+  descend(net, pass, delta, alpha);
 }
 
 bool writeExpertCheckpoint(const ExpertCheckpoint& c, const std::string& path) {
@@ -236,18 +286,24 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
   std::vector<std::thread> pool;
   for (int t = 0; t < o.threads; ++t)
     pool.emplace_back([&, t] {
-      std::vector<FastBoard> plays(MaxPlays);
+      std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
       for (;;) {
         sync.arrive_and_wait();
         if (stop) return;
         SplitMix rng{mixSeed(o.seed, static_cast<std::uint64_t>(round) + 1, static_cast<std::uint64_t>(t) + 1)};
-        played[t] = playGames(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, plays, fresh[t]);
+        played[t] = playGames(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, plays, scratch.data(),
+                              o.rank, o.ranking, fresh[t]);
         sync.arrive_and_wait();
       }
     });
   auto learnAll = [&](double alpha) {
     for (auto& smp : learning) {
-      for (const Sample& s : smp) expertStep(net, s.board, s.target, static_cast<float>(alpha));
+      for (const Sample& s : smp) {
+        if (s.rankSign != 0)
+          expertRankStep(net, s.board, s.rankSign, static_cast<float>(o.rank), static_cast<float>(alpha));
+        else
+          expertStep(net, s.board, s.target, static_cast<float>(alpha));
+      }
       smp.clear();
     }
   };
