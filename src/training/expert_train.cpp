@@ -66,22 +66,28 @@ long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<Fa
       }
       const int n = generatePlays(board, d1, d2, plays.data());
       int best = 0;
-      double bestEq = -10.0, bestV[NetOutputs] = {};
+      double bestEq = -10.0, secondEq = -10.0, bestV[NetOutputs] = {};
       for (int i = 0; i < n; ++i) {
         double v[NetOutputs];
         estimateAfterPlay(judge, plays[i], true, v);
         const double e = equityOf(v);
         if (e > bestEq) {
+          secondEq = bestEq;
           bestEq = e;
           best = i;
           std::memcpy(bestV, v, sizeof v);
+        } else if (e > secondEq) {
+          secondEq = e;
         }
       }
       Sample& s = samples.emplace_back();
       s.board = board;
       std::memcpy(s.target, bestV, sizeof bestV);
       ++positions;
-      if (rank > 0.0 && n > 1) {
+      // With no other play within the window the look-ahead could only
+      // confirm the net's choice: a good share of a ranked run's time is
+      // saved there.
+      if (rank > 0.0 && n > 1 && secondEq >= bestEq - ranking.window) {
         const LookAheadChoice c = lookAhead(judge, plays.data(), n, true, scratch, ranking.keep, ranking.window);
         auto record = [&](int play, int sign) {
           Sample& r = samples.emplace_back();
