@@ -27,37 +27,19 @@
 #include "core/robot/bearoff.h"
 #include "core/robot/net/bit_cast.h"
 #include "core/robot/lookahead.h"
+#include "training/net_train.h"
 #include "training/selfplay.h"
 
 namespace nuvra::training {
 using namespace nuvra::core;
 
-namespace {
-
-// The play the nets like best among `n` plays, its probabilities in `best`.
-int bestPlay(const Judge& judge, const FastBoard* plays, int n, double best[NetOutputs]) {
-  int pick = 0;
-  double bestEq = -10.0;
-  for (int i = 0; i < n; ++i) {
-    double v[NetOutputs];
-    estimateAfterPlay(judge, plays[i], true, v);
-    const double e = equityOf(v);
-    if (e > bestEq) {
-      bestEq = e;
-      pick = i;
-      std::memcpy(best, v, sizeof v);
-    }
-  }
-  return pick;
-}
-
-}  // namespace
-
 long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allRolls, std::vector<FastBoard>& plays,
-                    std::vector<ExpertSample>& samples) {
+                         FastBoard* scratch, double rank, const RankOptions& ranking,
+                         std::vector<ExpertSample>& samples) {
   samples.clear();
   long long games = 0;
-  while (static_cast<int>(samples.size()) < moves) {
+  int positions = 0;
+  while (positions < moves) {
     FastBoard board;
     fastStartBoard(board);
     int d1, d2;
@@ -69,22 +51,61 @@ long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allR
       }
       ExpertSample& s = samples.emplace_back();
       s.board = board;
+      ++positions;
       if (allRolls) {
+        // The position's value before its roll: the best play for each roll.
         double sum[NetOutputs] = {};
-        FastBoard next = board;
         for (const Roll& r : AllRolls) {
-          double v[NetOutputs] = {};
           const int n = generatePlays(board, r.d1, r.d2, plays.data());
-          const int pick = bestPlay(judge, plays.data(), n, v);
-          for (int o = 0; o < NetOutputs; ++o) sum[o] += r.weight * v[o];
-          if ((r.d1 == d1 && r.d2 == d2) || (r.d1 == d2 && r.d2 == d1)) next = plays[pick];
+          double bestV[NetOutputs] = {}, bestEq = -10.0;
+          for (int i = 0; i < n; ++i) {
+            double v[NetOutputs];
+            estimateAfterPlay(judge, plays[i], true, v);
+            const double e = equityOf(v);
+            if (e > bestEq) {
+              bestEq = e;
+              std::memcpy(bestV, v, sizeof v);
+            }
+          }
+          for (int o = 0; o < NetOutputs; ++o) sum[o] += r.weight * bestV[o];
         }
         for (int o = 0; o < NetOutputs; ++o) s.target[o] = sum[o] / 36.0;
-        board = next;
-      } else {
-        const int n = generatePlays(board, d1, d2, plays.data());
-        board = plays[bestPlay(judge, plays.data(), n, s.target)];
       }
+      const int n = generatePlays(board, d1, d2, plays.data());
+      int best = 0;
+      double bestEq = -10.0, secondEq = -10.0, bestV[NetOutputs] = {};
+      for (int i = 0; i < n; ++i) {
+        double v[NetOutputs];
+        estimateAfterPlay(judge, plays[i], true, v);
+        const double e = equityOf(v);
+        if (e > bestEq) {
+          secondEq = bestEq;
+          bestEq = e;
+          best = i;
+          std::memcpy(bestV, v, sizeof v);
+        } else if (e > secondEq) {
+          secondEq = e;
+        }
+      }
+      if (!allRolls) std::memcpy(s.target, bestV, sizeof bestV);
+      // With no other play within the window the look-ahead could only
+      // confirm the net's choice: a good share of a ranked run's time is
+      // saved there.
+      if (rank > 0.0 && n > 1 && secondEq >= bestEq - ranking.window) {
+        const LookAheadChoice c = lookAhead(judge, plays.data(), n, true, scratch, ranking.keep, ranking.window);
+        auto record = [&](int play, int sign) {
+          ExpertSample& r = samples.emplace_back();
+          r.board = plays[play];
+          swapSides(r.board);
+          r.rankSign = sign;
+        };
+        forEachRankPair(c, ranking, [&](int better, int worse) {
+          if (!fastHasContact(plays[better]) || !fastHasContact(plays[worse])) return;
+          record(better, -1);
+          record(worse, 1);
+        });
+      }
+      board = plays[best];
       if (borneOffOf(board, 0) == 15 || !fastHasContact(board)) break;
       swapSides(board);
     }
@@ -163,13 +184,11 @@ bool growExpertNet(ExpertNet& net, const std::vector<unsigned char>& bytes, std:
   return true;
 }
 
-void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutputs], float alpha) {
-  ExpertPass pass;
-  encodeExpertInputs(b, pass);
-  runExpertNet(net, pass);
-  // Cross-entropy: each output's error without the logistic's slope.
-  float delta[NetOutputs];
-  for (int o = 0; o < NetOutputs; ++o) delta[o] = static_cast<float>(target[o]) - pass.outputs[o];
+namespace {
+
+// Moves each output unit's sum by alpha * delta[o] for the position of
+// `pass`, and the hidden layer along with it.
+void descend(ExpertNet& net, const ExpertPass& pass, const float delta[NetOutputs], float alpha) {
   float back[ExpertHidden];
   for (int h = 0; h < ExpertHidden; ++h) {
     float g = 0.0f;
@@ -188,6 +207,32 @@ void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutpu
     float* row = net.hiddenWeights[i];
     for (int h = 0; h < ExpertHidden; ++h) row[h] += x * back[h];
   }
+}
+
+}  // namespace
+
+void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutputs], float alpha) {
+  ExpertPass pass;
+  encodeExpertInputs(b, pass);
+  runExpertNet(net, pass);
+  // Cross-entropy: each output's error without the logistic's slope.
+  float delta[NetOutputs];
+  for (int o = 0; o < NetOutputs; ++o) delta[o] = static_cast<float>(target[o]) - pass.outputs[o];
+  descend(net, pass, delta, alpha);
+}
+
+void expertRankStep(ExpertNet& net, const FastBoard& b, int sign, float strength, float alpha) {
+  ExpertPass pass;
+  encodeExpertInputs(b, pass);
+  runExpertNet(net, pass);
+  // The equity's gradient in each output's sum: its slope in the output
+  // times the logistic's.
+  float delta[NetOutputs];
+  for (int o = 0; o < NetOutputs; ++o) {
+    const float y = pass.outputs[o];
+    delta[o] = static_cast<float>(sign) * strength * static_cast<float>(EquitySlope[o]) * y * (1.0f - y);
+  }
+  descend(net, pass, delta, alpha);
 }
 
 bool writeExpertCheckpoint(const ExpertCheckpoint& c, const std::string& path) {
@@ -296,19 +341,24 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
   std::vector<std::thread> pool;
   for (int t = 0; t < o.threads; ++t)
     pool.emplace_back([&, t] {
-      std::vector<FastBoard> plays(MaxPlays);
+      std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
       for (;;) {
         sync.arrive_and_wait();
         if (stop) return;
         SplitMix rng{mixSeed(o.seed, static_cast<std::uint64_t>(round) + 1, static_cast<std::uint64_t>(t) + 1)};
-        played[t] = expertSelfPlay(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, o.allRollTargets, plays,
-                              fresh[t]);
+        played[t] = expertSelfPlay(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, o.allRollTargets,
+                                   plays, scratch.data(), o.rank, o.ranking, fresh[t]);
         sync.arrive_and_wait();
       }
     });
   auto learnAll = [&](double alpha) {
     for (auto& smp : learning) {
-      for (const ExpertSample& s : smp) expertStep(net, s.board, s.target, static_cast<float>(alpha));
+      for (const ExpertSample& s : smp) {
+        if (s.rankSign != 0)
+          expertRankStep(net, s.board, s.rankSign, static_cast<float>(o.rank), static_cast<float>(alpha));
+        else
+          expertStep(net, s.board, s.target, static_cast<float>(alpha));
+      }
       smp.clear();
     }
   };

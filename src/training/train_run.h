@@ -23,6 +23,29 @@ struct RankOptions {
   bool allPairs = false;
 };
 
+// Gains a roll ahead smaller than this are noise, not a choice to teach.
+constexpr double RankMargin = 0.005;
+
+// Calls teach(better, worse) for each pair of plays (indices into the plays
+// `c` was looked at over) that the ranking updates move apart: none unless
+// the look-ahead prefers another play than the nets' by more than the
+// margin; then that play over the nets' choice, or with `allPairs` over
+// every looked-at play the nets put above it and the look-ahead puts more
+// than the margin below it.
+template <class Teach>
+void forEachRankPair(const LookAheadChoice& c, const RankOptions& ranking, Teach&& teach) {
+  if (c.twoPly == c.onePly || c.gain <= RankMargin) return;
+  if (!ranking.allPairs) {
+    teach(c.twoPly, c.onePly);
+    return;
+  }
+  double bestValue = 0.0;
+  for (int k = 0; k < c.looked; ++k)
+    if (c.index[k] == c.twoPly) bestValue = c.value[k];
+  for (int k = 0; k < c.looked && c.index[k] != c.twoPly; ++k)
+    if (bestValue - c.value[k] > RankMargin) teach(c.twoPly, c.index[k]);
+}
+
 struct TrainOptions {
   long long games = 1000000;
   int threads = 4;
