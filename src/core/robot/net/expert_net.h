@@ -21,7 +21,7 @@ constexpr int ExpertPointInputs = 4 * 24;
 constexpr int ExpertSideMeasures = 12;
 constexpr int ExpertSideInputs = ExpertPointInputs + 2 + ExpertSideMeasures;
 constexpr int ExpertInputs = 2 * ExpertSideInputs;
-constexpr int ExpertHidden = 128;
+constexpr int ExpertHidden = 64;
 
 struct ExpertNet {
   float hiddenWeights[ExpertInputs][ExpertHidden];  // input-major
