@@ -19,31 +19,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/robot/bearoff.h"
+#include "core/robot/net/bit_cast.h"
 #include "core/robot/lookahead.h"
+#include "training/net_train.h"
 #include "training/selfplay.h"
 
 namespace nuvra::training {
 using namespace nuvra::core;
 
-namespace {
-
-struct Sample {
-  FastBoard board;
-  double target[NetOutputs];
-};
-
-// Plays whole games of self-play until at least `moves` positions are
-// recorded; returns the games played.
-long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<FastBoard>& plays,
-                    std::vector<Sample>& samples) {
+long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allRolls, std::vector<FastBoard>& plays,
+                         FastBoard* scratch, double rank, const RankOptions& ranking,
+                         std::vector<ExpertSample>& samples) {
   samples.clear();
   long long games = 0;
-  while (static_cast<int>(samples.size()) < moves) {
+  int positions = 0;
+  while (positions < moves) {
     FastBoard board;
     fastStartBoard(board);
     int d1, d2;
@@ -53,22 +49,62 @@ long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<Fa
         d1 = rng.die();
         d2 = rng.die();
       }
+      ExpertSample& s = samples.emplace_back();
+      s.board = board;
+      ++positions;
+      if (allRolls) {
+        // The position's value before its roll: the best play for each roll.
+        double sum[NetOutputs] = {};
+        for (const Roll& r : AllRolls) {
+          const int n = generatePlays(board, r.d1, r.d2, plays.data());
+          double bestV[NetOutputs] = {}, bestEq = -10.0;
+          for (int i = 0; i < n; ++i) {
+            double v[NetOutputs];
+            estimateAfterPlay(judge, plays[i], true, v);
+            const double e = equityOf(v);
+            if (e > bestEq) {
+              bestEq = e;
+              std::memcpy(bestV, v, sizeof v);
+            }
+          }
+          for (int o = 0; o < NetOutputs; ++o) sum[o] += r.weight * bestV[o];
+        }
+        for (int o = 0; o < NetOutputs; ++o) s.target[o] = sum[o] / 36.0;
+      }
       const int n = generatePlays(board, d1, d2, plays.data());
       int best = 0;
-      double bestEq = -10.0, bestV[NetOutputs] = {};
+      double bestEq = -10.0, secondEq = -10.0, bestV[NetOutputs] = {};
       for (int i = 0; i < n; ++i) {
         double v[NetOutputs];
         estimateAfterPlay(judge, plays[i], true, v);
         const double e = equityOf(v);
         if (e > bestEq) {
+          secondEq = bestEq;
           bestEq = e;
           best = i;
           std::memcpy(bestV, v, sizeof v);
+        } else if (e > secondEq) {
+          secondEq = e;
         }
       }
-      Sample& s = samples.emplace_back();
-      s.board = board;
-      std::memcpy(s.target, bestV, sizeof bestV);
+      if (!allRolls) std::memcpy(s.target, bestV, sizeof bestV);
+      // With no other play within the window the look-ahead could only
+      // confirm the net's choice: a good share of a ranked run's time is
+      // saved there.
+      if (rank > 0.0 && n > 1 && secondEq >= bestEq - ranking.window) {
+        const LookAheadChoice c = lookAhead(judge, plays.data(), n, true, scratch, ranking.keep, ranking.window);
+        auto record = [&](int play, int sign) {
+          ExpertSample& r = samples.emplace_back();
+          r.board = plays[play];
+          swapSides(r.board);
+          r.rankSign = sign;
+        };
+        forEachRankPair(c, ranking, [&](int better, int worse) {
+          if (!fastHasContact(plays[better]) || !fastHasContact(plays[worse])) return;
+          record(better, -1);
+          record(worse, 1);
+        });
+      }
       board = plays[best];
       if (borneOffOf(board, 0) == 15 || !fastHasContact(board)) break;
       swapSides(board);
@@ -77,6 +113,8 @@ long long playGames(const Judge& judge, SplitMix& rng, int moves, std::vector<Fa
   }
   return games;
 }
+
+namespace {
 
 // The rate falls geometrically from `alpha` to `alphaEnd` over the run.
 double rateAt(const TrainOptions& o, long long played) {
@@ -113,13 +151,44 @@ void randomExpertNet(ExpertNet& net, std::uint64_t seed) {
   for (int o = 0; o < NetOutputs; ++o) net.outputBias[o] = bias[o];
 }
 
-void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutputs], float alpha) {
-  ExpertPass pass;
-  encodeExpertInputs(b, pass);
-  runExpertNet(net, pass);
-  // Cross-entropy: each output's error without the logistic's slope.
-  float delta[NetOutputs];
-  for (int o = 0; o < NetOutputs; ++o) delta[o] = static_cast<float>(target[o]) - pass.outputs[o];
+bool growExpertNet(ExpertNet& net, const std::vector<unsigned char>& bytes, std::uint64_t seed) {
+  constexpr char Tag[8] = {'n', 'u', 'v', 'r', 'a', 'X', 'P', '1'};
+  if (bytes.size() < 16 || std::memcmp(bytes.data(), Tag, sizeof Tag) != 0) return false;
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(bytes[at + k]) << (8 * k);
+    return v;
+  };
+  const std::uint32_t inputs = u32(8), hidden = u32(12);
+  if (inputs != ExpertInputs || hidden < 1 || hidden >= ExpertHidden) return false;
+  const std::size_t h = hidden;
+  const std::size_t count = ExpertInputs * h + h + NetOutputs * h + NetOutputs;
+  if (bytes.size() != 16 + 4 * count) return false;
+  std::vector<float> v(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    v[i] = bitCast<float>(u32(16 + 4 * i));
+    if (!std::isfinite(v[i])) return false;
+  }
+  auto grown = std::make_unique<ExpertNet>();
+  randomExpertNet(*grown, seed);
+  const float* at = v.data();
+  for (int i = 0; i < ExpertInputs; ++i, at += h) std::memcpy(grown->hiddenWeights[i], at, h * sizeof(float));
+  std::memcpy(grown->hiddenBias, at, h * sizeof(float));
+  at += h;
+  for (int o = 0; o < NetOutputs; ++o, at += h) {
+    std::memcpy(grown->outputWeights[o], at, h * sizeof(float));
+    for (std::size_t u = h; u < ExpertHidden; ++u) grown->outputWeights[o][u] = 0.0f;
+  }
+  std::memcpy(grown->outputBias, at, NetOutputs * sizeof(float));
+  net = *grown;
+  return true;
+}
+
+namespace {
+
+// Moves each output unit's sum by alpha * delta[o] for the position of
+// `pass`, and the hidden layer along with it.
+void descend(ExpertNet& net, const ExpertPass& pass, const float delta[NetOutputs], float alpha) {
   float back[ExpertHidden];
   for (int h = 0; h < ExpertHidden; ++h) {
     float g = 0.0f;
@@ -138,6 +207,32 @@ void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutpu
     float* row = net.hiddenWeights[i];
     for (int h = 0; h < ExpertHidden; ++h) row[h] += x * back[h];
   }
+}
+
+}  // namespace
+
+void expertStep(ExpertNet& net, const FastBoard& b, const double target[NetOutputs], float alpha) {
+  ExpertPass pass;
+  encodeExpertInputs(b, pass);
+  runExpertNet(net, pass);
+  // Cross-entropy: each output's error without the logistic's slope.
+  float delta[NetOutputs];
+  for (int o = 0; o < NetOutputs; ++o) delta[o] = static_cast<float>(target[o]) - pass.outputs[o];
+  descend(net, pass, delta, alpha);
+}
+
+void expertRankStep(ExpertNet& net, const FastBoard& b, int sign, float strength, float alpha) {
+  ExpertPass pass;
+  encodeExpertInputs(b, pass);
+  runExpertNet(net, pass);
+  // The equity's gradient in each output's sum: its slope in the output
+  // times the logistic's.
+  float delta[NetOutputs];
+  for (int o = 0; o < NetOutputs; ++o) {
+    const float y = pass.outputs[o];
+    delta[o] = static_cast<float>(sign) * strength * static_cast<float>(EquitySlope[o]) * y * (1.0f - y);
+  }
+  descend(net, pass, delta, alpha);
 }
 
 bool writeExpertCheckpoint(const ExpertCheckpoint& c, const std::string& path) {
@@ -201,8 +296,18 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
     }
   } else if (std::filesystem::exists(startNet, ec)) {
     if (!readExpertNet(state->net, startNet)) {
-      out << "error: cannot read " << startNet << std::endl;
-      return 2;
+      // A smaller net of an earlier shape grows into this one.
+      std::vector<unsigned char> bytes;
+      if (std::filesystem::is_regular_file(startNet, ec) &&
+          std::filesystem::file_size(startNet, ec) <= ExpertFileBytes && !ec) {
+        std::ifstream in(startNet, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+      if (!growExpertNet(state->net, bytes, o.seed)) {
+        out << "error: cannot read " << startNet << std::endl;
+        return 2;
+      }
+      out << "train expert: " << startNet << " grown to " << ExpertHidden << " hidden units" << std::endl;
     }
   } else {
     randomExpertNet(state->net, o.seed);
@@ -221,7 +326,7 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   ExpertNet& net = state->net;
   auto snapshot = std::make_unique<ExpertNet>(net);
-  std::vector<std::vector<Sample>> fresh(o.threads), learning(o.threads);
+  std::vector<std::vector<ExpertSample>> fresh(o.threads), learning(o.threads);
   std::vector<long long> played(o.threads, 0);
   long long startGames = state->games;
   auto nextMark = [&](long long every) { return every > 0 ? (state->games / every + 1) * every : o.games + 1; };
@@ -236,18 +341,24 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
   std::vector<std::thread> pool;
   for (int t = 0; t < o.threads; ++t)
     pool.emplace_back([&, t] {
-      std::vector<FastBoard> plays(MaxPlays);
+      std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
       for (;;) {
         sync.arrive_and_wait();
         if (stop) return;
         SplitMix rng{mixSeed(o.seed, static_cast<std::uint64_t>(round) + 1, static_cast<std::uint64_t>(t) + 1)};
-        played[t] = playGames(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, plays, fresh[t]);
+        played[t] = expertSelfPlay(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, o.allRollTargets,
+                                   plays, scratch.data(), o.rank, o.ranking, fresh[t]);
         sync.arrive_and_wait();
       }
     });
   auto learnAll = [&](double alpha) {
     for (auto& smp : learning) {
-      for (const Sample& s : smp) expertStep(net, s.board, s.target, static_cast<float>(alpha));
+      for (const ExpertSample& s : smp) {
+        if (s.rankSign != 0)
+          expertRankStep(net, s.board, s.rankSign, static_cast<float>(o.rank), static_cast<float>(alpha));
+        else
+          expertStep(net, s.board, s.target, static_cast<float>(alpha));
+      }
       smp.clear();
     }
   };

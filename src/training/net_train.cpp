@@ -43,15 +43,13 @@ void trainStep(NeuralNet& net, const NetPass& pass, const double target[NetOutpu
 }
 
 void rankStep(NeuralNet& net, const FastBoard& b, int sign, double strength, double alpha) {
-  // How the equity moves with each output: 2 W - 1 + WG + WBG - LG - LBG.
-  static const double slope[NetOutputs] = {2.0, 1.0, 1.0, -1.0, -1.0};
   NetPass pass;
   encodeBoard(b, pass);
   forwardNet(net, pass);
   double target[NetOutputs];
   for (int o = 0; o < NetOutputs; ++o) {
     const double y = pass.outputs[o];
-    target[o] = y + sign * strength * slope[o] * y * (1.0 - y);
+    target[o] = y + sign * strength * EquitySlope[o] * y * (1.0 - y);
   }
   trainStep(net, pass, target, alpha);
 }

@@ -23,6 +23,9 @@ void correctBoardOutputs(const FastBoard& b, double out[NetOutputs]);
 // its effective weights learn at the same rate as the output layer's.
 void trainStep(NeuralNet& net, const NetPass& pass, const double target[NetOutputs], double alpha);
 
+// How the equity moves with each output: 2 W - 1 + WG + WBG - LG - LBG.
+constexpr double EquitySlope[NetOutputs] = {2.0, 1.0, 1.0, -1.0, -1.0};
+
 // One step that raises (sign +1) or lowers (sign -1) the equity of side 0
 // on `b` by `strength` times its gradient in the output units' sums: the
 // same path as trainStep, with the target placed along that gradient. The

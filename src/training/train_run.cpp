@@ -116,7 +116,7 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
     if (rank > 0.0 && n > 1) {
       const LookAheadChoice c =
           lookAhead(Judge(ev), plays.data(), n, true, scratch.data(), ranking.keep, ranking.window);
-      // Plays that end the game need no teaching; tiny gains are noise.
+      // Plays that end the game need no teaching.
       auto teachPair = [&](int better, int worse) {
         if (borneOffOf(plays[better], 0) == 15 || borneOffOf(plays[worse], 0) == 15) return;
         Sample up, down;
@@ -129,18 +129,7 @@ void playMoves(const NetPair& nets, SelfPlay& sp, SplitMix& rng, int moves, std:
         samples.push_back(up);
         samples.push_back(down);
       };
-      if (c.twoPly != c.onePly && c.gain > 0.005) {
-        if (!ranking.allPairs) {
-          teachPair(c.twoPly, c.onePly);
-        } else {
-          // Every play the nets rank above the better one at one ply.
-          double bestValue = 0.0;
-          for (int k = 0; k < c.looked; ++k)
-            if (c.index[k] == c.twoPly) bestValue = c.value[k];
-          for (int k = 0; k < c.looked && c.index[k] != c.twoPly; ++k)
-            if (bestValue - c.value[k] > 0.005) teachPair(c.twoPly, c.index[k]);
-        }
-      }
+      forEachRankPair(c, ranking, teachPair);
     }
     int played = best;
     // Now and then another play nearly as good, so that self-play also

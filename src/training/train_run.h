@@ -23,6 +23,29 @@ struct RankOptions {
   bool allPairs = false;
 };
 
+// Gains a roll ahead smaller than this are noise, not a choice to teach.
+constexpr double RankMargin = 0.005;
+
+// Calls teach(better, worse) for each pair of plays (indices into the plays
+// `c` was looked at over) that the ranking updates move apart: none unless
+// the look-ahead prefers another play than the nets' by more than the
+// margin; then that play over the nets' choice, or with `allPairs` over
+// every looked-at play the nets put above it and the look-ahead puts more
+// than the margin below it.
+template <class Teach>
+void forEachRankPair(const LookAheadChoice& c, const RankOptions& ranking, Teach&& teach) {
+  if (c.twoPly == c.onePly || c.gain <= RankMargin) return;
+  if (!ranking.allPairs) {
+    teach(c.twoPly, c.onePly);
+    return;
+  }
+  double bestValue = 0.0;
+  for (int k = 0; k < c.looked; ++k)
+    if (c.index[k] == c.twoPly) bestValue = c.value[k];
+  for (int k = 0; k < c.looked && c.index[k] != c.twoPly; ++k)
+    if (bestValue - c.value[k] > RankMargin) teach(c.twoPly, c.index[k]);
+}
+
 struct TrainOptions {
   long long games = 1000000;
   int threads = 4;
@@ -54,6 +77,10 @@ struct TrainOptions {
   // Stop at the first checkpoint at or past this many games, the rate
   // still falling over `games` (0: no such stop); a later run resumes.
   long long stopAt = 0;
+  // The Expert's targets: the value of the play chosen for the roll the
+  // dice gave, or the average over all 21 rolls of the best play for each
+  // (the position's value before its roll, without the dice's noise).
+  bool allRollTargets = false;
 };
 
 // Trains, or only benchmarks, as `o` says, printing progress on `out` and

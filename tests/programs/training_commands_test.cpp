@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/core_fixtures.h"
 #include "common/temp_folder.h"
 #include "programs/nuvra-engine/train.h"
 #include "common/layers.h"
@@ -102,12 +103,38 @@ TEST(Training, BadOptionsAreRefused) {
       {"train", "--resume", "run/expert-checkpoint"},
       {"train", "--stop-at", "1000"},
       {"train", "--net", "expert", "--stop-at", "-1"},
+      {"train", "--targets", "all-rolls"},
+      {"train", "--net", "expert", "--targets", "every"},
   };
   for (const EngineArgs& args : bad) {
     std::ostringstream out;
     EXPECT_NE(runTrain(args, out), 0) << args.back();
     EXPECT_EQ(out.str().rfind("error: ", 0), 0u) << out.str();
   }
+}
+
+// The Expert's run takes the ranking options: each reaches the run and
+// changes what it learns, and a ranked run is repeatable.
+TEST(Training, ExpertRunTakesTheRankingOptions) {
+  const std::filesystem::path base = makeTempFolder("/tmp/nuvra-engine-train-expert-");
+  auto expert = [&](const std::string& name, const EngineArgs& more) {
+    std::ostringstream out;
+    EngineArgs args = {"train", "--net", "expert", "--from", weightsFolder(), "--games", "2", "--threads", "2",
+                       "--seed", "3", "--out", (base / name).string(), "--bench-games", "0", "--round-moves", "40"};
+    args.insert(args.end(), more.begin(), more.end());
+    EXPECT_EQ(runTrain(args, out), 0) << out.str();
+    return fileBytes(base / name / "expert.wt");
+  };
+  const std::string plain = expert("plain", {});
+  const std::string ranked = expert("ranked", {"--rank", "0.3"});
+  const std::string wide = expert("wide", {"--rank", "0.3", "--rank-pairs", "all", "--rank-keep", "6",
+                                           "--rank-window", "0.3"});
+  EXPECT_FALSE(plain.empty());
+  EXPECT_NE(ranked, plain);
+  EXPECT_NE(wide, ranked);
+  EXPECT_EQ(wide, expert("wide-again", {"--rank", "0.3", "--rank-pairs", "all", "--rank-keep", "6",
+                                        "--rank-window", "0.3"}));
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace

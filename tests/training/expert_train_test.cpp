@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/core_fixtures.h"
 #include "common/temp_folder.h"
@@ -47,6 +48,63 @@ TEST(ExpertTraining, StepsMoveTheOutputsToTheTarget) {
   for (int o = 0; o < NetOutputs; ++o) EXPECT_NEAR(pass.outputs[o], target[o], 0.01) << o;
 }
 
+// After the opening 6-4 played 24/18 13/9, the other side to roll: contact,
+// with blots on both sides of the play.
+FastBoard afterOpeningPlay() {
+  FastBoard b;
+  fastStartBoard(b);
+  --b.c[0][23];
+  ++b.c[0][17];
+  --b.c[0][12];
+  ++b.c[0][8];
+  swapSides(b);
+  return b;
+}
+
+double netEquity(const ExpertNet& net, const FastBoard& b) {
+  double v[NetOutputs];
+  evaluateExpert(net, b, v);
+  return equityOf(v);
+}
+
+// A ranking step raises (+1) or lowers (-1) the equity the net gives the
+// position, and keeps doing so step after step. With the output weights at
+// 0 the hidden layer takes no part in the first step, so each outcome
+// must move the way it counts in the equity: a step that raised the
+// equity through the wins while getting a gammon's sign wrong fails there.
+TEST(ExpertTraining, RankStepsMoveTheEquityTheWayTheyAreTold) {
+  const FastBoard b = afterOpeningPlay();
+  auto start = std::make_unique<ExpertNet>();
+  randomExpertNet(*start, 4);
+  auto blank = std::make_unique<ExpertNet>(*start);
+  for (auto& row : blank->outputWeights)
+    for (float& w : row) w = 0.0f;
+  for (float& w : blank->outputBias) w = 0.0f;
+  for (const int sign : {1, -1}) {
+    auto net = std::make_unique<ExpertNet>(*start);
+    double e = netEquity(*net, b);
+    for (int k = 0; k < 20; ++k) {
+      expertRankStep(*net, b, sign, 0.3f, 0.05f);
+      const double next = netEquity(*net, b);
+      EXPECT_GT(sign * (next - e), 0.0) << "sign " << sign << ", step " << k;
+      e = next;
+    }
+    EXPECT_GT(sign * (e - netEquity(*start, b)), 0.05) << sign;
+
+    // The net's own outputs, before the corrections clamp the gammons.
+    net = std::make_unique<ExpertNet>(*blank);
+    ExpertPass before, after;
+    encodeExpertInputs(b, before);
+    runExpertNet(*net, before);
+    expertRankStep(*net, b, sign, 0.3f, 0.05f);
+    encodeExpertInputs(b, after);
+    runExpertNet(*net, after);
+    const int counts[NetOutputs] = {1, 1, 1, -1, -1};  // wins and own gammons for, the other's against
+    for (int o = 0; o < NetOutputs; ++o)
+      EXPECT_GT(sign * counts[o] * (after.outputs[o] - before.outputs[o]), 0.0) << "sign " << sign << ", output " << o;
+  }
+}
+
 TEST(ExpertTraining, CheckpointRoundTripsAndRefusesDamage) {
   const std::string dir = makeTempFolder("/tmp/nuvra-expert-ck-");
   auto c = std::make_unique<ExpertCheckpoint>();
@@ -85,44 +143,186 @@ TEST(ExpertTraining, CheckpointRoundTripsAndRefusesDamage) {
 }
 
 // A run stopped at a checkpoint and resumed ends with the same weights,
-// byte for byte, as the same run made at one go.
+// byte for byte, as the same run made at one go, with and without the
+// ranking updates (whose look-ahead runs on the workers and whose steps
+// are taken in order with the others).
 TEST(ExpertTraining, ResumedRunIsTheRunThatNeverStopped) {
-  const std::string dir = makeTempFolder("/tmp/nuvra-expert-resume-");
-  TrainOptions o;
-  o.expert = true;
-  o.from = weightsFolder();
-  o.threads = 2;
-  o.seed = 5;
-  o.roundMoves = 60;
-  o.alpha = 0.05;
-  o.alphaEnd = 0.01;
-  o.games = 40;
-  o.progressEvery = 10;  // a checkpoint every ten games; rounds between learn a round late
-  o.benchEvery = 0;
-  o.benchGames = 0;
-  std::ostringstream log;
+  struct Case {
+    const char* name;
+    double rank;
+    bool allPairs;
+    long long games, every, stopAt;
+  };
+  // A checkpoint every `every` games; rounds between learn a round late.
+  const Case cases[] = {
+      {"td", 0.0, false, 40, 10, 12},
+      {"ranked", 0.3, false, 6, 2, 3},
+      {"ranked, all pairs", 0.3, true, 6, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTempFolder("/tmp/nuvra-expert-resume-");
+    TrainOptions o;
+    o.expert = true;
+    o.from = weightsFolder();
+    o.threads = 2;
+    o.seed = 5;
+    o.roundMoves = 60;
+    o.alpha = 0.05;
+    o.alphaEnd = 0.01;
+    o.games = c.games;
+    o.progressEvery = c.every;
+    o.benchEvery = 0;
+    o.benchGames = 0;
+    o.rank = c.rank;
+    o.ranking.allPairs = c.allPairs;
+    o.ranking.keep = c.allPairs ? 6 : 4;
+    std::ostringstream log;
 
-  o.out = dir + "/whole";
-  ASSERT_EQ(trainExpertNet(o, log), 0) << log.str();
+    o.out = dir + "/whole";
+    ASSERT_EQ(trainExpertNet(o, log), 0) << log.str();
 
-  o.out = dir + "/part";
-  o.stopAt = 12;
-  ASSERT_EQ(trainExpertNet(o, log), 0) << log.str();
-  const std::string stopped = readWhole(dir + "/part/" + expertWeightsName());
-  o.stopAt = 0;
-  o.resume = dir + "/part/expert-checkpoint";
-  ASSERT_EQ(trainExpertNet(o, log), 0) << log.str();
+    o.out = dir + "/part";
+    o.stopAt = c.stopAt;
+    ASSERT_EQ(trainExpertNet(o, log), 0) << log.str();
+    const std::string stopped = readWhole(dir + "/part/" + expertWeightsName());
+    o.stopAt = 0;
+    o.resume = dir + "/part/expert-checkpoint";
+    ASSERT_EQ(trainExpertNet(o, log), 0) << log.str();
 
-  const std::string whole = readWhole(dir + "/whole/" + expertWeightsName());
-  ASSERT_EQ(whole.size(), ExpertFileBytes);
-  EXPECT_NE(stopped, whole) << "the run did not stop early";
-  EXPECT_EQ(readWhole(dir + "/part/" + expertWeightsName()), whole);
+    const std::string whole = readWhole(dir + "/whole/" + expertWeightsName());
+    ASSERT_EQ(whole.size(), ExpertFileBytes);
+    EXPECT_NE(stopped, whole) << "the run did not stop early";
+    EXPECT_EQ(readWhole(dir + "/part/" + expertWeightsName()), whole);
 
-  // A checkpoint resumed with another seed or thread count would not be
-  // that run: refused.
-  o.seed = 6;
-  EXPECT_EQ(trainExpertNet(o, log), 2);
-  removeTree(dir);
+    // The ranking updates were taught: the same run without them learns
+    // something else.
+    if (c.rank > 0.0) {
+      o.rank = 0.0;
+      o.resume.clear();
+      o.out = dir + "/unranked";
+      ASSERT_EQ(trainExpertNet(o, log), 0) << log.str();
+      EXPECT_NE(readWhole(dir + "/unranked/" + expertWeightsName()), whole);
+      o.rank = c.rank;
+      o.resume = dir + "/part/expert-checkpoint";
+    }
+
+    // A checkpoint resumed with another seed or thread count would not be
+    // that run: refused.
+    o.seed = 6;
+    EXPECT_EQ(trainExpertNet(o, log), 2);
+    removeTree(dir);
+  }
+}
+
+// Self-play's targets: with one roll, the value of the play the game went
+// on with; with all rolls, the position's value before its roll as the
+// look-ahead works it out, the game still following the dice.
+TEST(ExpertTraining, SelfPlayTargetsAreTheChosenPlayOrTheAverageOverAllRolls) {
+  auto nets = std::make_unique<NetPair>();
+  ASSERT_TRUE(readNet(nets->contact, weightsFolder() + "/contact.wt"));
+  ASSERT_TRUE(readNet(nets->race, weightsFolder() + "/race.wt"));
+  auto net = std::make_unique<ExpertNet>();
+  randomExpertNet(*net, 21);
+  const Judge judge(evaluatorFor(*nets), net.get());
+  std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
+  FastBoard start;
+  fastStartBoard(start);
+  for (const bool allRolls : {false, true}) {
+    SplitMix rng{77};
+    std::vector<ExpertSample> samples;
+    ASSERT_GE(expertSelfPlay(judge, rng, 40, allRolls, plays, scratch.data(), 0.0, RankOptions{}, samples), 1);
+    ASSERT_GE(samples.size(), 40u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const FastBoard& b = samples[i].board;
+      ASSERT_TRUE(fastHasContact(b)) << i;
+      double want[NetOutputs];
+      if (allRolls) {
+        estimateBeforeRoll(judge, b, true, scratch.data(), want);
+      } else {
+        // The next sample (in the same game) is the chosen play turned round.
+        if (i + 1 == samples.size() || std::memcmp(&samples[i + 1].board, &start, sizeof start) == 0) continue;
+        FastBoard chosen = samples[i + 1].board;
+        swapSides(chosen);
+        estimateAfterPlay(judge, chosen, true, want);
+      }
+      for (int o = 0; o < NetOutputs; ++o) EXPECT_NEAR(samples[i].target[o], want[o], 1e-12) << i << " " << o;
+    }
+  }
+}
+
+// The little-endian bytes of an Expert weight file with the first `hidden`
+// units of `net`, as a net of an earlier, smaller shape was written.
+std::vector<unsigned char> smallerNetFile(const ExpertNet& net, std::uint32_t inputs, std::uint32_t hidden) {
+  std::vector<float> v;
+  for (int i = 0; i < ExpertInputs; ++i) v.insert(v.end(), net.hiddenWeights[i], net.hiddenWeights[i] + hidden);
+  v.insert(v.end(), net.hiddenBias, net.hiddenBias + hidden);
+  for (int o = 0; o < NetOutputs; ++o) v.insert(v.end(), net.outputWeights[o], net.outputWeights[o] + hidden);
+  v.insert(v.end(), net.outputBias, net.outputBias + NetOutputs);
+  std::vector<unsigned char> bytes = {'n', 'u', 'v', 'r', 'a', 'X', 'P', '1'};
+  auto put = [&](std::uint32_t x) {
+    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<unsigned char>(x >> (8 * k)));
+  };
+  put(inputs);
+  put(hidden);
+  for (float f : v) {
+    std::uint32_t x;
+    std::memcpy(&x, &f, sizeof x);
+    put(x);
+  }
+  return bytes;
+}
+
+// A smaller net grown into this shape judges every position exactly as it
+// did: its units are the grown net's first, and the new ones start with no
+// say in the outputs. Anything that is not such a net is refused.
+TEST(ExpertTraining, GrowingASmallerNetKeepsItsJudgement) {
+  constexpr std::uint32_t Small = 8;
+  auto small = std::make_unique<ExpertNet>();
+  randomExpertNet(*small, 12);
+  for (int i = 0; i < ExpertInputs; ++i)
+    for (int h = 0; h < ExpertHidden; ++h) small->hiddenWeights[i][h] *= 5.0f;  // unit outputs well apart
+  for (auto& row : small->outputWeights)
+    for (int h = Small; h < ExpertHidden; ++h) row[h] = 0.0f;  // what the smaller net lacks
+  const std::vector<unsigned char> file = smallerNetFile(*small, ExpertInputs, Small);
+
+  auto grown = std::make_unique<ExpertNet>();
+  ASSERT_TRUE(growExpertNet(*grown, file, 3));
+  FastBoard b;
+  fastStartBoard(b);
+  std::vector<FastBoard> plays(MaxPlays);
+  for (int move = 0; move < 30; ++move) {
+    double want[NetOutputs], got[NetOutputs];
+    evaluateExpert(*small, b, want);
+    evaluateExpert(*grown, b, got);
+    for (int o = 0; o < NetOutputs; ++o) EXPECT_EQ(got[o], want[o]) << "move " << move << " output " << o;
+    const int n = generatePlays(b, 1 + move % 6, 1 + (move * 5 + 2) % 6, plays.data());
+    b = plays[n / 2];
+    swapSides(b);
+  }
+  // The new units learn: one step gives them a say.
+  const double target[NetOutputs] = {1.0, 0.0, 0.0, 0.0, 0.0};
+  expertStep(*grown, b, target, 0.1f);
+  EXPECT_NE(grown->outputWeights[Win][ExpertHidden - 1], 0.0f);
+
+  std::vector<unsigned char> nan = file;
+  for (int k = 0; k < 4; ++k) nan[nan.size() - 1 - k] = 0xFF;
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  } refused[] = {
+      {"other inputs", smallerNetFile(*small, ExpertInputs - 1, Small)},
+      {"no units", smallerNetFile(*small, ExpertInputs, 0)},
+      {"the same shape", smallerNetFile(*small, ExpertInputs, ExpertHidden)},
+      {"cut short", std::vector<unsigned char>(file.begin(), file.end() - 1)},
+      {"a value that is not a number", nan},
+      {"no tag", std::vector<unsigned char>(file.begin() + 8, file.end())},
+  };
+  for (const auto& c : refused) {
+    auto kept = std::make_unique<ExpertNet>(*grown);
+    EXPECT_FALSE(growExpertNet(*kept, c.bytes, 3)) << c.what;
+    EXPECT_EQ(std::memcmp(kept.get(), grown.get(), sizeof(ExpertNet)), 0) << c.what;
+  }
 }
 
 }  // namespace

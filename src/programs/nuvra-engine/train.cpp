@@ -27,6 +27,7 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
   int benchPlayer = static_cast<int>(o.benchPlayer);
   int allPairs = o.ranking.allPairs ? 1 : 0;
   int expert = o.expert ? 1 : 0;
+  int allRolls = o.allRollTargets ? 1 : 0;
   const std::vector<Option> options = {
       number<long long>("--games", o.games, 0),
       number<int>("--threads", o.threads, 1, 64),
@@ -58,6 +59,7 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       named("--net", expert, {{"pair", 0}, {"expert", 1}}),
       text("--resume", o.resume),
       number<long long>("--stop-at", o.stopAt, 0),
+      named("--targets", allRolls, {{"roll", 0}, {"all-rolls", 1}}),
   };
   const ArgumentsRead read = readArguments(args, 1, options, Spelling::Separate);
   if (!read.ok()) {
@@ -68,8 +70,9 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
   o.benchPlayer = static_cast<PlayerKind>(benchPlayer);
   o.ranking.allPairs = allPairs == 1;
   o.expert = expert == 1;
-  if ((!o.resume.empty() || o.stopAt > 0) && !o.expert) {
-    out << "error: --resume and --stop-at are for runs of --net expert" << std::endl;
+  o.allRollTargets = allRolls == 1;
+  if ((!o.resume.empty() || o.stopAt > 0 || o.allRollTargets) && !o.expert) {
+    out << "error: --resume, --stop-at and --targets are for runs of --net expert" << std::endl;
     return false;
   }
   return true;
