@@ -52,25 +52,8 @@ long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allR
       ExpertSample& s = samples.emplace_back();
       s.board = board;
       ++positions;
-      if (allRolls) {
-        // The position's value before its roll: the best play for each roll.
-        double sum[NetOutputs] = {};
-        for (const Roll& r : AllRolls) {
-          const int n = generatePlays(board, r.d1, r.d2, plays.data());
-          double bestV[NetOutputs] = {}, bestEq = -10.0;
-          for (int i = 0; i < n; ++i) {
-            double v[NetOutputs];
-            estimateAfterPlay(judge, plays[i], true, v);
-            const double e = equityOf(v);
-            if (e > bestEq) {
-              bestEq = e;
-              std::memcpy(bestV, v, sizeof v);
-            }
-          }
-          for (int o = 0; o < NetOutputs; ++o) sum[o] += r.weight * bestV[o];
-        }
-        for (int o = 0; o < NetOutputs; ++o) s.target[o] = sum[o] / 36.0;
-      }
+      // The position's value before its roll: the best play for each roll.
+      if (allRolls) estimateBeforeRoll(judge, board, true, plays.data(), s.target);
       const int n = generatePlays(board, d1, d2, plays.data());
       int best = 0;
       double bestEq = -10.0, secondEq = -10.0, bestV[NetOutputs] = {};
