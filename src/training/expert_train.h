@@ -59,11 +59,6 @@ long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allR
                          FastBoard* scratch, double rank, const RankOptions& ranking,
                          std::vector<ExpertSample>& samples);
 
-// One ranking step at rate `alpha`: raises (sign +1) or lowers (sign -1)
-// the equity of side 0 about to roll on `b` by `strength` times its
-// gradient in the output units' sums.
-void expertRankStep(ExpertNet& net, const FastBoard& b, int sign, float strength, float alpha);
-
 // Where a run stands: the games played and rounds done, what it was
 // started with, and the net.
 struct ExpertCheckpoint {
@@ -81,9 +76,9 @@ bool readExpertCheckpoint(ExpertCheckpoint& c, const std::string& path);
 // The options it reads: games, threads, seed, out, from (race.wt and
 // contact.wt, and expert.wt when it is there to start from), resume,
 // bench-every, bench-games, bench-only, bench-player, round-moves, alpha,
-// alpha-end, progress-every, stop-at, and rank with its keep, window and
-// pairs. Returns 0, 1 when the weights could not be
-// written, 2 when the starting weights or the checkpoint could not be read.
+// alpha-end, progress-every, stop-at, targets, and rank with its keep,
+// window and pairs. Returns 0, 1 when the weights could not be written, 2
+// when the starting weights or the checkpoint could not be read.
 int trainExpertNet(const TrainOptions& o, std::ostream& out);
 
 }  // namespace nuvra::training
