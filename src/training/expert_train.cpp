@@ -19,13 +19,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/robot/bearoff.h"
-#include "core/robot/net/bit_cast.h"
 #include "core/robot/lookahead.h"
 #include "training/net_train.h"
 #include "training/selfplay.h"
@@ -134,27 +132,12 @@ void randomExpertNet(ExpertNet& net, std::uint64_t seed) {
   for (int o = 0; o < NetOutputs; ++o) net.outputBias[o] = bias[o];
 }
 
-bool growExpertNet(ExpertNet& net, const std::vector<unsigned char>& bytes, std::uint64_t seed) {
-  constexpr char Tag[8] = {'n', 'u', 'v', 'r', 'a', 'X', 'P', '1'};
-  if (bytes.size() < 16 || std::memcmp(bytes.data(), Tag, sizeof Tag) != 0) return false;
-  auto u32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(bytes[at + k]) << (8 * k);
-    return v;
-  };
-  const std::uint32_t inputs = u32(8), hidden = u32(12);
-  if (inputs != ExpertInputs || hidden < 1 || hidden >= ExpertHidden) return false;
-  const std::size_t h = hidden;
-  const std::size_t count = ExpertInputs * h + h + NetOutputs * h + NetOutputs;
-  if (bytes.size() != 16 + 4 * count) return false;
-  std::vector<float> v(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    v[i] = bitCast<float>(u32(16 + 4 * i));
-    if (!std::isfinite(v[i])) return false;
-  }
+bool growExpertNet(ExpertNet& net, const ExpertFile& file, std::uint64_t seed) {
+  if (file.inputs != ExpertInputs || file.hidden < 1 || file.hidden >= ExpertHidden) return false;
+  const std::size_t h = file.hidden;
   auto grown = std::make_unique<ExpertNet>();
   randomExpertNet(*grown, seed);
-  const float* at = v.data();
+  const float* at = file.weights.data();
   for (int i = 0; i < ExpertInputs; ++i, at += h) std::memcpy(grown->hiddenWeights[i], at, h * sizeof(float));
   std::memcpy(grown->hiddenBias, at, h * sizeof(float));
   at += h;
@@ -278,20 +261,15 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
       return 2;
     }
   } else if (std::filesystem::exists(startNet, ec)) {
-    if (!readExpertNet(state->net, startNet)) {
-      // A smaller net of an earlier shape grows into this one.
-      std::vector<unsigned char> bytes;
-      if (std::filesystem::is_regular_file(startNet, ec) &&
-          std::filesystem::file_size(startNet, ec) <= ExpertFileBytes && !ec) {
-        std::ifstream in(startNet, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      }
-      if (!growExpertNet(state->net, bytes, o.seed)) {
-        out << "error: cannot read " << startNet << std::endl;
-        return 2;
-      }
-      out << "train expert: " << startNet << " grown to " << ExpertHidden << " hidden units" << std::endl;
+    // A smaller net of an earlier shape grows into this one.
+    ExpertFile file;
+    const bool read = readExpertFile(file, startNet);
+    const bool same = read && expertNetFromFile(state->net, file);
+    if (!same && !(read && growExpertNet(state->net, file, o.seed))) {
+      out << "error: cannot read " << startNet << std::endl;
+      return 2;
     }
+    if (!same) out << "train expert: " << startNet << " grown to " << ExpertHidden << " hidden units" << std::endl;
   } else {
     randomExpertNet(state->net, o.seed);
   }

@@ -21,12 +21,12 @@ using namespace nuvra::core;
 void randomExpertNet(ExpertNet& net, std::uint64_t seed);
 
 // A net of the same inputs and fewer hidden units (an Expert weight file
-// of an earlier shape, as `bytes`) carried into `net`: its units become the
+// of an earlier shape) carried into `net`: its units become the
 // first ones, each new unit gets small random input weights and output
 // weights of 0, so the grown net judges every position exactly as the
 // smaller one did and the new units start learning from there. False,
 // leaving `net` as it was, for anything else.
-bool growExpertNet(ExpertNet& net, const std::vector<unsigned char>& bytes, std::uint64_t seed);
+bool growExpertNet(ExpertNet& net, const ExpertFile& file, std::uint64_t seed);
 
 // One step of cross-entropy descent at rate `alpha`: the net's outputs for
 // side 0 about to roll on `b` are moved towards `target`.

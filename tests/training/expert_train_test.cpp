@@ -286,8 +286,13 @@ TEST(ExpertTraining, GrowingASmallerNetKeepsItsJudgement) {
     for (int h = Small; h < ExpertHidden; ++h) row[h] = 0.0f;  // what the smaller net lacks
   const std::vector<unsigned char> file = smallerNetFile(*small, ExpertInputs, Small);
 
+  // The file as the trainer reads it, then grown.
+  auto grow = [](ExpertNet& net, const std::vector<unsigned char>& bytes) {
+    ExpertFile read;
+    return readExpertFile(read, bytes.data(), bytes.size()) && growExpertNet(net, read, 3);
+  };
   auto grown = std::make_unique<ExpertNet>();
-  ASSERT_TRUE(growExpertNet(*grown, file, 3));
+  ASSERT_TRUE(grow(*grown, file));
   FastBoard b;
   fastStartBoard(b);
   std::vector<FastBoard> plays(MaxPlays);
@@ -320,7 +325,7 @@ TEST(ExpertTraining, GrowingASmallerNetKeepsItsJudgement) {
   };
   for (const auto& c : refused) {
     auto kept = std::make_unique<ExpertNet>(*grown);
-    EXPECT_FALSE(growExpertNet(*kept, c.bytes, 3)) << c.what;
+    EXPECT_FALSE(grow(*kept, c.bytes)) << c.what;
     EXPECT_EQ(std::memcmp(kept.get(), grown.get(), sizeof(ExpertNet)), 0) << c.what;
   }
 }

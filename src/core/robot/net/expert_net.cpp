@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 namespace nuvra::core {
 
@@ -293,22 +294,27 @@ bool expertWeightsAreFinite(const ExpertNet& net) {
 }
 static_assert(sizeof(ExpertNet) % sizeof(float) == 0, "a net is a flat array of floats");
 
-bool readExpertNet(ExpertNet& net, const void* bytes, std::size_t size) {
-  if (size < ExpertFileBytes) return false;
+bool readExpertFile(ExpertFile& file, const void* bytes, std::size_t size) {
+  if (size < 16) return false;
   const auto* at = static_cast<const unsigned char*>(bytes);
-  if (std::memcmp(at, FileTag, sizeof FileTag) != 0 || getU32(at + 8) != ExpertInputs ||
-      getU32(at + 12) != ExpertHidden)
-    return false;
-  auto read = std::make_unique<ExpertNet>();
-  auto* values = reinterpret_cast<float*>(read.get());
-  const std::size_t n = sizeof(ExpertNet) / sizeof(float);
-  for (std::size_t i = 0; i < n; ++i) values[i] = bitCast<float>(getU32(at + 16 + 4 * i));
-  if (!expertWeightsAreFinite(*read)) return false;
-  net = *read;
+  if (std::memcmp(at, FileTag, sizeof FileTag) != 0) return false;
+  const std::uint64_t inputs = getU32(at + 8), hidden = getU32(at + 12);
+  // Each count is at most the bytes there are, so their product cannot wrap.
+  if (inputs > size || hidden > size) return false;
+  const std::uint64_t count = inputs * hidden + hidden + NetOutputs * hidden + NetOutputs;
+  if ((size - 16) / 4 < count) return false;
+  std::vector<float> weights(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    weights[i] = bitCast<float>(getU32(at + 16 + 4 * i));
+    if (!std::isfinite(weights[i])) return false;
+  }
+  file.inputs = static_cast<std::uint32_t>(inputs);
+  file.hidden = static_cast<std::uint32_t>(hidden);
+  file.weights = std::move(weights);
   return true;
 }
 
-bool readExpertNet(ExpertNet& net, const std::string& path) {
+bool readExpertFile(ExpertFile& file, const std::string& path) {
   // Only a regular file (or a link to one): a FIFO would wait for a writer.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec) || ec) return false;
@@ -316,7 +322,26 @@ bool readExpertNet(ExpertNet& net, const std::string& path) {
   if (!in) return false;
   auto bytes = std::make_unique<unsigned char[]>(ExpertFileBytes);
   in.read(reinterpret_cast<char*>(bytes.get()), ExpertFileBytes);
-  return readExpertNet(net, bytes.get(), static_cast<std::size_t>(in.gcount()));
+  return readExpertFile(file, bytes.get(), static_cast<std::size_t>(in.gcount()));
+}
+
+bool expertNetFromFile(ExpertNet& net, const ExpertFile& file) {
+  static_assert(sizeof(ExpertNet) == sizeof(float) * (ExpertInputs * ExpertHidden + ExpertHidden +
+                                                      NetOutputs * ExpertHidden + NetOutputs),
+                "the net is its file's weights in order");
+  if (file.inputs != ExpertInputs || file.hidden != ExpertHidden) return false;
+  std::memcpy(&net, file.weights.data(), sizeof net);
+  return true;
+}
+
+bool readExpertNet(ExpertNet& net, const void* bytes, std::size_t size) {
+  ExpertFile file;
+  return readExpertFile(file, bytes, size) && expertNetFromFile(net, file);
+}
+
+bool readExpertNet(ExpertNet& net, const std::string& path) {
+  ExpertFile file;
+  return readExpertFile(file, path) && expertNetFromFile(net, file);
 }
 
 void expertFileBytes(const ExpertNet& net, unsigned char* bytes) {

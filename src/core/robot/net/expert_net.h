@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/robot/fast_board.h"
 #include "core/robot/net/evaluator.h"
@@ -63,6 +64,20 @@ constexpr std::size_t ExpertFileBytes = 16 + sizeof(ExpertNet);
 bool readExpertNet(ExpertNet& net, const void* bytes, std::size_t size);
 bool readExpertNet(ExpertNet& net, const std::string& path);
 bool writeExpertNet(const ExpertNet& net, const std::string& path);
+// A weight file of any shape (a net of an earlier size, for training to
+// grow): its counts and its weights in the file's order. readExpertFile
+// refuses a file without the tag, cut short or holding a value that is not
+// finite; from a path it takes only a regular file, and no more bytes than
+// a file of this program's shape. expertNetFromFile refuses another shape.
+// Both leave what they were given as it was when they refuse.
+struct ExpertFile {
+  std::uint32_t inputs = 0;
+  std::uint32_t hidden = 0;
+  std::vector<float> weights;
+};
+bool readExpertFile(ExpertFile& file, const void* bytes, std::size_t size);
+bool readExpertFile(ExpertFile& file, const std::string& path);
+bool expertNetFromFile(ExpertNet& net, const ExpertFile& file);
 // The file's ExpertFileBytes bytes for `net`, for whoever stores it inside
 // a file of its own.
 void expertFileBytes(const ExpertNet& net, unsigned char* bytes);
