@@ -22,13 +22,15 @@ PLAYERS="$(wait_window Players 5 "$MAIN")" || fail "expert: Players did not open
 # Focus starts on the first check box: P1 robot, P2 robot, the two names,
 # the skill, then Expert; back to the skill, whose Return saves.
 press_in "$PLAYERS" Tab Tab Tab Tab Tab space shift+Tab Return
-# The keys may wait a moment on a busy machine before the dialog sees them.
+# The keys may wait a moment on a busy machine before the dialog sees them,
+# and the two files are written one after the other.
+options_skill() { od -An -td2 -j40 -N2 "$DATA/Nuvra.set" 2>/dev/null | tr -d ' '; }
 for _ in $(seq 50); do
-  grep -qx 'expert=true' "$SETTINGS" 2>/dev/null && break
+  grep -qx 'expert=true' "$SETTINGS" 2>/dev/null && [ "$(options_skill)" = 9 ] && break
   sleep 0.1
 done
 grep -qx 'expert=true' "$SETTINGS" 2>/dev/null || fail "expert: Save did not write the Expert choice to $SETTINGS"
-[ "$(od -An -td2 -j40 -N2 "$DATA/Nuvra.set" | tr -d ' ')" = 9 ] || fail "expert: the options file does not hold skill 9"
+[ "$(options_skill)" = 9 ] || fail "expert: the options file does not hold skill 9"
 pass "Players saves Expert in the desktop settings"
 exit_by_menu
 wait_exit "$GAME" 10 || fail "expert: Exit did not end the program"
