@@ -25,13 +25,15 @@
 
 #include "core/robot/bearoff.h"
 #include "core/robot/lookahead.h"
+#include "core/robot/robot.h"
 #include "training/net_train.h"
 #include "training/selfplay.h"
 
 namespace nuvra::training {
 using namespace nuvra::core;
 
-long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allRolls, std::vector<FastBoard>& plays,
+long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, ExpertTargets targets,
+                         std::vector<FastBoard>& plays,
                          FastBoard* scratch, double rank, const RankOptions& ranking,
                          std::vector<ExpertSample>& samples) {
   samples.clear();
@@ -50,30 +52,9 @@ long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allR
       ExpertSample& s = samples.emplace_back();
       s.board = board;
       ++positions;
-      // The position's value before its roll: the best play for each roll.
-      if (allRolls) estimateBeforeRoll(judge, board, true, plays.data(), s.target);
-      const int n = generatePlays(board, d1, d2, plays.data());
-      int best = 0;
-      double bestEq = -10.0, secondEq = -10.0, bestV[NetOutputs] = {};
-      for (int i = 0; i < n; ++i) {
-        double v[NetOutputs];
-        estimateAfterPlay(judge, plays[i], true, v);
-        const double e = equityOf(v);
-        if (e > bestEq) {
-          secondEq = bestEq;
-          bestEq = e;
-          best = i;
-          std::memcpy(bestV, v, sizeof v);
-        } else if (e > secondEq) {
-          secondEq = e;
-        }
-      }
-      if (!allRolls) std::memcpy(s.target, bestV, sizeof bestV);
-      // With no other play within the window the look-ahead could only
-      // confirm the net's choice: a good share of a ranked run's time is
-      // saved there.
-      if (rank > 0.0 && n > 1 && secondEq >= bestEq - ranking.window) {
-        const LookAheadChoice c = lookAhead(judge, plays.data(), n, true, scratch, ranking.keep, ranking.window);
+      // Ranking updates for the plays a look a roll further moves apart, as
+      // long as both are contact positions: races are the race net's.
+      auto rankPairs = [&](const LookAheadChoice& c) {
         auto record = [&](int play, int sign) {
           ExpertSample& r = samples.emplace_back();
           r.board = plays[play];
@@ -85,8 +66,42 @@ long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allR
           record(better, -1);
           record(worse, 1);
         });
+      };
+      // The position's value before its roll: the best play for each roll.
+      if (targets == ExpertTargets::AllRolls) estimateBeforeRoll(judge, board, true, plays.data(), s.target);
+      const int n = generatePlays(board, d1, d2, plays.data());
+      int chosen = 0;
+      if (targets == ExpertTargets::LookAhead) {
+        // The Expert's own choice, and its value a roll further ahead (even
+        // for a play without rivals, so that every target is as deep); the
+        // ranking updates come free with it.
+        const LookAheadChoice c = lookAhead(judge, plays.data(), n, true, scratch, ExpertCandidates, ExpertMargin);
+        chosen = c.twoPly;
+        estimateTwoPly(judge, plays[chosen], true, scratch, s.target);
+        if (rank > 0.0) rankPairs(c);
+      } else {
+        double bestEq = -10.0, secondEq = -10.0, bestV[NetOutputs] = {};
+        for (int i = 0; i < n; ++i) {
+          double v[NetOutputs];
+          estimateAfterPlay(judge, plays[i], true, v);
+          const double e = equityOf(v);
+          if (e > bestEq) {
+            secondEq = bestEq;
+            bestEq = e;
+            chosen = i;
+            std::memcpy(bestV, v, sizeof v);
+          } else if (e > secondEq) {
+            secondEq = e;
+          }
+        }
+        if (targets == ExpertTargets::Roll) std::memcpy(s.target, bestV, sizeof bestV);
+        // With no other play within the window the look-ahead could only
+        // confirm the net's choice: a good share of a ranked run's time is
+        // saved there.
+        if (rank > 0.0 && n > 1 && secondEq >= bestEq - ranking.window)
+          rankPairs(lookAhead(judge, plays.data(), n, true, scratch, ranking.keep, ranking.window));
       }
-      board = plays[best];
+      board = plays[chosen];
       if (borneOffOf(board, 0) == 15 || !fastHasContact(board)) break;
       swapSides(board);
     }
@@ -307,7 +322,7 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
         sync.arrive_and_wait();
         if (stop) return;
         SplitMix rng{mixSeed(o.seed, static_cast<std::uint64_t>(round) + 1, static_cast<std::uint64_t>(t) + 1)};
-        played[t] = expertSelfPlay(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, o.allRollTargets,
+        played[t] = expertSelfPlay(Judge(evaluatorFor(*nets), snapshot.get()), rng, o.roundMoves, o.targets,
                                    plays, scratch.data(), o.rank, o.ranking, fresh[t]);
         sync.arrive_and_wait();
       }

@@ -39,10 +39,13 @@ void expertRankStep(ExpertNet& net, const FastBoard& b, int sign, float strength
 // Self-play for training: whole games from the start, the nets of `judge`
 // choosing at one ply, until at least `moves` contact positions before a
 // roll are recorded with their targets; returns the games played. A
-// position's target is the value of the play chosen for the roll the dice
-// gave, or with `allRolls` the average over the 21 rolls of the best play
-// for each (the game still goes on with the dice's roll). A game is over
-// for training once contact is broken.
+// position's target is, as `targets` says, the value of the play chosen
+// for the roll the dice gave; the average over the 21 rolls of the best
+// play for each (the game still goes on with the dice's roll); or, with
+// the look-ahead, the play the Expert chooses for the dice's roll (its
+// usual candidates and margin), valued a roll further ahead, which is the
+// play the game goes on with. A game is over for training once contact is
+// broken.
 //
 // With `rank` above 0, every move where looking a roll further ahead
 // prefers another of the net's best few plays also records ranking updates
@@ -55,7 +58,8 @@ struct ExpertSample {
   double target[NetOutputs];
   int rankSign = 0;
 };
-long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, bool allRolls, std::vector<FastBoard>& plays,
+long long expertSelfPlay(const Judge& judge, SplitMix& rng, int moves, ExpertTargets targets,
+                         std::vector<FastBoard>& plays,
                          FastBoard* scratch, double rank, const RankOptions& ranking,
                          std::vector<ExpertSample>& samples);
 

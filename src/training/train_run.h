@@ -46,6 +46,9 @@ void forEachRankPair(const LookAheadChoice& c, const RankOptions& ranking, Teach
     if (bestValue - c.value[k] > RankMargin) teach(c.twoPly, c.index[k]);
 }
 
+// What each position of the Expert's self-play learns (see TrainOptions).
+enum class ExpertTargets { Roll, AllRolls, LookAhead };
+
 struct TrainOptions {
   long long games = 1000000;
   int threads = 4;
@@ -78,9 +81,11 @@ struct TrainOptions {
   // still falling over `games` (0: no such stop); a later run resumes.
   long long stopAt = 0;
   // The Expert's targets: the value of the play chosen for the roll the
-  // dice gave, or the average over all 21 rolls of the best play for each
-  // (the position's value before its roll, without the dice's noise).
-  bool allRollTargets = false;
+  // dice gave; the average over all 21 rolls of the best play for each
+  // (the position's value before its roll, without the dice's noise); or
+  // the play the Expert's look-ahead chooses for the dice's roll, valued a
+  // roll further ahead (a target one roll deeper than the net's own).
+  ExpertTargets targets = ExpertTargets::Roll;
 };
 
 // Trains, or only benchmarks, as `o` says, printing progress on `out` and

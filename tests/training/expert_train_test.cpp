@@ -12,6 +12,7 @@
 #include "common/core_fixtures.h"
 #include "common/temp_folder.h"
 #include "core/robot/fast_board.h"
+#include "core/robot/robot.h"
 #include "core/robot/net/expert_net.h"
 #include "training/expert_train.h"
 #include "training/train_run.h"
@@ -228,10 +229,11 @@ TEST(ExpertTraining, SelfPlayTargetsAreTheChosenPlayOrTheAverageOverAllRolls) {
   std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
   FastBoard start;
   fastStartBoard(start);
-  for (const bool allRolls : {false, true}) {
+  for (const ExpertTargets targets : {ExpertTargets::Roll, ExpertTargets::AllRolls}) {
+    const bool allRolls = targets == ExpertTargets::AllRolls;
     SplitMix rng{77};
     std::vector<ExpertSample> samples;
-    ASSERT_GE(expertSelfPlay(judge, rng, 40, allRolls, plays, scratch.data(), 0.0, RankOptions{}, samples), 1);
+    ASSERT_GE(expertSelfPlay(judge, rng, 40, targets, plays, scratch.data(), 0.0, RankOptions{}, samples), 1);
     ASSERT_GE(samples.size(), 40u);
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const FastBoard& b = samples[i].board;
@@ -249,6 +251,68 @@ TEST(ExpertTraining, SelfPlayTargetsAreTheChosenPlayOrTheAverageOverAllRolls) {
       for (int o = 0; o < NetOutputs; ++o) EXPECT_NEAR(samples[i].target[o], want[o], 1e-12) << i << " " << o;
     }
   }
+}
+
+// With look-ahead targets the game goes on with the Expert's own choice
+// for the dice's roll, each position learns that play's value a roll
+// further ahead, and the same look-ahead's disagreements with the net give
+// the ranking updates. The dice are drawn again here in the same order, so
+// every choice, target and ranking update is checked, across the games'
+// ends.
+TEST(ExpertTraining, LookAheadTargetsFollowTheExpertsChoice) {
+  auto nets = std::make_unique<NetPair>();
+  ASSERT_TRUE(readNet(nets->contact, weightsFolder() + "/contact.wt"));
+  ASSERT_TRUE(readNet(nets->race, weightsFolder() + "/race.wt"));
+  auto net = std::make_unique<ExpertNet>();
+  randomExpertNet(*net, 23);
+  const Judge judge(evaluatorFor(*nets), net.get());
+  std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
+  SplitMix rng{91};
+  std::vector<ExpertSample> samples;
+  const long long games =
+      expertSelfPlay(judge, rng, 60, ExpertTargets::LookAhead, plays, scratch.data(), 0.3, RankOptions{}, samples);
+  ASSERT_GE(samples.size(), 60u);
+
+  SplitMix dice{91};
+  FastBoard board;
+  long long ended = 0, ranked = 0;
+  bool opening = true;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    ASSERT_EQ(samples[i].rankSign, 0) << i;
+    int d1, d2;
+    if (opening) {
+      fastStartBoard(board);
+      dice.openingRoll(d1, d2);
+    } else {
+      d1 = dice.die();
+      d2 = dice.die();
+    }
+    ASSERT_EQ(std::memcmp(&samples[i].board, &board, sizeof board), 0) << i;
+    const int n = generatePlays(board, d1, d2, plays.data());
+    const LookAheadChoice c = lookAhead(judge, plays.data(), n, true, scratch.data(), ExpertCandidates, ExpertMargin);
+    const FastBoard chosen = plays[c.twoPly];
+    double want[NetOutputs];
+    estimateTwoPly(judge, chosen, true, scratch.data(), want);
+    for (int o = 0; o < NetOutputs; ++o) EXPECT_NEAR(samples[i].target[o], want[o], 1e-12) << i << " " << o;
+    forEachRankPair(c, RankOptions{}, [&](int better, int worse) {
+      if (!fastHasContact(plays[better]) || !fastHasContact(plays[worse])) return;
+      for (const auto& [play, sign] : {std::pair{better, -1}, std::pair{worse, 1}}) {
+        ASSERT_LT(i + 1, samples.size());
+        const ExpertSample& r = samples[++i];
+        FastBoard seen = plays[play];
+        swapSides(seen);
+        EXPECT_EQ(r.rankSign, sign) << i;
+        EXPECT_EQ(std::memcmp(&r.board, &seen, sizeof seen), 0) << i;
+        ++ranked;
+      }
+    });
+    opening = borneOffOf(chosen, 0) == 15 || !fastHasContact(chosen);
+    if (opening) ++ended;
+    board = chosen;
+    swapSides(board);
+  }
+  EXPECT_EQ(ended, games);
+  EXPECT_GT(ranked, 0);  // a random net disagrees with its own look-ahead
 }
 
 // The little-endian bytes of an Expert weight file with the first `hidden`

@@ -37,7 +37,7 @@ train options (each takes a value):
   --rank S  --rank-keep K  --rank-window W  --rank-pairs chosen|all
   --explore P  --bearoff-choices N  --choices-per-round N
   --choice-margin M  --choice-tolerance T  --choice-values N  --choice-step S
-  --net pair|expert  --resume FILE  --stop-at N  --targets roll|all-rolls
+  --net pair|expert  --resume FILE  --stop-at N  --targets roll|all-rolls|look-ahead
 
 The robot's weights are read from the program folder: data/ beside the
 executable, or ../share/nuvra/ from it when installed. See nuvra-engine(6).

@@ -27,7 +27,7 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
   int benchPlayer = static_cast<int>(o.benchPlayer);
   int allPairs = o.ranking.allPairs ? 1 : 0;
   int expert = o.expert ? 1 : 0;
-  int allRolls = o.allRollTargets ? 1 : 0;
+  int targets = static_cast<int>(o.targets);
   const std::vector<Option> options = {
       number<long long>("--games", o.games, 0),
       number<int>("--threads", o.threads, 1, 64),
@@ -59,7 +59,10 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
       named("--net", expert, {{"pair", 0}, {"expert", 1}}),
       text("--resume", o.resume),
       number<long long>("--stop-at", o.stopAt, 0),
-      named("--targets", allRolls, {{"roll", 0}, {"all-rolls", 1}}),
+      named("--targets", targets,
+            {{"roll", static_cast<int>(ExpertTargets::Roll)},
+             {"all-rolls", static_cast<int>(ExpertTargets::AllRolls)},
+             {"look-ahead", static_cast<int>(ExpertTargets::LookAhead)}}),
   };
   const ArgumentsRead read = readArguments(args, 1, options, Spelling::Separate);
   if (!read.ok()) {
@@ -70,8 +73,8 @@ bool parseOptions(const EngineArgs& args, TrainOptions& o, std::ostream& out) {
   o.benchPlayer = static_cast<PlayerKind>(benchPlayer);
   o.ranking.allPairs = allPairs == 1;
   o.expert = expert == 1;
-  o.allRollTargets = allRolls == 1;
-  if ((!o.resume.empty() || o.stopAt > 0 || o.allRollTargets) && !o.expert) {
+  o.targets = static_cast<ExpertTargets>(targets);
+  if ((!o.resume.empty() || o.stopAt > 0 || o.targets != ExpertTargets::Roll) && !o.expert) {
     out << "error: --resume, --stop-at and --targets are for runs of --net expert" << std::endl;
     return false;
   }
