@@ -148,12 +148,24 @@ void randomExpertNet(ExpertNet& net, std::uint64_t seed) {
 }
 
 bool growExpertNet(ExpertNet& net, const ExpertFile& file, std::uint64_t seed) {
-  if (file.inputs != ExpertInputs || file.hidden < 1 || file.hidden >= ExpertHidden) return false;
-  const std::size_t h = file.hidden;
+  // Each side's block of the file's inputs is the start of this one's: new
+  // measures are added at the ends of the blocks.
+  const std::size_t h = file.hidden, side = file.inputs / 2;
+  const bool fewerUnits = h < ExpertHidden, fewerInputs = file.inputs < ExpertInputs;
+  if (h < 1 || h > ExpertHidden || file.inputs % 2 != 0 || side < ExpertPointInputs + 2 ||
+      side > ExpertSideInputs || !(fewerUnits || fewerInputs))
+    return false;
   auto grown = std::make_unique<ExpertNet>();
   randomExpertNet(*grown, seed);
+  // A new input starts with no say in any unit, old or new.
+  for (int i = 0; i < ExpertInputs; ++i)
+    if (static_cast<std::size_t>(i % ExpertSideInputs) >= side)
+      for (float& w : grown->hiddenWeights[i]) w = 0.0f;
   const float* at = file.weights.data();
-  for (int i = 0; i < ExpertInputs; ++i, at += h) std::memcpy(grown->hiddenWeights[i], at, h * sizeof(float));
+  for (std::size_t i = 0; i < file.inputs; ++i, at += h) {
+    const std::size_t row = i < side ? i : ExpertSideInputs + (i - side);
+    std::memcpy(grown->hiddenWeights[row], at, h * sizeof(float));
+  }
   std::memcpy(grown->hiddenBias, at, h * sizeof(float));
   at += h;
   for (int o = 0; o < NetOutputs; ++o, at += h) {
@@ -284,7 +296,9 @@ int trainExpertNet(const TrainOptions& o, std::ostream& out) {
       out << "error: cannot read " << startNet << std::endl;
       return 2;
     }
-    if (!same) out << "train expert: " << startNet << " grown to " << ExpertHidden << " hidden units" << std::endl;
+    if (!same)
+      out << "train expert: " << startNet << " grown to " << ExpertInputs << " inputs and " << ExpertHidden
+          << " hidden units" << std::endl;
   } else {
     randomExpertNet(state->net, o.seed);
   }

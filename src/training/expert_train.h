@@ -20,12 +20,14 @@ using namespace nuvra::core;
 // Small random weights, and output biases near the usual frequencies.
 void randomExpertNet(ExpertNet& net, std::uint64_t seed);
 
-// A net of the same inputs and fewer hidden units (an Expert weight file
-// of an earlier shape) carried into `net`: its units become the
-// first ones, each new unit gets small random input weights and output
+// A smaller net (an Expert weight file of an earlier shape: fewer hidden
+// units, or fewer measures at the end of each side's inputs, or both)
+// carried into `net`: its units become the first ones and its inputs keep
+// their places in each side's block; each new unit gets small random
+// weights from the old inputs and output weights of 0, each new input
 // weights of 0, so the grown net judges every position exactly as the
-// smaller one did and the new units start learning from there. False,
-// leaving `net` as it was, for anything else.
+// smaller one did and learns on from there. False, leaving `net` as it
+// was, for anything else.
 bool growExpertNet(ExpertNet& net, const ExpertFile& file, std::uint64_t seed);
 
 // One step of cross-entropy descent at rate `alpha`: the net's outputs for

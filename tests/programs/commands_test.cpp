@@ -242,7 +242,7 @@ TEST(EngineCommands, EvalGivesFiveProbabilitiesAndTheirEquity) {
 // differently (its search, its weights or the rules changed); when that is
 // meant, record the new value of `nuvra-engine bench` (its "signature"
 // line) here.
-constexpr const char* RecordedSignature = "5333402072743842910";
+constexpr const char* RecordedSignature = "11453664339497335677";
 
 TEST(EngineCommands, BenchSignatureIsTheRecordedPlay) {
   // Other settings of the Expert's look-ahead do not reach the signature:

@@ -263,15 +263,16 @@ TEST(ExpertTraining, LookAheadTargetsFollowTheExpertsChoice) {
   auto nets = std::make_unique<NetPair>();
   ASSERT_TRUE(readNet(nets->contact, weightsFolder() + "/contact.wt"));
   ASSERT_TRUE(readNet(nets->race, weightsFolder() + "/race.wt"));
+  // The shipped net: a random one can hold contact for thousands of moves.
   auto net = std::make_unique<ExpertNet>();
-  randomExpertNet(*net, 23);
+  ASSERT_TRUE(readExpertNet(*net, weightsFolder() + "/" + expertWeightsName()));
   const Judge judge(evaluatorFor(*nets), net.get());
   std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
   SplitMix rng{91};
   std::vector<ExpertSample> samples;
   const long long games =
-      expertSelfPlay(judge, rng, 60, ExpertTargets::LookAhead, plays, scratch.data(), 0.3, RankOptions{}, samples);
-  ASSERT_GE(samples.size(), 60u);
+      expertSelfPlay(judge, rng, 100, ExpertTargets::LookAhead, plays, scratch.data(), 0.3, RankOptions{}, samples);
+  ASSERT_GE(samples.size(), 100u);
 
   SplitMix dice{91};
   FastBoard board;
@@ -312,22 +313,29 @@ TEST(ExpertTraining, LookAheadTargetsFollowTheExpertsChoice) {
     swapSides(board);
   }
   EXPECT_EQ(ended, games);
-  EXPECT_GT(ranked, 0);  // a random net disagrees with its own look-ahead
+  EXPECT_GT(ranked, 0);  // the look-ahead changes some of the net's choices
 }
 
-// The little-endian bytes of an Expert weight file with the first `hidden`
-// units of `net`, as a net of an earlier, smaller shape was written.
-std::vector<unsigned char> smallerNetFile(const ExpertNet& net, std::uint32_t inputs, std::uint32_t hidden) {
+// The little-endian bytes of an Expert weight file with the first
+// `hidden` units of `net` and the first `side` inputs of each side's block,
+// as a net of an earlier, smaller shape was written; its header may claim
+// `claimed` inputs instead of the two blocks' count.
+std::vector<unsigned char> smallerNetFile(const ExpertNet& net, std::uint32_t side, std::uint32_t hidden,
+                                          std::uint32_t claimed = 0) {
   std::vector<float> v;
-  for (int i = 0; i < ExpertInputs; ++i) v.insert(v.end(), net.hiddenWeights[i], net.hiddenWeights[i] + hidden);
+  for (int i = 0; i < ExpertInputs; ++i)
+    if (static_cast<std::uint32_t>(i % ExpertSideInputs) < side)
+      v.insert(v.end(), net.hiddenWeights[i], net.hiddenWeights[i] + hidden);
   v.insert(v.end(), net.hiddenBias, net.hiddenBias + hidden);
   for (int o = 0; o < NetOutputs; ++o) v.insert(v.end(), net.outputWeights[o], net.outputWeights[o] + hidden);
   v.insert(v.end(), net.outputBias, net.outputBias + NetOutputs);
+  // Room for every weight the header claims, so that only the shape is wrong.
+  if (claimed > 2 * side) v.resize(v.size() + (claimed - 2 * side) * hidden);
   std::vector<unsigned char> bytes = {'n', 'u', 'v', 'r', 'a', 'X', 'P', '1'};
   auto put = [&](std::uint32_t x) {
     for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<unsigned char>(x >> (8 * k)));
   };
-  put(inputs);
+  put(claimed != 0 ? claimed : 2 * side);
   put(hidden);
   for (float f : v) {
     std::uint32_t x;
@@ -338,51 +346,82 @@ std::vector<unsigned char> smallerNetFile(const ExpertNet& net, std::uint32_t in
 }
 
 // A smaller net grown into this shape judges every position exactly as it
-// did: its units are the grown net's first, and the new ones start with no
-// say in the outputs. Anything that is not such a net is refused.
+// did, whether it had fewer units, fewer measures at the end of each side's
+// inputs, or both: its units are the grown net's first, its inputs keep
+// their places, and what is new starts with no say in the outputs. Anything
+// that is not such a net is refused.
 TEST(ExpertTraining, GrowingASmallerNetKeepsItsJudgement) {
-  constexpr std::uint32_t Small = 8;
-  auto small = std::make_unique<ExpertNet>();
-  randomExpertNet(*small, 12);
-  for (int i = 0; i < ExpertInputs; ++i)
-    for (int h = 0; h < ExpertHidden; ++h) small->hiddenWeights[i][h] *= 5.0f;  // unit outputs well apart
-  for (auto& row : small->outputWeights)
-    for (int h = Small; h < ExpertHidden; ++h) row[h] = 0.0f;  // what the smaller net lacks
-  const std::vector<unsigned char> file = smallerNetFile(*small, ExpertInputs, Small);
-
-  // The file as the trainer reads it, then grown.
+  constexpr std::uint32_t Small = 8, FewerMeasures = ExpertSideInputs - 4;
+  const struct {
+    const char* what;
+    std::uint32_t side, hidden;
+  } shapes[] = {
+      {"fewer units", ExpertSideInputs, Small},
+      {"fewer measures", FewerMeasures, ExpertHidden},
+      {"both", FewerMeasures, Small},
+  };
   auto grow = [](ExpertNet& net, const std::vector<unsigned char>& bytes) {
     ExpertFile read;
     return readExpertFile(read, bytes.data(), bytes.size()) && growExpertNet(net, read, 3);
   };
+  for (const auto& shape : shapes) {
+    auto small = std::make_unique<ExpertNet>();
+    randomExpertNet(*small, 12);
+    for (int i = 0; i < ExpertInputs; ++i)
+      for (int h = 0; h < ExpertHidden; ++h) {
+        small->hiddenWeights[i][h] *= 5.0f;  // unit outputs well apart
+        // What the smaller net lacks: inputs it never saw.
+        if (static_cast<std::uint32_t>(i % ExpertSideInputs) >= shape.side) small->hiddenWeights[i][h] = 0.0f;
+      }
+    for (auto& row : small->outputWeights)
+      for (int h = shape.hidden; h < ExpertHidden; ++h) row[h] = 0.0f;  // and units
+    const std::vector<unsigned char> file = smallerNetFile(*small, shape.side, shape.hidden);
+
+    auto grown = std::make_unique<ExpertNet>();
+    ASSERT_TRUE(grow(*grown, file)) << shape.what;
+    FastBoard b;
+    fastStartBoard(b);
+    std::vector<FastBoard> plays(MaxPlays);
+    for (int move = 0; move < 30; ++move) {
+      double want[NetOutputs], got[NetOutputs];
+      evaluateExpert(*small, b, want);
+      evaluateExpert(*grown, b, got);
+      for (int o = 0; o < NetOutputs; ++o)
+        EXPECT_EQ(got[o], want[o]) << shape.what << ": move " << move << " output " << o;
+      const int n = generatePlays(b, 1 + move % 6, 1 + (move * 5 + 2) % 6, plays.data());
+      b = plays[n / 2];
+      swapSides(b);
+    }
+    // What is new learns: one step gives it a say.
+    const double target[NetOutputs] = {1.0, 0.0, 0.0, 0.0, 0.0};
+    expertStep(*grown, b, target, 0.1f);
+    if (shape.hidden < ExpertHidden) {
+      EXPECT_NE(grown->outputWeights[Win][ExpertHidden - 1], 0.0f) << shape.what;
+    }
+    if (shape.side < ExpertSideInputs) {
+      // The new measures of a position with contact are mostly not 0.
+      bool learnt = false;
+      for (int i = FewerMeasures; i < ExpertSideInputs; ++i) learnt |= grown->hiddenWeights[i][0] != 0.0f;
+      EXPECT_TRUE(learnt) << shape.what;
+    }
+  }
+
+  auto small = std::make_unique<ExpertNet>();
+  randomExpertNet(*small, 12);
+  const std::vector<unsigned char> file = smallerNetFile(*small, ExpertSideInputs, Small);
   auto grown = std::make_unique<ExpertNet>();
   ASSERT_TRUE(grow(*grown, file));
-  FastBoard b;
-  fastStartBoard(b);
-  std::vector<FastBoard> plays(MaxPlays);
-  for (int move = 0; move < 30; ++move) {
-    double want[NetOutputs], got[NetOutputs];
-    evaluateExpert(*small, b, want);
-    evaluateExpert(*grown, b, got);
-    for (int o = 0; o < NetOutputs; ++o) EXPECT_EQ(got[o], want[o]) << "move " << move << " output " << o;
-    const int n = generatePlays(b, 1 + move % 6, 1 + (move * 5 + 2) % 6, plays.data());
-    b = plays[n / 2];
-    swapSides(b);
-  }
-  // The new units learn: one step gives them a say.
-  const double target[NetOutputs] = {1.0, 0.0, 0.0, 0.0, 0.0};
-  expertStep(*grown, b, target, 0.1f);
-  EXPECT_NE(grown->outputWeights[Win][ExpertHidden - 1], 0.0f);
-
   std::vector<unsigned char> nan = file;
   for (int k = 0; k < 4; ++k) nan[nan.size() - 1 - k] = 0xFF;
   const struct {
     const char* what;
     std::vector<unsigned char> bytes;
   } refused[] = {
-      {"other inputs", smallerNetFile(*small, ExpertInputs - 1, Small)},
-      {"no units", smallerNetFile(*small, ExpertInputs, 0)},
-      {"the same shape", smallerNetFile(*small, ExpertInputs, ExpertHidden)},
+      {"an odd count of inputs", smallerNetFile(*small, ExpertSideInputs, Small, ExpertInputs - 1)},
+      {"more inputs", smallerNetFile(*small, ExpertSideInputs, Small, ExpertInputs + 2)},
+      {"too few inputs for the points", smallerNetFile(*small, ExpertPointInputs, Small)},
+      {"no units", smallerNetFile(*small, ExpertSideInputs, 0)},
+      {"the same shape", smallerNetFile(*small, ExpertSideInputs, ExpertHidden)},
       {"cut short", std::vector<unsigned char>(file.begin(), file.end() - 1)},
       {"a value that is not a number", nan},
       {"no tag", std::vector<unsigned char>(file.begin() + 8, file.end())},

@@ -97,6 +97,67 @@ TEST(ExpertNet, CountsTheRollsThatHitABlot) {
   }
 }
 
+// Beyond the chance of a hit: how many rolls can hit either of two blots,
+// and how far a hit sets the victim back on average (a blot on the
+// hitter's point t loses t pips; a roll that can hit both takes the
+// costlier).
+TEST(ExpertNet, WeighsWhatAHitCosts) {
+  // Side 0's blots on its 20 point (the hitter's 5) and, in the second
+  // case, its 22 point (the hitter's 3); two hitters 4 pips from the first.
+  FastBoard one = shotBoard(4, {});
+  FastBoard two = one;
+  two.c[0][22 - 1] = 1;
+  two.c[0][0] -= 1;
+  const struct {
+    const char* what;
+    FastBoard board;
+    int hit, hitTwo, pipsTimes36;
+  } cases[] = {
+      {"one blot: 15 rolls, 5 pips each", one, 15, 0, 15 * 5},
+      // 6 pips from the second blot: 17 rolls; 6-4, 4-2 and 2-2 reach both.
+      {"two blots", two, 27, 5, 15 * 5 + 12 * 3},
+  };
+  for (const auto& c : cases) {
+    const ShotRisk r = shotRisk(c.board, 0);
+    EXPECT_NEAR(r.chance, c.hit / 36.0, 1e-12) << c.what;
+    EXPECT_NEAR(r.doubleChance, c.hitTwo / 36.0, 1e-12) << c.what;
+    EXPECT_NEAR(r.pipLoss, c.pipsTimes36 / 36.0, 1e-12) << c.what;
+    EXPECT_EQ(r.chance, shotChance(c.board, 0)) << c.what;
+  }
+}
+
+// Escapes: the rolls that carry side 0's checker on its 22 point past the
+// farthest point side 1 holds within 12 pips in front of it; containment
+// is the fewest escapes from any point of 15 to 24 or the bar. Side 1's
+// other checkers are off, out of the way.
+TEST(ExpertNet, CountsTheRollsThatEscape) {
+  const struct {
+    const char* what;
+    std::vector<int> held;  // side 0's points held by side 1
+    int escapes;            // of 36, from side 0's 22 point
+    int contained;          // the least of 36 from 15..25
+  } cases[] = {
+      {"nothing in front", {}, 36, 36},
+      // From the bar, 4 pips before the point: 3-1, 2-1, 1-1, 2-2 and 4-4
+      // stop short or on it.
+      {"one point a pip ahead: all but 1-1", {21}, 35, 29},
+      // From the 23 point only 6-1 gets past (1, then 7), from the 24 6-2,
+      // from the bar 6-3.
+      {"five points in a row, the sixth open: the 11 rolls with a 6", {21, 20, 19, 18, 17}, 11, 2},
+      {"a full prime", {21, 20, 19, 18, 17, 16}, 0, 0},
+      // Past 12 pips only 5-5 gets there with its stops open (10 and 15).
+      {"one point 12 pips ahead", {10}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    FastBoard b{};
+    b.c[0][22 - 1] = 1;
+    b.c[0][0] = 14;
+    for (int q : c.held) b.c[1][24 - q] = 2;  // side 1's point 25 - q
+    EXPECT_NEAR(escapeChance(b, 0, 22), c.escapes / 36.0, 1e-12) << c.what;
+    EXPECT_NEAR(containment(b, 0), c.contained / 36.0, 1e-12) << c.what;
+  }
+}
+
 // The same board seen by the other side swaps the two halves of the
 // inputs: a measure worked out for the wrong side shows up here.
 TEST(ExpertNet, InputsOfEitherSideAreMirrored) {

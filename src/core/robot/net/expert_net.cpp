@@ -8,6 +8,7 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -181,7 +182,8 @@ void encodeSide(const FastBoard& b, int s, float* in) {
   m[0] = bar * 0.5f;
   m[1] = borneOffOf(b, s) / 15.0f;
   m[2] = pips / 100.0f;
-  m[3] = static_cast<float>(shotChance(b, s));
+  const ShotRisk risk = shotRisk(b, s);
+  m[3] = static_cast<float>(risk.chance);
   m[4] = blots / 4.0f;
   m[5] = homeMade / 6.0f;
   m[6] = longest / 6.0f;
@@ -192,8 +194,14 @@ void encodeSide(const FastBoard& b, int s, float* in) {
   m[11] = outside / 15.0f;
   m[12] = deep / 15.0f;
   m[13] = behind / 15.0f;
+  // What its blots risk beyond the bare chance of a hit, and how hard its
+  // back checkers find it to get out.
+  m[14] = static_cast<float>(risk.doubleChance);
+  m[15] = static_cast<float>(risk.pipLoss / 25.0);
+  m[16] = static_cast<float>(escapeChance(b, s, rear));
+  m[17] = static_cast<float>(containment(b, s));
 }
-static_assert(ExpertSideInputs - ExpertPointInputs == 14, "encodeSide fills 14 values after the points");
+static_assert(ExpertSideInputs - ExpertPointInputs == 18, "encodeSide fills 18 values after the points");
 
 bool finiteAll(const float* v, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
@@ -214,7 +222,7 @@ std::uint32_t getU32(const unsigned char* at) {
 
 }  // namespace
 
-double shotChance(const FastBoard& b, int victim) {
+ShotRisk shotRisk(const FastBoard& b, int victim) {
   const int hitter = 1 - victim;
   const Ways& ways = waysOf();
   // Bit q: the hitter has a checker on its point q (25 the bar); the
@@ -227,10 +235,14 @@ double shotChance(const FastBoard& b, int victim) {
     blots |= static_cast<std::uint32_t>(b.c[victim][24 - q] == 1) << q;
   }
   from |= static_cast<std::uint32_t>(b.c[hitter][24] > 0) << 25;
-  constexpr std::uint32_t AllRolls = (1u << 21) - 1;
-  std::uint32_t hits = 0;
-  for (std::uint32_t bl = blots; bl != 0 && hits != AllRolls; bl &= bl - 1) {
+  // For each roll (a bit in the order of Rolls): whether it hits a blot,
+  // two of them, and the most pips a hit costs the victim (a blot on the
+  // hitter's point t goes back t pips).
+  std::uint32_t once = 0, twice = 0;
+  int lost[21] = {};
+  for (std::uint32_t bl = blots; bl != 0; bl &= bl - 1) {
     const int t = std::countr_zero(bl);
+    std::uint32_t hits = 0;
     for (std::uint32_t f = from >> (t + 1); f != 0; f &= f - 1) {
       const int d = std::countr_zero(f) + 1;
       const int q = t + d;
@@ -248,10 +260,78 @@ double shotChance(const FastBoard& b, int victim) {
         if (through) hits |= 1u << w.roll;
       }
     }
+    twice |= once & hits;
+    once |= hits;
+    // Blots are taken nearest the hitter's home first, so the last to hit
+    // with a roll costs the most.
+    for (std::uint32_t h = hits; h != 0; h &= h - 1) lost[std::countr_zero(h)] = t;
   }
-  int rolls = 0;
-  for (std::uint32_t h = hits; h != 0; h &= h - 1) rolls += Rolls[std::countr_zero(h)].weight;
-  return rolls / 36.0;
+  int rolls = 0, doubles = 0, pips = 0;
+  for (std::uint32_t h = once; h != 0; h &= h - 1) {
+    const int r = std::countr_zero(h);
+    rolls += Rolls[r].weight;
+    pips += Rolls[r].weight * lost[r];
+  }
+  for (std::uint32_t h = twice; h != 0; h &= h - 1) doubles += Rolls[std::countr_zero(h)].weight;
+  return {rolls / 36.0, doubles / 36.0, pips / 36.0};
+}
+
+double shotChance(const FastBoard& b, int victim) { return shotRisk(b, victim).chance; }
+
+namespace {
+
+// For each pattern of the 12 points in front of a checker (bit j: the
+// point 12 - j pips ahead is held by the other side), how many of the 36
+// rolls carry it, stopping only on open points, past the farthest of them.
+const std::array<std::uint8_t, 4096>& escapeTable() {
+  static const std::array<std::uint8_t, 4096> table = [] {
+    std::array<std::uint8_t, 4096> t{};
+    for (unsigned mask = 0; mask < 4096; ++mask) {
+      if (mask == 0) {
+        t[mask] = 36;
+        continue;
+      }
+      const int far = 12 - std::countr_zero(mask);
+      auto open = [mask](int d) { return d > 12 || !(mask >> (12 - d) & 1u); };
+      int count = 0;
+      for (const DiceRoll& r : Rolls) {
+        bool past = false;
+        if (r.d1 == r.d2) {
+          for (int k = 1; k <= 4 && open(k * r.d1) && !past; ++k) past = k * r.d1 > far;
+        } else {
+          past = (open(r.d1) && r.d1 > far) || (open(r.d2) && r.d2 > far) ||
+                 ((open(r.d1) || open(r.d2)) && r.d1 + r.d2 > far && open(r.d1 + r.d2));
+        }
+        count += past ? r.weight : 0;
+      }
+      t[mask] = static_cast<std::uint8_t>(count);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Bit q (1..24): the other side holds side s's point q.
+std::uint32_t heldAgainst(const FastBoard& b, int s) {
+  std::uint32_t held = 0;
+  for (int q = 1; q <= 24; ++q) held |= static_cast<std::uint32_t>(b.c[1 - s][24 - q] >= 2) << q;
+  return held;
+}
+
+int escapesFrom(std::uint32_t held, int p) {
+  const std::uint32_t window = p >= 12 ? held >> (p - 12) : held << (12 - p);
+  return escapeTable()[window & 0xFFFu];
+}
+
+}  // namespace
+
+double escapeChance(const FastBoard& b, int s, int p) { return escapesFrom(heldAgainst(b, s), p) / 36.0; }
+
+double containment(const FastBoard& b, int s) {
+  const std::uint32_t held = heldAgainst(b, s);
+  int least = 36;
+  for (int p = 15; p <= 25; ++p) least = std::min(least, escapesFrom(held, p));
+  return least / 36.0;
 }
 
 void encodeExpertInputs(const FastBoard& b, ExpertPass& pass) {

@@ -19,7 +19,7 @@ namespace nuvra::core {
 // Per side: 4 inputs for each of the 24 points, the bar, the checkers off,
 // and the hand-made measures.
 constexpr int ExpertPointInputs = 4 * 24;
-constexpr int ExpertSideMeasures = 12;
+constexpr int ExpertSideMeasures = 16;
 constexpr int ExpertSideInputs = ExpertPointInputs + 2 + ExpertSideMeasures;
 constexpr int ExpertInputs = 2 * ExpertSideInputs;
 constexpr int ExpertHidden = 64;
@@ -53,6 +53,24 @@ void evaluateExpert(const ExpertNet& net, const FastBoard& b, double out[NetOutp
 // is hit by side 1 - victim on its next roll (bar entry rules aside): how
 // many of the 36 rolls hit, over 36.
 double shotChance(const FastBoard& b, int victim);
+// The same rolls seen closer: the chance of a hit, the chance of a roll
+// that can hit either of two blots, and the pips a hit costs on average
+// over the 36 rolls (each roll taking the blot that sets the victim back
+// furthest).
+struct ShotRisk {
+  double chance;
+  double doubleChance;
+  double pipLoss;
+};
+ShotRisk shotRisk(const FastBoard& b, int victim);
+// The share of the 36 rolls that carry a checker of side `s` on its point
+// `p` (25 the bar), stopping only on open points, past the farthest point
+// the other side holds within 12 pips in front of it (all 36 when there is
+// none).
+double escapeChance(const FastBoard& b, int s, int p);
+// How well the other side's points hold side `s` in: the least escape
+// chance from any of its points 15 to 24 and the bar.
+double containment(const FastBoard& b, int s);
 
 // The weight file: an 8-byte tag, the input and hidden counts as 32-bit
 // little-endian integers, then every weight in the order of ExpertNet as a
