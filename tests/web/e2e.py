@@ -80,11 +80,16 @@ class Run:
         self.shots = shots or self.work
         self.passed = 0
         self.failed = 0
+        self.failures = []
         self.server = browser.Server(web).start()
         self.chromium = None
 
     def say(self, line):
         print(f"web e2e: {line}", flush=True)
+
+    def fail(self, name, error):
+        self.failures.append(f"{name}: {error}")
+        self.say(f"FAIL: {name}: {error}")
 
     def ok(self, what):
         self.passed += 1
@@ -116,7 +121,7 @@ class Run:
             steps()
         except Exception as e:  # one scenario's fault must not hide the others'
             self.failed += 1
-            self.say(f"FAIL: {name}: {e}")
+            self.fail(name, e)
             if not isinstance(e, AssertionError):
                 traceback.print_exc()
             if self.chromium:
@@ -132,7 +137,7 @@ class Run:
                 self.close_browser()
             except AssertionError as e:
                 self.failed += 1
-                self.say(f"FAIL: {name}: {e}")
+                self.fail(name, e)
 
     def finish(self):
         self.server.stop()
@@ -140,6 +145,9 @@ class Run:
             self.say(f"kept {self.work}")
         else:
             shutil.rmtree(self.work, ignore_errors=True)
+        # Said again last, where a log cut to its end still shows them.
+        for failure in self.failures:
+            self.say(f"FAIL: {failure}")
         print(f"web e2e: {self.passed} passed, {self.failed} failed")
         return 0 if self.failed == 0 else 1
 
@@ -230,8 +238,10 @@ def play_a_turn(run, chromium, seconds=60):
         wait_still(chromium)
         close_boxes(run, chromium)
         now = prompt(chromium)
-        if robot_mark is not None and ("click the dice to roll" in now or "click the cube to take" in now
-                                       or pips(chromium)[1] < robot_mark):
+        # A double offered after the player has moved opens the robot's
+        # turn: it is taken, and the turn ends once the robot has played.
+        if robot_mark is not None and "click the cube to take" not in now and (
+                "click the dice to roll" in now or pips(chromium)[1] < robot_mark):
             return
         if "click the dice to roll" in now or "click the cube to take" in now:
             touch(chromium, Board(chromium).dice())
