@@ -73,6 +73,8 @@ TEST(EngineCommands, BadInputGetsOneErrorLineAndExitCodeTwo) {
       "set skill -1",
       "set seed x",
       "set colour 3",
+      "set deeper 17",
+      "set deep-margin -1",
       "match robot:9 nobody 10",
       "match robot:10 pubeval 10",
       "match pubeval random 0",
@@ -249,9 +251,13 @@ TEST(EngineCommands, BenchSignatureIsTheRecordedPlay) {
   // it is the play of the robot the game ships.
   ASSERT_EQ(run("set candidates 3"), "ok\n");
   ASSERT_EQ(run("set margin 5"), "ok\n");
+  ASSERT_EQ(run("set deeper 3"), "ok\n");
+  ASSERT_EQ(run("set deep-margin 50"), "ok\n");
   const std::string text = run("bench");
   run("set candidates 8");
   run("set margin 32");
+  run("set deeper " + std::to_string(ExpertDeeper));
+  run("set deep-margin " + std::to_string(static_cast<int>(ExpertDeepMargin * 100 + 0.5)));
   const std::size_t at = text.find("\nsignature ");
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_EQ(text.substr(at + 11), std::string(RecordedSignature) + "\n");

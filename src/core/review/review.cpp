@@ -112,14 +112,20 @@ double rollLuck(Evaluator& ev, const Position& before, FastBoard* plays) {
 }
 
 // The Expert's value of the result `after` of a play from `before`: the
-// exact winning chance in a bear-off race, else a roll's look-ahead.
-double expertValue(Evaluator& ev, const Position& before, const Position& after, FastBoard* scratch) {
+// exact winning chance in a bear-off race, else a roll's look-ahead (two
+// rolls' with `twoRolls`).
+double expertValue(Evaluator& ev, const Position& before, const Position& after, FastBoard* scratch,
+                   bool twoRolls) {
   Position a = after;
   setSideToMove(a, before.side);
   const FastBoard b = moverBoard(a);
   if (isBearoffRace(moverBoard(before))) return 2.0 * exactWinAfterPlay(b) - 1.0;
   double v[NetOutputs];
-  estimateTwoPly(Judge(ev, ev.expertNet.get()), b, true, scratch, v);
+  const Judge judge(ev, ev.expertNet.get());
+  if (twoRolls)
+    estimateThreePly(judge, b, true, scratch, v);
+  else
+    estimateTwoPly(judge, b, true, scratch, v);
   return equityOf(v);
 }
 
@@ -228,16 +234,17 @@ void judgePlay(Robot& robot, Decision& d) {
   const bool same = sameResult(positionAfter(d.before, robot.bestPlay), played);
   std::copy(same ? d.played : robot.bestPlay, (same ? d.played : robot.bestPlay) + 4, d.best);
   d.bestText = playText(d.before, d.best);
-  // The played play's value by the same judgement as the best one's.
+  // The played play's value by the same judgement as the best one's: as
+  // far ahead as it was looked at.
   const double best = d.ranked[0].equity;
   double value = 0.0;
   bool found = false;
   for (int k = 0; k < d.rankedCount && !found; ++k)
-    if (d.ranked[k].by != RankedOnePly && sameResult(positionAfter(d.before, d.ranked[k].moves), played)) {
+    if (d.ranked[k].by == d.ranked[0].by && sameResult(positionAfter(d.before, d.ranked[k].moves), played)) {
       value = d.ranked[k].equity;
       found = true;
     }
-  if (!found) value = expertValue(ev, d.before, played, r.scratch);
+  if (!found) value = expertValue(ev, d.before, played, r.scratch, d.ranked[0].by == RankedTwoRolls);
   d.loss = std::max(0.0, best - value);
   if (markLevel(d.loss) > 0 && !same)
     d.why = whyText(countsAfter(d.before, played, r.scratch),

@@ -110,17 +110,28 @@ void expertPlay(Robot& robot, Position& root) {
     equity = robot.rankedPlays[0].equity;
   } else {
     const LookAheadChoice c = lookAhead(Judge(ev, ev.expertNet.get()), r.boards, n, true, r.scratch,
-                                        robot.expertCandidates, robot.expertMargin, &robot.robotStop);
+                                        robot.expertCandidates, robot.expertMargin, &robot.robotStop,
+                                        robot.expertDeeper, robot.expertDeepMargin);
     if (robot.robotStop) return;
     pick = c.twoPly;
-    // The plays looked at, best a roll ahead first; then, if there is room,
-    // the next best at one ply.
+    // The plays looked at two rolls ahead, best first; then those looked at
+    // a roll ahead, best first; then, if there is room, the next best at
+    // one ply.
+    bool deep[MaxLookedAt] = {};
+    int order[MaxLookedAt];
+    for (int k = 0; k < c.deeper; ++k) {
+      order[k] = k;
+      deep[c.deepIndex[k]] = true;
+    }
+    std::stable_sort(order, order + c.deeper, [&](int a, int b) { return c.deepValue[a] > c.deepValue[b]; });
+    int count = 0;
+    for (int k = 0; k < c.deeper && count < MaxRankedPlays; ++k)
+      rank(robot, count++, r.plays[c.index[c.deepIndex[order[k]]]], c.deepValue[order[k]], RankedTwoRolls);
     int looked[MaxLookedAt];
     for (int k = 0; k < c.looked; ++k) looked[k] = k;
     std::stable_sort(looked, looked + c.looked, [&](int a, int b) { return c.value[a] > c.value[b]; });
-    int count = 0;
     for (int k = 0; k < c.looked && count < MaxRankedPlays; ++k)
-      rank(robot, count++, r.plays[c.index[looked[k]]], c.value[looked[k]], RankedLookAhead);
+      if (!deep[looked[k]]) rank(robot, count++, r.plays[c.index[looked[k]]], c.value[looked[k]], RankedLookAhead);
     for (int k = c.looked; k < c.ranked && count < MaxRankedPlays; ++k)
       rank(robot, count++, r.plays[c.index[k]], c.oneValue[k], RankedOnePly);
     robot.rankedCount = count;

@@ -13,18 +13,68 @@ const Roll AllRolls[21] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}
 
 namespace {
 
-// The best of n plays by the nets, its probabilities in `best`.
-void bestByNets(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, double best[NetOutputs]) {
+// Two rolls ahead the mover's best play for each of 441 pairs of rolls is
+// wanted: the small nets pick this many of each roll's plays for the
+// judge to choose from, which costs about a third of valuing them all.
+constexpr int DeepFilterKeep = 3;
+
+// The best of n plays by the nets: its index, its probabilities in `best`.
+int bestByNets(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, double best[NetOutputs]) {
   double bestEq = -10.0;
+  int pick = 0;
   for (int i = 0; i < n; ++i) {
     double v[NetOutputs];
     estimateAfterPlay(judge, plays[i], exactBearoff, v);
     const double e = equityOf(v);
     if (e > bestEq) {
       bestEq = e;
+      pick = i;
       std::memcpy(best, v, sizeof v);
     }
   }
+  return pick;
+}
+
+// The same with fewer evaluations of the Expert's net: the plays ranked by
+// the evaluator's own small nets first, and only the best `keep` of those
+// valued by the judge. Without the Expert's net, bestByNets.
+int bestByNetsFiltered(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, int keep,
+                       double best[NetOutputs]) {
+  if (!judge.expert || n <= keep) return bestByNets(judge, plays, n, exactBearoff, best);
+  constexpr int Room = 8;
+  keep = std::min(keep, Room);
+  int idx[Room] = {};
+  double eq[Room] = {};
+  int kept = 0;
+  const Judge small(judge.ev);
+  for (int i = 0; i < n; ++i) {
+    double v[NetOutputs];
+    estimateAfterPlay(small, plays[i], exactBearoff, v);
+    const double e = equityOf(v);
+    int pos = kept;
+    while (pos > 0 && eq[pos - 1] < e) --pos;
+    if (pos >= keep) continue;
+    for (int k = std::min(kept, keep - 1); k > pos; --k) {
+      idx[k] = idx[k - 1];
+      eq[k] = eq[k - 1];
+    }
+    idx[pos] = i;
+    eq[pos] = e;
+    if (kept < keep) ++kept;
+  }
+  double bestEq = -10.0;
+  int pick = idx[0];
+  for (int k = 0; k < kept; ++k) {
+    double v[NetOutputs];
+    estimateAfterPlay(judge, plays[idx[k]], exactBearoff, v);
+    const double e = equityOf(v);
+    if (e > bestEq) {
+      bestEq = e;
+      pick = idx[k];
+      std::memcpy(best, v, sizeof v);
+    }
+  }
+  return pick;
 }
 
 }  // namespace
@@ -98,8 +148,42 @@ void estimateTwoPly(const Judge& judge, const FastBoard& after, bool exactBearof
   turnRound(v, out);
 }
 
+void estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
+                      double out[NetOutputs]) {
+  if (borneOffOf(after, 0) == 15) {
+    estimateAfterPlay(judge, after, exactBearoff, out);
+    return;
+  }
+  FastBoard o = after;
+  swapSides(o);
+  // Summed for the opponent: each of its rolls answered with its best
+  // reply at one ply, then the mover's own rolls a roll ahead of that.
+  double sum[NetOutputs] = {0, 0, 0, 0, 0};
+  for (const Roll& r : AllRolls) {
+    const int n = generatePlays(o, r.d1, r.d2, scratch);
+    double v[NetOutputs];
+    const FastBoard reply = scratch[bestByNets(judge, scratch, n, exactBearoff, v)];
+    if (!gameWonByPlay(reply, v)) {
+      FastBoard m = reply;
+      swapSides(m);
+      double w[NetOutputs] = {0, 0, 0, 0, 0};
+      for (const Roll& r2 : AllRolls) {
+        const int n2 = generatePlays(m, r2.d1, r2.d2, scratch);
+        double b[NetOutputs] = {0, 0, 0, 0, 0};
+        bestByNetsFiltered(judge, scratch, n2, exactBearoff, DeepFilterKeep, b);
+        for (int k = 0; k < NetOutputs; ++k) w[k] += r2.weight * b[k] / 36.0;
+      }
+      turnRound(w, v);
+    }
+    for (int k = 0; k < NetOutputs; ++k) sum[k] += r.weight * v[k];
+  }
+  for (int k = 0; k < NetOutputs; ++k) sum[k] /= 36.0;
+  turnRound(sum, out);
+}
+
 LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
-                          int keep, double window, const std::atomic<std::uint8_t>* stop) {
+                          int keep, double window, const std::atomic<std::uint8_t>* stop, int deeper,
+                          double deepWindow) {
   const int Keep = std::clamp(keep, 1, MaxLookedAt);
   // The best at one ply, best first, as many as there is room for; equal
   // values keep their order.
@@ -122,7 +206,7 @@ LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, boo
     eq[pos] = e;
     if (kept < Room) ++kept;
   }
-  LookAheadChoice choice{idx[0], idx[0], 0.0, kept, 0, {}, {}, {}};
+  LookAheadChoice choice{idx[0], idx[0], 0.0, kept, 0, {}, {}, {}, 0, {}, {}};
   for (int k = 0; k < kept; ++k) {
     choice.index[k] = idx[k];
     choice.oneValue[k] = eq[k];
@@ -143,6 +227,28 @@ LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, boo
     }
   }
   choice.gain = best - first;
+  if (deeper < 2 || choice.looked < 2) return choice;
+  // The closest calls looked at once more, two rolls ahead.
+  int order[MaxLookedAt];
+  for (int k = 0; k < choice.looked; ++k) order[k] = k;
+  std::stable_sort(order, order + choice.looked, [&](int a, int b) { return choice.value[a] > choice.value[b]; });
+  int close = 0;
+  while (close < std::min(deeper, choice.looked) && choice.value[order[close]] >= best - deepWindow) ++close;
+  if (close < 2) return choice;
+  double deepBest = -10.0;
+  for (int j = 0; j < close; ++j) {
+    if (stop && stop->load(std::memory_order_relaxed)) break;
+    double v[NetOutputs];
+    estimateThreePly(judge, plays[idx[order[j]]], exactBearoff, scratch, v);
+    const double e = equityOf(v);
+    choice.deepIndex[j] = order[j];
+    choice.deepValue[j] = e;
+    choice.deeper = j + 1;
+    if (e > deepBest) {
+      deepBest = e;
+      choice.twoPly = idx[order[j]];
+    }
+  }
   return choice;
 }
 

@@ -60,6 +60,14 @@ void estimateBeforeRoll(const Judge& judge, const FastBoard& b, bool exactBearof
 void estimateTwoPly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
                     double out[NetOutputs]);
 
+// Probabilities for the mover after its play `after`, two rolls further:
+// each of the opponent's 21 rolls answered with its best reply at one ply,
+// and the position after it valued over the mover's 21 rolls, each with
+// its best play at one ply (chosen among the few the evaluator's small
+// nets like best when the judge has the Expert's net).
+void estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
+                      double out[NetOutputs]);
+
 // The choice among `plays` (n of them, side 0 still the mover) at one ply
 // and when the few the nets like best (at most `keep`, within `window` of
 // the best) are looked at a roll further; `gain` is how much better the
@@ -67,19 +75,28 @@ void estimateTwoPly(const Judge& judge, const FastBoard& after, bool exactBearof
 // plays in the order the nets like them at one ply and `oneValue` their
 // equities there; the first `looked` of them were looked at a roll ahead,
 // `value` holding their equities there. A raised `stop` ends the look
-// early (the caller then discards it).
+// early (the caller then discards it). With `deeper` of 2 or more, the
+// best of those a roll ahead (at most `deeper`, within `deepWindow` of the
+// best) are looked at two rolls ahead when there are two or more of them:
+// `deeper` of them, the k-th being the looked-at play deepIndex[k] (an
+// index into `index`) with the equity deepValue[k], and the best of them
+// is the choice.
 constexpr int MaxLookedAt = 16;
 struct LookAheadChoice {
   int onePly;
-  int twoPly;
+  int twoPly;  // the choice
   double gain;
   int ranked;
   int looked;
   int index[MaxLookedAt];
   double oneValue[MaxLookedAt];
   double value[MaxLookedAt];
+  int deeper;
+  int deepIndex[MaxLookedAt];
+  double deepValue[MaxLookedAt];
 };
 LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
-                          int keep, double window, const std::atomic<std::uint8_t>* stop = nullptr);
+                          int keep, double window, const std::atomic<std::uint8_t>* stop = nullptr,
+                          int deeper = 0, double deepWindow = 0.0);
 
 }  // namespace nuvra::core

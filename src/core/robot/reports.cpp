@@ -123,10 +123,11 @@ std::string playText(const Position& before, const SingleMove moves[4]) {
 }
 
 std::string expertHintText(const RankedPlay ranked[], int count, const Position& before) {
-  // The mover's equities; the plays looked at a roll ahead first, then
-  // the next best as the nets see them at one ply.
+  // The mover's equities; the close calls looked at two rolls ahead
+  // first, the plays looked at a roll ahead next, then the next best as the
+  // nets see them at one ply.
   static const char* const headings[] = {"Next at one ply:", "Best plays a roll ahead:",
-                                         "Best plays (exact bear-off):"};
+                                         "Best plays (exact bear-off):", "Best plays two rolls ahead:"};
   std::string text;
   int by = -1;
   for (int k = 0; k < count; ++k) {

@@ -25,6 +25,8 @@ void initRobot(Robot& robot) {
   robot.robotExpert = 0;
   robot.expertCandidates = ExpertCandidates;
   robot.expertMargin = ExpertMargin;
+  robot.expertDeeper = ExpertDeeper;
+  robot.expertDeepMargin = ExpertDeepMargin;
   std::memset(robot.rankedPlays, 0, sizeof robot.rankedPlays);
   robot.rankedCount = 0;
   Evaluator& ev = robot.evaluator;

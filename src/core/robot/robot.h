@@ -46,6 +46,10 @@ struct Robot {
   std::uint8_t robotExpert;
   std::int32_t expertCandidates;
   double expertMargin;
+  // The closest calls of that look (at most `expertDeeper` plays within
+  // `expertDeepMargin` of the best a roll ahead) looked at two rolls ahead.
+  std::int32_t expertDeeper;
+  double expertDeepMargin;
   RankedPlay rankedPlays[MaxRankedPlays];
   std::int32_t rankedCount;
 };
@@ -57,6 +61,8 @@ constexpr int ExpertLevel = 10;
 // best (chosen by measurement, see docs/training.md).
 constexpr int ExpertCandidates = 8;
 constexpr double ExpertMargin = 0.32;
+constexpr int ExpertDeeper = 0;
+constexpr double ExpertDeepMargin = 0.0;
 
 // Clears the robot as at program start: no decision made, the Expert off
 // with its usual look-ahead, and an evaluator with zero networks (the

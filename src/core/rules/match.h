@@ -35,7 +35,7 @@ struct SingleMove {
 
 // A play the Expert ranked for the Hint: its moves ({0, 0} beyond the
 // last), the mover's equity after it, and where that equity comes from.
-enum RankedBy : std::uint8_t { RankedOnePly = 0, RankedLookAhead = 1, RankedExact = 2 };
+enum RankedBy : std::uint8_t { RankedOnePly = 0, RankedLookAhead = 1, RankedExact = 2, RankedTwoRolls = 3 };
 struct RankedPlay {
   SingleMove moves[4];
   double equity;

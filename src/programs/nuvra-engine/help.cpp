@@ -54,6 +54,8 @@ const std::vector<EngineCommandHelp>& engineCommands() {
       {"set skill expert", "the Expert level, above skill 9; answers ok"},
       {"set candidates N", "how many plays the Expert looks a roll further at; answers ok"},
       {"set margin H", "how far below the best they may be, in hundredths; answers ok"},
+      {"set deeper N", "how many of the closest calls it looks two rolls ahead at; answers ok"},
+      {"set deep-margin H", "how close to the best a roll ahead they must be; answers ok"},
       {"set seed N", "starts the random numbers afresh from N; answers ok"},
       {"bench", "evaluations and skill-9 decisions per second; the play's signature"},
       {"bearoff [N [close]]", "how well the robot bears off, over N positions"},

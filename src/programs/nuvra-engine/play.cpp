@@ -38,6 +38,8 @@ namespace {
 int engineSkill = 9;
 int expertCandidates = ExpertCandidates;
 double expertMargin = ExpertMargin;
+int expertDeeper = ExpertDeeper;
+double expertDeepMargin = ExpertDeepMargin;
 
 // The robot the commands search with. The weights are read once per
 // program folder and kept: a session of many `move` lines reads them once.
@@ -58,6 +60,8 @@ bool prepareRobot(std::ostream& out) {
   robot.robotStop = 0;
   robot.expertCandidates = expertCandidates;
   robot.expertMargin = expertMargin;
+  robot.expertDeeper = expertDeeper;
+  robot.expertDeepMargin = expertDeepMargin;
   const std::string folder = platform::programFolder();
   if (folder == weightsFrom) return true;
   if (!loadWeights(robot.evaluator, folder)) {
@@ -178,6 +182,23 @@ int cmdSet(const EngineArgs& args, std::ostream& out) {
       return ExitBadInput;
     }
     expertMargin = static_cast<double>(*margin) / 100.0;
+  } else if (args[1] == "deeper") {
+    // ... how many of the closest calls a roll ahead it looks at two rolls
+    // ahead (0 or 1: none)...
+    const std::optional<int> deeper = readNumber<int>(value, 0, MaxLookedAt);
+    if (!deeper) {
+      out << "error: deeper must be 0 to " << MaxLookedAt << ": " << value << std::endl;
+      return ExitBadInput;
+    }
+    expertDeeper = *deeper;
+  } else if (args[1] == "deep-margin") {
+    // ... within how far of the best a roll ahead, in hundredths.
+    const std::optional<int> margin = readNumber<int>(value, 0, 300);
+    if (!margin) {
+      out << "error: deep-margin must be 0 to 300 hundredths: " << value << std::endl;
+      return ExitBadInput;
+    }
+    expertDeepMargin = static_cast<double>(*margin) / 100.0;
   } else if (args[1] == "seed") {
     const std::optional<long long> seed = readNumber<long long>(value, 0, 999999999999999999LL);
     if (!seed) {
@@ -229,8 +250,12 @@ std::uint64_t playSignature(const std::vector<Position>& positions) {
   Robot& robot = engineRobot();
   const int candidates = robot.expertCandidates;
   const double margin = robot.expertMargin;
+  const int deeper = robot.expertDeeper;
+  const double deepMargin = robot.expertDeepMargin;
   robot.expertCandidates = ExpertCandidates;
   robot.expertMargin = ExpertMargin;
+  robot.expertDeeper = ExpertDeeper;
+  robot.expertDeepMargin = ExpertDeepMargin;
   std::uint64_t h = 14695981039346656037ull;
   auto mix = [&h](const std::string& text) {
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
@@ -244,6 +269,8 @@ std::uint64_t playSignature(const std::vector<Position>& positions) {
     }
   robot.expertCandidates = candidates;
   robot.expertMargin = margin;
+  robot.expertDeeper = deeper;
+  robot.expertDeepMargin = deepMargin;
   return h;
 }
 

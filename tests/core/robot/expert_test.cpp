@@ -16,6 +16,7 @@
 #include "core/robot/cube.h"
 #include "core/robot/fast_board.h"
 #include "core/robot/legal_plays.h"
+#include "core/robot/lookahead.h"
 #include "core/robot/reports.h"
 #include "core/robot/search.h"
 #include "core/robot/expert.h"
@@ -137,6 +138,49 @@ TEST_F(ExpertTest, RanksPlaysForAnyPositionAndRoll) {
   pos.dice[0] = pos.dice[1] = 0;
   EXPECT_EQ(rankPlays(g->robot, pos, ranked), 0);
   EXPECT_EQ(expertHintText(ranked, 0, pos), "");
+}
+
+// With the closest calls looked at two rolls ahead, those come first in
+// the ranking, best first, each with its value two rolls ahead; the choice
+// is the first of them, and the rest of the plays looked at follow with
+// their values a roll ahead.
+TEST_F(ExpertTest, RanksTheClosestCallsTwoRollsAhead) {
+  g->robot.expertDeeper = 2;
+  g->robot.expertDeepMargin = 3.0;  // whatever their values a roll ahead
+  Position pos;
+  pos.side = 0;
+  ASSERT_TRUE(parsePositionId("2M6GASLg8+ABFA", pos));
+  setSideToMove(pos, 0);
+  resetPositionCaches(pos);
+  pos.dice[0] = 5;
+  pos.dice[1] = 2;
+  RankedPlay ranked[MaxRankedPlays];
+  const int n = rankPlays(g->robot, pos, ranked);
+  ASSERT_GE(n, 3);
+  EXPECT_EQ(ranked[0].by, RankedTwoRolls);
+  EXPECT_EQ(ranked[1].by, RankedTwoRolls);
+  EXPECT_EQ(ranked[2].by, RankedLookAhead);
+  EXPECT_GE(ranked[0].equity, ranked[1].equity);
+  EXPECT_NE(std::memcmp(ranked[0].moves, ranked[1].moves, sizeof ranked[0].moves), 0);
+  EXPECT_EQ(expertHintText(ranked, n, pos).rfind("Best plays two rolls ahead:\n", 0), 0u);
+  // Each value is the play's own two rolls ahead, its board the mover's.
+  Evaluator& ev = g->robot.evaluator;
+  std::vector<FastBoard> scratch(MaxPlays);
+  for (int k = 0; k < 2; ++k) {
+    Position after = pos;
+    for (const SingleMove& m : ranked[k].moves)
+      if (m.die != 0) applyMove(after, m.from, m.die);
+    setSideToMove(after, 0);
+    FastBoard b;
+    boardFromPosition(after, b);
+    double v[NetOutputs];
+    estimateThreePly(Judge(ev), b, true, scratch.data(), v);
+    EXPECT_NEAR(equityOf(v), ranked[k].equity, 1e-12) << k;
+  }
+  Position root = pos, after;
+  chooseRobotPlay(g->robot, root, ExpertLevel, after, nullptr);
+  EXPECT_EQ(g->robot.bestEquity, ranked[0].equity);
+  EXPECT_EQ(std::memcmp(g->robot.bestPlay, ranked[0].moves, sizeof ranked[0].moves), 0);
 }
 
 // Bear-offs where skill 9 (its fixed rules or its race net) gives up

@@ -1,11 +1,15 @@
-// Looking a roll ahead: the opponent's 21 rolls with their weights, the
-// replies that end the game, and the exact bear-off chances.
+// Looking a roll or two ahead: the opponent's 21 rolls with their weights,
+// the replies that end the game, and the exact bear-off chances.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/robot/bearoff.h"
 #include "core/robot/net/evaluator.h"
+#include "core/robot/net/expert_net.h"
 #include "core/robot/fast_board.h"
 #include "core/robot/lookahead.h"
 #include "test_support.h"
@@ -79,6 +83,47 @@ TEST(Lookahead, BearOffRacesTakeTheTablesWinningChance) {
   estimateBoard(Judge(*ev), b, true, withTable);
   estimateBoard(Judge(*ev), b, false, out);
   EXPECT_EQ(withTable[Win], out[Win]);
+}
+
+// Two rolls ahead of a bear-off race in which both sides have borne off
+// checkers (so no gammons), every value comes from the table, so the
+// winning chance must come out as the table's own: the three levels and
+// their turns of the board all line up. (The table plays each side for the
+// fewest rolls rather than for the race, a few thousandths from the best
+// winning chance; a board turned the wrong way is off by tenths.) With an Expert's net in the judge
+// the mover's replies go through the small nets' short list; a race never
+// asks the Expert's net, so the figure is the same.
+TEST(Lookahead, TwoRollsAheadOfABearOffIsTheTable) {
+  auto zero = makeEvaluator();
+  prepareNets(*zero);
+  auto expert = std::make_unique<ExpertNet>();
+  std::memset(expert.get(), 0, sizeof *expert);
+  std::vector<FastBoard> scratch(MaxPlays);
+  struct Case {
+    std::vector<std::pair<int, int>> mover, opponent;  // (point, checkers), each in its own numbering
+  };
+  const Case cases[] = {
+      {{{6, 1}, {5, 1}, {4, 1}}, {{6, 2}, {3, 1}, {2, 1}}},
+      {{{6, 1}}, {{6, 2}, {5, 2}}},
+      {{{1, 1}, {2, 1}}, {{1, 1}, {2, 1}}},          // the opponent always finishes first
+      {{{6, 3}, {5, 2}, {1, 4}}, {{4, 3}, {3, 3}}},  // doubles and misses on both sides
+  };
+  for (const Case& c : cases) {
+    FastBoard after{};
+    int left[2] = {15, 15};
+    for (auto [p, n] : c.mover) after.c[0][p - 1] = n, left[0] -= n;
+    for (auto [p, n] : c.opponent) after.c[1][p - 1] = n, left[1] -= n;
+    ASSERT_GT(left[0], 0);
+    ASSERT_GT(left[1], 0);
+    const double table = exactWinAfterPlay(after);
+    for (const ExpertNet* x : {static_cast<const ExpertNet*>(nullptr), static_cast<const ExpertNet*>(expert.get())}) {
+      double out[5];
+      estimateThreePly(Judge(*zero, x), after, true, scratch.data(), out);
+      EXPECT_NEAR(out[Win], table, 0.003) << c.mover.size() << " " << c.opponent.size();
+      EXPECT_EQ(out[WinGammon], 0.0);
+      EXPECT_EQ(out[LoseGammon], 0.0);
+    }
+  }
 }
 
 }  // namespace
