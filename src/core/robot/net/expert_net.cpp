@@ -92,19 +92,21 @@ std::uint32_t pointsWith(const PointWords& pw, int least) {
   return (bits << 1) & 0x3FFFFFEu;
 }
 
-// Bit q (1..24): the other side holds side s's point q, its own point
-// 25 - q. Its points in reverse order are its bytes swapped word by word.
-std::uint32_t heldAgainst(const FastBoard& b, int s) {
-  const std::int8_t* other = b.c[1 - s];
-  std::uint32_t held = 0;
+// Bit q (1..24) set where point 25 - q of a side (its points seen from the
+// other side) has at least `least` checkers: its points in reverse order
+// are its bytes swapped word by word.
+std::uint32_t facingWith(const std::int8_t* counts, int least) {
+  std::uint32_t bits = 0;
   for (int k = 0; k < 3; ++k) {
     std::uint64_t w;
-    std::memcpy(&w, other + 16 - 8 * k, 8);  // its points 17..24, 9..16, 1..8
-    const std::uint64_t top = ((__builtin_bswap64(w) + 0x7E7E7E7E7E7E7E7Eull) >> 7) & 0x0101010101010101ull;
-    held |= static_cast<std::uint32_t>((top * 0x0102040810204080ull) >> 56) << (8 * k + 1);
+    std::memcpy(&w, counts + 16 - 8 * k, 8);  // its points 17..24, 9..16, 1..8
+    bits |= byteBits(bytesWith(__builtin_bswap64(w), least)) << (8 * k + 1);
   }
-  return held;
+  return bits;
 }
+
+// Bit q (1..24): the other side holds side s's point q.
+std::uint32_t heldAgainst(const FastBoard& b, int s) { return facingWith(b.c[1 - s], 2); }
 
 // The share of the 36 rolls that let side s's rearmost checker play the
 // whole roll through open points: how free its back checkers are. `held`
@@ -212,13 +214,8 @@ ShotRisk shotRisk(const FastBoard& b, int victim) {
   // Bit q: the hitter has a checker on its point q (25 the bar); the
   // victim holds the hitter's point q. And bit t: a victim's blot on the
   // hitter's point t.
-  std::uint32_t from = 0, closed = 0, blots = 0;
-  for (int q = 1; q <= 24; ++q) {
-    from |= static_cast<std::uint32_t>(b.c[hitter][q - 1] > 0) << q;
-    closed |= static_cast<std::uint32_t>(b.c[victim][24 - q] >= 2) << q;
-    blots |= static_cast<std::uint32_t>(b.c[victim][24 - q] == 1) << q;
-  }
-  from |= static_cast<std::uint32_t>(b.c[hitter][24] > 0) << 25;
+  const std::uint32_t from = pointsWith(pointWords(b.c[hitter]), 1);
+  const std::uint32_t closed = facingWith(b.c[victim], 2), blots = facingWith(b.c[victim], 1) & ~closed;
   // For each roll (a bit in the order of Rolls): whether it hits a blot,
   // two of them, and the most pips a hit costs the victim (a blot on the
   // hitter's point t goes back t pips).
