@@ -351,7 +351,10 @@ std::vector<unsigned char> smallerNetFile(const ExpertNet& net, std::uint32_t si
 // their places, and what is new starts with no say in the outputs. Anything
 // that is not such a net is refused.
 TEST(ExpertTraining, GrowingASmallerNetKeepsItsJudgement) {
-  constexpr std::uint32_t Small = 8, FewerMeasures = ExpertSideInputs - 4;
+  // Fewer measures: the 228 inputs the file had before the last four
+  // measures a side were added.
+  constexpr std::uint32_t Small = 8, FewerMeasures = 228 / 2;
+  static_assert(FewerMeasures < ExpertSideInputs);
   const struct {
     const char* what;
     std::uint32_t side, hidden;

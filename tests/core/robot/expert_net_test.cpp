@@ -158,6 +158,140 @@ TEST(ExpertNet, CountsTheRollsThatEscape) {
   }
 }
 
+// Side 0's checkers on its points (25 the bar) and side 1's, placed by side
+// 0's numbering too (0 is side 1's bar); the checkers not given are off.
+FastBoard boardOf(std::vector<std::pair<int, int>> mine, std::vector<std::pair<int, int>> theirs) {
+  FastBoard b{};
+  for (auto [p, n] : mine) b.c[0][p - 1] = static_cast<std::int8_t>(n);
+  for (auto [q, n] : theirs) b.c[1][24 - q] = static_cast<std::int8_t>(n);
+  return b;
+}
+
+// Side 0's timing and race counts, worked by hand: the points it cannot
+// enter on, the pips to pass side 1's rearmost checker, the pips it can
+// play keeping its points, and the rolls that make a new point on 1..7.
+// Each also lands in its place among the inputs, and the board seen by the
+// other side gives side 1 the same counts.
+TEST(ExpertNet, CountsTimingRaceAndPointsToMake) {
+  const struct {
+    const char* what;
+    FastBoard board;
+    ContactCounts want;
+  } cases[] = {
+      // Side 1's rearmost checker is on side 0's 20 point: everything of
+      // side 0 is past it. Three spares on each of the 2 and 3 points;
+      // nothing stands behind the open points 4 to 7.
+      {"no contact, nothing to make", boardOf({{3, 5}, {2, 5}, {1, 5}}, {{24, 2}, {20, 3}}), {2, 0, 9, 0}},
+      // Side 1's rearmost is a blot on side 0's 3 point, so every checker
+      // above it must reach the 2: 23 + 5 * 4 + 3 * 6 + 4 * 11. Spare: the
+      // bar 24, the 6 point's three beyond two 15, the 8 and 13 points all
+      // (21 + 48). New points: 6-4 on the 2, 5-3 on the 3 (hitting), 4-2
+      // on the 4, 3-1 on the 5, 6-1 on the 7, and every double brings a
+      // pair from the 6, 8 or 13 point.
+      {"on the bar against a closed board",
+       boardOf({{25, 1}, {13, 4}, {8, 3}, {6, 5}, {1, 2}}, {{3, 1}, {19, 2}, {20, 2}, {21, 2}, {22, 2}, {23, 2}, {24, 2}}),
+       {6, 105, 108, 16}},
+      // The blot on the 5 point is covered from the 8 by any 3, by 2-1 and
+      // by 1-1; 4-1, 5-2 and 6-3 make the 4, 3 and 2 points with the blot
+      // and the builder.
+      {"a blot made into a point", boardOf({{8, 1}, {5, 1}, {1, 13}}, {{24, 2}}), {1, 0, 11, 18}},
+      // Side 1 holding the 6 and 7 points stops 2-1 and 1-1 on the way; its
+      // rearmost checker on the 6 leaves the builder 3 pips to pass it.
+      {"a blot to cover past held points", boardOf({{8, 1}, {5, 1}, {1, 13}}, {{24, 2}, {7, 2}, {6, 2}}),
+       {1, 3, 11, 15}},
+      // A checker of side 1 on its bar could hit anything: every checker
+      // must be borne off. Nothing is left to make.
+      {"all points 1 to 7 made, a checker of the other on the bar",
+       boardOf({{13, 1}, {7, 2}, {6, 2}, {5, 2}, {4, 2}, {3, 2}, {2, 2}, {1, 2}}, {{0, 1}, {24, 2}}),
+       {1, 69, 12, 0}},
+      // Two checkers on the 9 point make the 7 to 3 points with 2-2 to 6-6;
+      // 1-1 would need the 8 point, which side 1 holds.
+      {"a pair stepping in with doubles", boardOf({{9, 2}, {1, 13}}, {{24, 2}, {8, 2}}), {1, 4, 16, 5}},
+      // The anchor on the 20 point keeps two, its third is spare (19 pips);
+      // the pair on the 18 point is not an anchor (34) and the 6 point has
+      // eight spares (40). Only doubles from the 6 make a point.
+      {"an anchor kept, its third checker spare", boardOf({{20, 3}, {18, 2}, {6, 10}}, {{12, 5}}), {0, 41, 93, 5}},
+  };
+  for (const auto& c : cases) {
+    const ContactCounts got = contactCounts(c.board, 0);
+    EXPECT_EQ(got.closedAgainst, c.want.closedAgainst) << c.what;
+    EXPECT_EQ(got.pipsToPass, c.want.pipsToPass) << c.what;
+    EXPECT_EQ(got.sparePips, c.want.sparePips) << c.what;
+    EXPECT_EQ(got.pointRolls, c.want.pointRolls) << c.what;
+
+    FastBoard seen = c.board;
+    swapSides(seen);
+    const ContactCounts other = contactCounts(seen, 1);
+    EXPECT_EQ(std::memcmp(&other, &got, sizeof got), 0) << c.what << ": seen by the other side";
+
+    ExpertPass pass;
+    encodeExpertInputs(c.board, pass);
+    const float* m = pass.inputs + ExpertPointInputs;
+    const int closed = c.want.closedAgainst;
+    EXPECT_FLOAT_EQ(m[18], closed * closed / 36.0f) << c.what << ": fails to enter";
+    EXPECT_FLOAT_EQ(m[19], c.want.pipsToPass / 100.0f) << c.what;
+    EXPECT_FLOAT_EQ(m[20], c.want.sparePips / 100.0f) << c.what;
+    EXPECT_FLOAT_EQ(m[21], c.want.pointRolls / 36.0f) << c.what;
+  }
+}
+
+// The counts above worked out plainly, point by point and roll by roll, as
+// they are defined.
+ContactCounts plainCounts(const FastBoard& b, int s) {
+  auto mine = [&](int p) { return p >= 1 && p <= 25 ? static_cast<int>(b.c[s][p - 1]) : 0; };
+  auto free = [&](int p) { return p > 24 || b.c[1 - s][24 - p] < 2; };
+  ContactCounts c{};
+  for (int p = 19; p <= 24; ++p) c.closedAgainst += !free(p);
+  int r = 25;  // the other's rearmost checker on s's point r
+  for (int q = 1; q <= 25; ++q)
+    if (b.c[1 - s][q - 1] > 0) r = 25 - q;
+  for (int p = r + 1; p <= 25; ++p) c.pipsToPass += mine(p) * (p - std::max(r - 1, 0));
+  for (int p = 1; p <= 25; ++p) {
+    const bool keep = mine(p) >= 2 && (p <= 7 || (p >= 19 && p <= 24));
+    c.sparePips += (mine(p) - (keep ? 2 : 0)) * (p - 1);
+  }
+  for (int d1 = 1; d1 <= 6; ++d1)
+    for (int d2 = 1; d2 <= 6; ++d2) {
+      bool made = false;
+      for (int t = 1; t <= 7; ++t) {
+        if (mine(t) >= 2 || !free(t)) continue;
+        // reach[k]: a checker k steps of d1 behind t, its stops free.
+        bool reach[5] = {};
+        for (int k = 1; k <= 4; ++k) {
+          reach[k] = mine(t + k * d1) > 0;
+          for (int j = 1; j < k; ++j) reach[k] = reach[k] && free(t + j * d1);
+        }
+        if (d1 != d2) {
+          const bool one = mine(t + d1) > 0, other = mine(t + d2) > 0;
+          const bool both = mine(t + d1 + d2) > 0 && (free(t + d1) || free(t + d2));
+          made |= mine(t) == 1 ? one || other || both : one && other;
+        } else if (mine(t) == 1) {
+          made |= reach[1] || reach[2] || reach[3] || reach[4];
+        } else {
+          for (int k1 = 1; k1 <= 2; ++k1)
+            for (int k2 = k1; k1 + k2 <= 4; ++k2)
+              made |= reach[k1] && reach[k2] && (k1 != k2 || mine(t + k1 * d1) >= 2);
+        }
+      }
+      c.pointRolls += made;
+    }
+  return c;
+}
+
+// The counts are taken eight points to a word and all targets at once; on
+// positions from random games (hits and checkers on the bar among them)
+// they agree with the plain count.
+TEST(ExpertNet, ContactCountsAgreeWithAPlainCount) {
+  for (const FastBoard& b : randomBoards(3000, 23))
+    for (int s = 0; s < 2; ++s) {
+      const ContactCounts got = contactCounts(b, s), want = plainCounts(b, s);
+      ASSERT_EQ(got.closedAgainst, want.closedAgainst) << s;
+      ASSERT_EQ(got.pipsToPass, want.pipsToPass) << s;
+      ASSERT_EQ(got.sparePips, want.sparePips) << s;
+      ASSERT_EQ(got.pointRolls, want.pointRolls) << s;
+    }
+}
+
 // The same board seen by the other side swaps the two halves of the
 // inputs: a measure worked out for the wrong side shows up here.
 TEST(ExpertNet, InputsOfEitherSideAreMirrored) {

@@ -60,14 +60,61 @@ const Ways& waysOf() {
   return ways;
 }
 
+// A side's counts eight points to a word, byte j of word k its point
+// 8k + j + 1 (the bar point 25, zeros above it). A count is 0..15 and a
+// side has 15 checkers, so the byte arithmetic below never carries.
+struct PointWords {
+  std::uint64_t w[4];
+};
+PointWords pointWords(const std::int8_t* counts) {
+  PointWords out{};
+  std::memcpy(out.w, counts, 25);  // little-endian: point 1 in the low byte
+  return out;
+}
+constexpr std::uint64_t EachByte = 0x0101010101010101ull;
+// 1 in each byte whose count is at least `least` (a count plus 128 - least
+// reaches the byte's top bit exactly then).
+inline std::uint64_t bytesWith(std::uint64_t w, int least) {
+  return ((w + EachByte * static_cast<std::uint64_t>(128 - least)) >> 7) & EachByte;
+}
+// The bytes of 0 or 1 gathered into eight bits, byte j to bit j.
+inline std::uint32_t byteBits(std::uint64_t flags) {
+  return static_cast<std::uint32_t>((flags * 0x0102040810204080ull) >> 56);
+}
+// The sum of the bytes, and the sum of byte j times j.
+inline int byteSum(std::uint64_t w) { return static_cast<int>((w * EachByte) >> 56); }
+inline int byteMoment(std::uint64_t w) { return static_cast<int>((w * 0x0001020304050607ull) >> 56); }
+
+// Bit p (1..25): the count of point p is at least `least`.
+std::uint32_t pointsWith(const PointWords& pw, int least) {
+  std::uint32_t bits = 0;
+  for (int k = 0; k < 4; ++k) bits |= byteBits(bytesWith(pw.w[k], least)) << (8 * k);
+  return (bits << 1) & 0x3FFFFFEu;
+}
+
+// Bit q (1..24) set where point 25 - q of a side (its points seen from the
+// other side) has at least `least` checkers: its points in reverse order
+// are its bytes swapped word by word.
+std::uint32_t facingWith(const std::int8_t* counts, int least) {
+  std::uint32_t bits = 0;
+  for (int k = 0; k < 3; ++k) {
+    std::uint64_t w;
+    std::memcpy(&w, counts + 16 - 8 * k, 8);  // its points 17..24, 9..16, 1..8
+    bits |= byteBits(bytesWith(__builtin_bswap64(w), least)) << (8 * k + 1);
+  }
+  return bits;
+}
+
+// Bit q (1..24): the other side holds side s's point q.
+std::uint32_t heldAgainst(const FastBoard& b, int s) { return facingWith(b.c[1 - s], 2); }
+
 // The share of the 36 rolls that let side s's rearmost checker play the
-// whole roll through open points: how free its back checkers are.
-double rearFreedom(const FastBoard& b, int s, int rear) {
+// whole roll through open points: how free its back checkers are. `held`
+// as heldAgainst gives it.
+double rearFreedom(std::uint32_t held, int rear) {
   if (rear == 0) return 1.0;
-  const int other = 1 - s;
   // Bit q + 24: side s's point q (below 1: off the board) is open.
-  std::uint64_t openAt = ~0ull;
-  for (int q = 1; q <= 24; ++q) openAt &= ~(static_cast<std::uint64_t>(b.c[other][24 - q] >= 2) << (q + 24));
+  const std::uint64_t openAt = ~(static_cast<std::uint64_t>(held) << 24);
   auto open = [openAt](int q) { return (openAt >> (q + 24) & 1u) != 0; };
   int free = 0;
   for (const DiceRoll& r : Rolls) {
@@ -142,67 +189,6 @@ NUVRA_EXPERT_CLONES void forward(const ExpertNet& net, const float* inputs, cons
   for (int o = 0; o < NetOutputs; ++o) outputs[o] = y[o];
 }
 
-void encodeSide(const FastBoard& b, int s, float* in) {
-  const int other = 1 - s;
-  int pips = 0, blots = 0, homeMade = 0, run = 0, longest = 0, anchors = 0, rear = 0;
-  int outside = 0, deep = 0;
-  for (int p = 1; p <= 24; ++p) {
-    const int n = b.c[s][p - 1];
-    float* at = in + 4 * (p - 1);
-    at[0] = n == 1 ? 1.0f : 0.0f;
-    at[1] = n >= 2 ? 1.0f : 0.0f;
-    at[2] = n >= 3 ? 1.0f : 0.0f;
-    at[3] = n > 3 ? (n - 3) * 0.5f : 0.0f;
-    pips += n * p;
-    blots += n == 1;
-    if (n >= 2) {
-      homeMade += p <= 6;
-      anchors += p >= 19;
-      longest = std::max(longest, ++run);
-    } else {
-      run = 0;
-    }
-    if (n > 0) rear = p;
-    if (p >= 7) outside += n;
-    if (p >= 19) deep += n;
-  }
-  const int bar = b.c[s][24];
-  if (bar > 0) rear = 25;
-  pips += 25 * bar;
-  outside += bar;
-  deep += bar;
-  // Checkers still to pass the other side's rearmost checker.
-  int otherRear = 0;
-  for (int q = 25; q >= 1 && otherRear == 0; --q)
-    if (b.c[other][q - 1] > 0) otherRear = q;
-  int behind = 0;
-  for (int p = 26 - otherRear; p <= 25; ++p) behind += p >= 1 ? b.c[s][p - 1] : 0;
-
-  float* m = in + ExpertPointInputs;
-  m[0] = bar * 0.5f;
-  m[1] = borneOffOf(b, s) / 15.0f;
-  m[2] = pips / 100.0f;
-  const ShotRisk risk = shotRisk(b, s);
-  m[3] = static_cast<float>(risk.chance);
-  m[4] = blots / 4.0f;
-  m[5] = homeMade / 6.0f;
-  m[6] = longest / 6.0f;
-  m[7] = longest > 3 ? (longest - 3) / 3.0f : 0.0f;
-  m[8] = anchors * 0.5f;
-  m[9] = rear / 25.0f;
-  m[10] = static_cast<float>(rearFreedom(b, s, rear));
-  m[11] = outside / 15.0f;
-  m[12] = deep / 15.0f;
-  m[13] = behind / 15.0f;
-  // What its blots risk beyond the bare chance of a hit, and how hard its
-  // back checkers find it to get out.
-  m[14] = static_cast<float>(risk.doubleChance);
-  m[15] = static_cast<float>(risk.pipLoss / 25.0);
-  m[16] = static_cast<float>(escapeChance(b, s, rear));
-  m[17] = static_cast<float>(containment(b, s));
-}
-static_assert(ExpertSideInputs - ExpertPointInputs == 18, "encodeSide fills 18 values after the points");
-
 bool finiteAll(const float* v, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
     if (!std::isfinite(v[i])) return false;
@@ -228,13 +214,8 @@ ShotRisk shotRisk(const FastBoard& b, int victim) {
   // Bit q: the hitter has a checker on its point q (25 the bar); the
   // victim holds the hitter's point q. And bit t: a victim's blot on the
   // hitter's point t.
-  std::uint32_t from = 0, closed = 0, blots = 0;
-  for (int q = 1; q <= 24; ++q) {
-    from |= static_cast<std::uint32_t>(b.c[hitter][q - 1] > 0) << q;
-    closed |= static_cast<std::uint32_t>(b.c[victim][24 - q] >= 2) << q;
-    blots |= static_cast<std::uint32_t>(b.c[victim][24 - q] == 1) << q;
-  }
-  from |= static_cast<std::uint32_t>(b.c[hitter][24] > 0) << 25;
+  const std::uint32_t from = pointsWith(pointWords(b.c[hitter]), 1);
+  const std::uint32_t closed = facingWith(b.c[victim], 2), blots = facingWith(b.c[victim], 1) & ~closed;
   // For each roll (a bit in the order of Rolls): whether it hits a blot,
   // two of them, and the most pips a hit costs the victim (a blot on the
   // hitter's point t goes back t pips).
@@ -311,37 +292,213 @@ const std::array<std::uint8_t, 4096>& escapeTable() {
   return table;
 }
 
-// Bit q (1..24): the other side holds side s's point q.
-std::uint32_t heldAgainst(const FastBoard& b, int s) {
-  std::uint32_t held = 0;
-  for (int q = 1; q <= 24; ++q) held |= static_cast<std::uint32_t>(b.c[1 - s][24 - q] >= 2) << q;
-  return held;
-}
-
 int escapesFrom(std::uint32_t held, int p) {
   const std::uint32_t window = p >= 12 ? held >> (p - 12) : held << (12 - p);
   return escapeTable()[window & 0xFFFu];
+}
+
+int leastEscapes(std::uint32_t held) {
+  int least = 36;
+  for (int p = 15; p <= 25; ++p) least = std::min(least, escapesFrom(held, p));
+  return least;
+}
+
+// For the non-doubles, a bit each (6-5 down to 2-1): which of them a
+// pattern of the six distances 1..6 allows, for a point to be made by two
+// checkers (both dice) or onto a blot (either die); which of them the
+// pattern of the stops 1..6 lets one checker pass (a stop after either
+// die); and which of them reach a checker at 3..11 pips with both dice.
+struct PairRollTables {
+  std::uint16_t both[64], either[64], stop[64], sum[512];
+};
+
+const PairRollTables& pairRollTables() {
+  static const PairRollTables tables = [] {
+    PairRollTables t{};
+    for (unsigned pattern = 0; pattern < 512; ++pattern) {
+      int bit = 0;
+      for (int a = 2; a <= 6; ++a)
+        for (int d = 1; d < a; ++d, ++bit) {
+          const auto roll = static_cast<std::uint16_t>(1u << bit);
+          const bool hasA = pattern >> (a - 1) & 1u, hasD = pattern >> (d - 1) & 1u;
+          if (pattern < 64) {
+            t.both[pattern] |= hasA && hasD ? roll : 0;
+            t.either[pattern] |= hasA || hasD ? roll : 0;
+            t.stop[pattern] |= hasA || hasD ? roll : 0;
+          }
+          t.sum[pattern] |= pattern >> (a + d - 3) & 1u ? roll : 0;
+        }
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// How many of the 36 rolls make a new point among targets `open` (no
+// checker of s there) and `blots` (one), given `have` (bit p: s has a
+// checker on its point p, 25 the bar), `two` (two or more there) and `free`
+// (the other side does not hold it). Bit t of `have >> d` says a checker
+// stands d pips behind point t.
+int pointMakingRolls(std::uint32_t open, std::uint32_t blots, std::uint32_t have, std::uint32_t two,
+                     std::uint32_t free) {
+  // Non-doubles, target by target: two checkers a die each, or one onto
+  // the blot with either die or with both, stopping after the first die on
+  // a point that is free.
+  const PairRollTables& tab = pairRollTables();
+  std::uint32_t pairs = 0;
+#pragma GCC unroll 7
+  for (int t = 1; t <= 7; ++t) {
+    const std::uint32_t near = have >> (t + 1) & 0x3Fu;
+    const std::uint32_t onBlot = tab.either[near] | (tab.sum[have >> (t + 3) & 0x1FFu] & tab.stop[free >> (t + 1) & 0x3Fu]);
+    pairs |= (tab.both[near] & (0u - (open >> t & 1u))) | (onBlot & (0u - (blots >> t & 1u)));
+  }
+  int rolls = 2 * std::popcount(pairs);
+  // Doubles, all targets at once: up to four steps of d; reachK, a checker
+  // k steps behind with its stops free. Two checkers take at most four
+  // steps between them. Unrolled, every shift is by a constant.
+#pragma GCC unroll 6
+  for (int d = 1; d <= 6; ++d) {
+    const std::uint32_t free1 = free >> d, free2 = free1 & (free >> 2 * d), free3 = free2 & (free >> 3 * d);
+    const std::uint32_t reach1 = have >> d, reach2 = (have >> 2 * d) & free1;
+    const std::uint32_t reach3 = (have >> 3 * d) & free2, reach4 = (have >> 4 * d) & free3;
+    const std::uint32_t made = (blots & (reach1 | reach2 | reach3 | reach4)) |
+                               (open & ((two >> d) | (reach1 & (reach2 | reach3)) | ((two >> 2 * d) & free1)));
+    rolls += made != 0;
+  }
+  return rolls;
+}
+
+ContactCounts contactCountsHeld(const FastBoard& b, int s, std::uint32_t held) {
+  ContactCounts out{};
+  out.closedAgainst = std::popcount(held & (0x3Fu << 19));
+  // The other's rearmost checker on s's point r (its bar is s's 0; none
+  // left, 25); s's checkers above it must reach r - 1, or go off.
+  const int otherRear = std::bit_width(pointsWith(pointWords(b.c[1 - s]), 1) | 1u) - 1;
+  const int r = 25 - otherRear, goal = std::max(r - 1, 0);
+  // Spare: the pips down to point 1 (8k + j for byte j of word k) of all
+  // checkers but two on each point of 1..7 and 19..24 that s holds.
+  constexpr std::uint64_t Keep[4] = {0x0101010101010101ull & ~(0xFFull << 56), 0,
+                                     0x0101010101010101ull & ~0xFFFFull, 0};
+  const PointWords pw = pointWords(b.c[s]);
+  for (int k = 0; k < 4; ++k) {
+    const std::uint64_t w = pw.w[k];
+    const std::uint64_t spare = w - 2 * (bytesWith(w, 2) & Keep[k]);
+    out.sparePips += 8 * k * byteSum(spare) + byteMoment(spare);
+    // The points above r in this word.
+    const int below = std::clamp(r - 8 * k, 0, 8);
+    const std::uint64_t behind = below == 8 ? 0 : w & (~0ull << (8 * below));
+    out.pipsToPass += (8 * k + 1 - goal) * byteSum(behind) + byteMoment(behind);
+  }
+  const std::uint32_t have = pointsWith(pw, 1), two = pointsWith(pw, 2);
+  // New points on 1..7: no point of s made there yet, none of the other's.
+  const std::uint32_t targets = 0xFEu & ~two & ~held;
+  if (targets != 0) out.pointRolls = pointMakingRolls(targets & ~have, targets & have, have, two, ~held);
+  return out;
 }
 
 }  // namespace
 
 double escapeChance(const FastBoard& b, int s, int p) { return escapesFrom(heldAgainst(b, s), p) / 36.0; }
 
-double containment(const FastBoard& b, int s) {
+double containment(const FastBoard& b, int s) { return leastEscapes(heldAgainst(b, s)) / 36.0; }
+
+ContactCounts contactCounts(const FastBoard& b, int s) { return contactCountsHeld(b, s, heldAgainst(b, s)); }
+
+namespace {
+
+// Side s's block of inputs into `in`, which is input `first` of the whole;
+// the indices of those that are not 0 go on at active[count], in order.
+void encodeSide(const FastBoard& b, int s, float* in, int first, int* active, int& count) {
+  const int other = 1 - s;
+  int pips = 0, blots = 0, homeMade = 0, run = 0, longest = 0, anchors = 0, rear = 0;
+  int outside = 0, deep = 0;
+  for (int p = 1; p <= 24; ++p) {
+    const int n = b.c[s][p - 1];
+    float* at = in + 4 * (p - 1);
+    at[0] = n == 1 ? 1.0f : 0.0f;
+    at[1] = n >= 2 ? 1.0f : 0.0f;
+    at[2] = n >= 3 ? 1.0f : 0.0f;
+    at[3] = n > 3 ? (n - 3) * 0.5f : 0.0f;
+    const int base = first + 4 * (p - 1);
+    active[count] = base;
+    count += n == 1;
+    active[count] = base + 1;
+    count += n >= 2;
+    active[count] = base + 2;
+    count += n >= 3;
+    active[count] = base + 3;
+    count += n > 3;
+    pips += n * p;
+    blots += n == 1;
+    if (n >= 2) {
+      homeMade += p <= 6;
+      anchors += p >= 19;
+      longest = std::max(longest, ++run);
+    } else {
+      run = 0;
+    }
+    if (n > 0) rear = p;
+    if (p >= 7) outside += n;
+    if (p >= 19) deep += n;
+  }
+  const int bar = b.c[s][24];
+  if (bar > 0) rear = 25;
+  pips += 25 * bar;
+  outside += bar;
+  deep += bar;
+  // Checkers still to pass the other side's rearmost checker.
+  int otherRear = 0;
+  for (int q = 25; q >= 1 && otherRear == 0; --q)
+    if (b.c[other][q - 1] > 0) otherRear = q;
+  int behind = 0;
+  for (int p = 26 - otherRear; p <= 25; ++p) behind += p >= 1 ? b.c[s][p - 1] : 0;
+
+  float* m = in + ExpertPointInputs;
   const std::uint32_t held = heldAgainst(b, s);
-  int least = 36;
-  for (int p = 15; p <= 25; ++p) least = std::min(least, escapesFrom(held, p));
-  return least / 36.0;
+  m[0] = bar * 0.5f;
+  m[1] = borneOffOf(b, s) / 15.0f;
+  m[2] = pips / 100.0f;
+  const ShotRisk risk = shotRisk(b, s);
+  m[3] = static_cast<float>(risk.chance);
+  m[4] = blots / 4.0f;
+  m[5] = homeMade / 6.0f;
+  m[6] = longest / 6.0f;
+  m[7] = longest > 3 ? (longest - 3) / 3.0f : 0.0f;
+  m[8] = anchors * 0.5f;
+  m[9] = rear / 25.0f;
+  m[10] = static_cast<float>(rearFreedom(held, rear));
+  m[11] = outside / 15.0f;
+  m[12] = deep / 15.0f;
+  m[13] = behind / 15.0f;
+  // What its blots risk beyond the bare chance of a hit, and how hard its
+  // back checkers find it to get out.
+  m[14] = static_cast<float>(risk.doubleChance);
+  m[15] = static_cast<float>(risk.pipLoss / 25.0);
+  m[16] = static_cast<float>(escapesFrom(held, rear) / 36.0);
+  m[17] = static_cast<float>(leastEscapes(held) / 36.0);
+  // Its timing and the race: whether it could come in from the bar, how
+  // far it still has to go to break contact, how long it can wait without
+  // giving up points, and how often it builds its board.
+  const ContactCounts counts = contactCountsHeld(b, s, held);
+  const float closed = counts.closedAgainst / 6.0f;
+  m[18] = closed * closed;
+  m[19] = counts.pipsToPass / 100.0f;
+  m[20] = counts.sparePips / 100.0f;
+  m[21] = counts.pointRolls / 36.0f;
+  for (int k = 0; k < ExpertSideInputs - ExpertPointInputs; ++k) {
+    active[count] = first + ExpertPointInputs + k;
+    count += m[k] != 0.0f;
+  }
 }
+static_assert(ExpertSideInputs - ExpertPointInputs == 22, "encodeSide fills 22 values after the points");
+
+}  // namespace
+
 
 void encodeExpertInputs(const FastBoard& b, ExpertPass& pass) {
-  encodeSide(b, 0, pass.inputs);
-  encodeSide(b, 1, pass.inputs + ExpertSideInputs);
   int n = 0;
-  for (int i = 0; i < ExpertInputs; ++i) {
-    pass.active[n] = i;
-    n += pass.inputs[i] != 0.0f;
-  }
+  encodeSide(b, 0, pass.inputs, 0, pass.active, n);
+  encodeSide(b, 1, pass.inputs + ExpertSideInputs, ExpertSideInputs, pass.active, n);
   pass.activeCount = n;
 }
 

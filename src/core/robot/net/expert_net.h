@@ -19,7 +19,7 @@ namespace nuvra::core {
 // Per side: 4 inputs for each of the 24 points, the bar, the checkers off,
 // and the hand-made measures.
 constexpr int ExpertPointInputs = 4 * 24;
-constexpr int ExpertSideMeasures = 16;
+constexpr int ExpertSideMeasures = 20;
 constexpr int ExpertSideInputs = ExpertPointInputs + 2 + ExpertSideMeasures;
 constexpr int ExpertInputs = 2 * ExpertSideInputs;
 constexpr int ExpertHidden = 64;
@@ -71,6 +71,35 @@ double escapeChance(const FastBoard& b, int s, int p);
 // How well the other side's points hold side `s` in: the least escape
 // chance from any of its points 15 to 24 and the bar.
 double containment(const FastBoard& b, int s);
+
+// How the race and the blocking game stand for side `s`, in its own
+// numbering, as whole counts:
+// - closedAgainst: the other side's home points it holds (s's points 19 to
+//   24), so that a checker of s on the bar fails to enter with
+//   (closedAgainst / 6)^2 of the rolls, whether or not one is there;
+// - pipsToPass: the pips s must still move to get every checker past the
+//   other side's rearmost checker. That checker stands on s's point r (0
+//   when it is on the other's bar); a checker of s on a point p above r
+//   must reach r - 1, or be borne off (point 0) when r is 0 or 1. 0 when
+//   the sides have no contact;
+// - sparePips: the pips s can play while it keeps its points: on each of
+//   its points 1 to 7 and 19 to 24 with two checkers or more, two stay;
+//   every other checker (blots, the third and later checkers of those
+//   points, everything on points 8 to 18 and the bar) counts its pips down
+//   to point 1 (the bar is 24 pips from it);
+// - pointRolls: how many of the 36 rolls make at least one new point among
+//   s's points 1 to 7 that the other side does not hold: two checkers of s
+//   brought onto a point where it has none, or one onto its own blot
+//   (hitting whatever blot of the other side stands there), each moving
+//   through points the other side does not hold, from anywhere behind
+//   (the bar too, whether or not s must enter first).
+struct ContactCounts {
+  int closedAgainst;
+  int pipsToPass;
+  int sparePips;
+  int pointRolls;
+};
+ContactCounts contactCounts(const FastBoard& b, int s);
 
 // The weight file: an 8-byte tag, the input and hidden counts as 32-bit
 // little-endian integers, then every weight in the order of ExpertNet as a
