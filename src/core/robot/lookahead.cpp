@@ -35,6 +35,30 @@ int bestByNets(const Judge& judge, const FastBoard* plays, int n, bool exactBear
   return pick;
 }
 
+// The best `room` plays of n by `judge` at one ply, best first (equal
+// values keep their order): their indices in `idx`, their equities in
+// `eq`; returns how many.
+int bestAtOnePly(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, int room, int* idx,
+                 double* eq) {
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    double v[NetOutputs];
+    estimateAfterPlay(judge, plays[i], exactBearoff, v);
+    const double e = equityOf(v);
+    int pos = kept;
+    while (pos > 0 && eq[pos - 1] < e) --pos;
+    if (pos >= room) continue;
+    for (int k = std::min(kept, room - 1); k > pos; --k) {
+      idx[k] = idx[k - 1];
+      eq[k] = eq[k - 1];
+    }
+    idx[pos] = i;
+    eq[pos] = e;
+    if (kept < room) ++kept;
+  }
+  return kept;
+}
+
 // The same with fewer evaluations of the Expert's net: the plays ranked by
 // the evaluator's own small nets first, and only the best `keep` of those
 // valued by the judge. Without the Expert's net, bestByNets.
@@ -42,26 +66,9 @@ int bestByNetsFiltered(const Judge& judge, const FastBoard* plays, int n, bool e
                        double best[NetOutputs]) {
   if (!judge.expert || n <= keep) return bestByNets(judge, plays, n, exactBearoff, best);
   constexpr int Room = 8;
-  keep = std::min(keep, Room);
   int idx[Room] = {};
   double eq[Room] = {};
-  int kept = 0;
-  const Judge small(judge.ev);
-  for (int i = 0; i < n; ++i) {
-    double v[NetOutputs];
-    estimateAfterPlay(small, plays[i], exactBearoff, v);
-    const double e = equityOf(v);
-    int pos = kept;
-    while (pos > 0 && eq[pos - 1] < e) --pos;
-    if (pos >= keep) continue;
-    for (int k = std::min(kept, keep - 1); k > pos; --k) {
-      idx[k] = idx[k - 1];
-      eq[k] = eq[k - 1];
-    }
-    idx[pos] = i;
-    eq[pos] = e;
-    if (kept < keep) ++kept;
-  }
+  const int kept = bestAtOnePly(Judge(judge.ev), plays, n, exactBearoff, std::min(keep, Room), idx, eq);
   double bestEq = -10.0;
   int pick = idx[0];
   for (int k = 0; k < kept; ++k) {
@@ -187,25 +194,9 @@ LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, boo
   const int Keep = std::clamp(keep, 1, MaxLookedAt);
   // The best at one ply, best first, as many as there is room for; equal
   // values keep their order.
-  constexpr int Room = MaxLookedAt;
   int idx[MaxLookedAt] = {};
   double eq[MaxLookedAt] = {};
-  int kept = 0;
-  for (int i = 0; i < n; ++i) {
-    double v[NetOutputs];
-    estimateAfterPlay(judge, plays[i], exactBearoff, v);
-    const double e = equityOf(v);
-    int pos = kept;
-    while (pos > 0 && eq[pos - 1] < e) --pos;
-    if (pos >= Room) continue;
-    for (int k = std::min(kept, Room - 1); k > pos; --k) {
-      idx[k] = idx[k - 1];
-      eq[k] = eq[k - 1];
-    }
-    idx[pos] = i;
-    eq[pos] = e;
-    if (kept < Room) ++kept;
-  }
+  const int kept = bestAtOnePly(judge, plays, n, exactBearoff, MaxLookedAt, idx, eq);
   LookAheadChoice choice{idx[0], idx[0], 0.0, kept, 0, {}, {}, {}, 0, {}, {}};
   for (int k = 0; k < kept; ++k) {
     choice.index[k] = idx[k];

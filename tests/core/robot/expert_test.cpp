@@ -50,9 +50,8 @@ struct ExpertTest : ::testing::Test {
     ASSERT_NE(g->robot.evaluator.expertNet, nullptr) << "the Expert's net is shipped with the others";
     g->robot.evaluator.expertNet.reset();
   }
-  // The play chosen at `level` for the player on roll in `id` with the
-  // dice a, b, in the usual notation.
-  std::string playAt(int level, const std::string& id, int a, int b) {
+  // The player on roll in `id`, with the dice a, b.
+  static Position rolled(const std::string& id, int a, int b) {
     Position pos;
     pos.side = 0;
     EXPECT_TRUE(parsePositionId(id, pos)) << id;
@@ -60,6 +59,12 @@ struct ExpertTest : ::testing::Test {
     resetPositionCaches(pos);
     pos.dice[0] = a;
     pos.dice[1] = b;
+    return pos;
+  }
+  // The play chosen at `level` for the player on roll in `id` with the
+  // dice a, b, in the usual notation.
+  std::string playAt(int level, const std::string& id, int a, int b) {
+    Position pos = rolled(id, a, b);
     Position after;
     std::string moves;
     chooseRobotPlay(g->robot, pos, level, after, &moves);
@@ -105,13 +110,7 @@ TEST_F(ExpertTest, LooksARollAheadWhereOnePlyIsWrong) {
 // the same plays as the Expert's own choice ranks, its pick first, and the
 // position handed in untouched. No roll, nothing ranked.
 TEST_F(ExpertTest, RanksPlaysForAnyPositionAndRoll) {
-  Position pos;
-  pos.side = 0;
-  ASSERT_TRUE(parsePositionId("2M6GASLg8+ABFA", pos));
-  setSideToMove(pos, 0);
-  resetPositionCaches(pos);
-  pos.dice[0] = 5;
-  pos.dice[1] = 2;
+  Position pos = rolled("2M6GASLg8+ABFA", 5, 2);
   const Position before = pos;
   RankedPlay ranked[MaxRankedPlays];
   const int n = rankPlays(g->robot, pos, ranked);
@@ -147,13 +146,7 @@ TEST_F(ExpertTest, RanksPlaysForAnyPositionAndRoll) {
 TEST_F(ExpertTest, RanksTheClosestCallsTwoRollsAhead) {
   g->robot.expertDeeper = 2;
   g->robot.expertDeepMargin = 3.0;  // whatever their values a roll ahead
-  Position pos;
-  pos.side = 0;
-  ASSERT_TRUE(parsePositionId("2M6GASLg8+ABFA", pos));
-  setSideToMove(pos, 0);
-  resetPositionCaches(pos);
-  pos.dice[0] = 5;
-  pos.dice[1] = 2;
+  const Position pos = rolled("2M6GASLg8+ABFA", 5, 2);
   RankedPlay ranked[MaxRankedPlays];
   const int n = rankPlays(g->robot, pos, ranked);
   ASSERT_GE(n, 3);
