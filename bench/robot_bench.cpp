@@ -264,9 +264,36 @@ void realDecisions(benchmark::State& state, int level) {
 void BM_Skill9RealDecisions(benchmark::State& state) { realDecisions(state, 9); }
 BENCHMARK(BM_Skill9RealDecisions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The Expert looks a roll further ahead at its candidates.
+// The Expert looks a roll further ahead at its candidates, and two rolls
+// ahead at its closest calls.
 void BM_ExpertRealDecisions(benchmark::State& state) { realDecisions(state, ExpertLevel); }
 BENCHMARK(BM_ExpertRealDecisions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The Expert's cost with other settings of its look two rolls ahead: at
+// most the first argument of its closest calls (0 none), within the second
+// (in hundredths of a point) of the best a roll ahead; what `set deeper`
+// and `set deep-margin` choose in nuvra-engine.
+void BM_ExpertDeeperRealDecisions(benchmark::State& state) {
+  if (selfPlay().positions.empty()) {
+    state.SkipWithError("contact.wt and race.wt not found beside the program");
+    return;
+  }
+  Robot& robot = *selfPlay().robot;
+  const std::int32_t deeper = robot.expertDeeper;
+  const double margin = robot.expertDeepMargin;
+  robot.expertDeeper = static_cast<std::int32_t>(state.range(0));
+  robot.expertDeepMargin = static_cast<double>(state.range(1)) / 100.0;
+  realDecisions(state, ExpertLevel);
+  robot.expertDeeper = deeper;
+  robot.expertDeepMargin = margin;
+}
+BENCHMARK(BM_ExpertDeeperRealDecisions)
+    ->Args({0, 0})
+    ->Args({2, 3})
+    ->Args({2, 5})
+    ->Args({2, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -40,7 +40,8 @@ def robot_figures(module_dir, engine_path, say):
                     if mine != theirs:
                         say(f"  {pid} {a} {b}: browser {mine!r}, nuvra-engine {theirs!r}")
                         break
-            if level == EXPERT and mean > 5.0:
+            # What a phone's browser has to carry as well as the desktop.
+            if level == EXPERT and (mean > 20.0 or max(run["ms"]) > 250.0):
                 missed.append("Expert decision time")
         errors = browser.uncaught_errors(chromium.logs())
         if errors:

@@ -174,13 +174,16 @@ void boardFromPosition(const Position& pos, FastBoard& b) {
 
 void positionFromBoard(const FastBoard& b, int side, Position& pos) {
   std::memset(&pos, 0, sizeof pos);
-  int sg = side == 0 ? 1 : -1;
-  for (int p = 1; p <= 25; ++p) {
-    int mi = side == 0 ? p : 25 - p;
-    int oi = side == 0 ? 25 - p : p;
-    if (b.c[0][p - 1] > 0) pos.points[mi] = static_cast<std::int16_t>(sg * b.c[0][p - 1]);
-    if (b.c[1][p - 1] > 0) pos.points[oi] = static_cast<std::int16_t>(-sg * b.c[1][p - 1]);
-  }
+  // The game's side 0 has its checkers positive on board index i (its own
+  // point i, its bar at 25), side 1 negative on index 25 - i (its bar at
+  // 0); whichever of the board's sides is the game's side 0 counts up. A
+  // point holds one side's checkers at most, so the two terms never meet.
+  // Written without branches: training and the look-ahead convert millions.
+  const std::int8_t* up = b.c[side == 0 ? 0 : 1];
+  const std::int8_t* down = b.c[side == 0 ? 1 : 0];
+  pos.points[0] = static_cast<std::int16_t>(-down[24]);
+  for (int i = 1; i <= 24; ++i) pos.points[i] = static_cast<std::int16_t>(up[i - 1] - down[24 - i]);
+  pos.points[25] = up[24];
   pos.borneOff[side] = static_cast<std::int16_t>(borneOffOf(b, 0));
   pos.borneOff[1 - side] = static_cast<std::int16_t>(borneOffOf(b, 1));
   setSideToMove(pos, side);

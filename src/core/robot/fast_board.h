@@ -18,9 +18,13 @@ struct FastBoard {
 };
 
 inline int borneOffOf(const FastBoard& b, int s) {
-  int n = 0;
-  for (int i = 0; i < 25; ++i) n += b.c[s][i];
-  return 15 - n;
+  // The 25 counts eight at a time: no byte of the sums can carry, since
+  // all of them together are at most 15, and the multiplication gathers
+  // the eight bytes' total in the top byte.
+  std::uint64_t w[3];
+  std::memcpy(w, b.c[s], sizeof w);
+  const std::uint64_t sum = (w[0] + w[1] + w[2]) * 0x0101010101010101ull;
+  return 15 - static_cast<int>(sum >> 56) - b.c[s][24];
 }
 
 inline void swapSides(FastBoard& b) {

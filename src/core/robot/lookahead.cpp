@@ -131,19 +131,21 @@ void estimateAfterPlay(const Judge& judge, const FastBoard& after, bool exactBea
 }
 
 void estimateBeforeRoll(const Judge& judge, const FastBoard& b, bool exactBearoff, FastBoard* scratch,
-                        double out[NetOutputs]) {
+                        double out[NetOutputs], FastBoard* best) {
   double sum[NetOutputs] = {0, 0, 0, 0, 0};
-  for (const Roll& r : AllRolls) {
+  for (int i = 0; i < 21; ++i) {
+    const Roll& r = AllRolls[i];
     const int n = generatePlays(b, r.d1, r.d2, scratch);
-    double best[NetOutputs] = {0, 0, 0, 0, 0};
-    bestByNets(judge, scratch, n, exactBearoff, best);
-    for (int k = 0; k < NetOutputs; ++k) sum[k] += r.weight * best[k];
+    double v[NetOutputs] = {0, 0, 0, 0, 0};
+    const int pick = bestByNets(judge, scratch, n, exactBearoff, v);
+    if (best) best[i] = scratch[pick];
+    for (int k = 0; k < NetOutputs; ++k) sum[k] += r.weight * v[k];
   }
   for (int k = 0; k < NetOutputs; ++k) out[k] = sum[k] / 36.0;
 }
 
 void estimateTwoPly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
-                    double out[NetOutputs]) {
+                    double out[NetOutputs], FastBoard* replies) {
   if (borneOffOf(after, 0) == 15) {
     estimateAfterPlay(judge, after, exactBearoff, out);
     return;
@@ -151,31 +153,38 @@ void estimateTwoPly(const Judge& judge, const FastBoard& after, bool exactBearof
   FastBoard o = after;
   swapSides(o);
   double v[NetOutputs];
-  estimateBeforeRoll(judge, o, exactBearoff, scratch, v);
+  estimateBeforeRoll(judge, o, exactBearoff, scratch, v, replies);
   turnRound(v, out);
 }
 
-void estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
-                      double out[NetOutputs]) {
+bool estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
+                      double out[NetOutputs], const FastBoard* replies, long* budget) {
   if (borneOffOf(after, 0) == 15) {
     estimateAfterPlay(judge, after, exactBearoff, out);
-    return;
+    return true;
   }
   FastBoard o = after;
   swapSides(o);
   // Summed for the opponent: each of its rolls answered with its best
   // reply at one ply, then the mover's own rolls a roll ahead of that.
   double sum[NetOutputs] = {0, 0, 0, 0, 0};
-  for (const Roll& r : AllRolls) {
-    const int n = generatePlays(o, r.d1, r.d2, scratch);
+  for (int i = 0; i < 21; ++i) {
+    const Roll& r = AllRolls[i];
     double v[NetOutputs];
-    const FastBoard reply = scratch[bestByNets(judge, scratch, n, exactBearoff, v)];
+    FastBoard reply;
+    if (replies) {
+      reply = replies[i];  // valued below, or by gameWonByPlay
+    } else {
+      const int n = generatePlays(o, r.d1, r.d2, scratch);
+      reply = scratch[bestByNets(judge, scratch, n, exactBearoff, v)];
+    }
     if (!gameWonByPlay(reply, v)) {
       FastBoard m = reply;
       swapSides(m);
       double w[NetOutputs] = {0, 0, 0, 0, 0};
       for (const Roll& r2 : AllRolls) {
         const int n2 = generatePlays(m, r2.d1, r2.d2, scratch);
+        if (budget && (*budget -= n2) < 0) return false;
         double b[NetOutputs] = {0, 0, 0, 0, 0};
         bestByNetsFiltered(judge, scratch, n2, exactBearoff, DeepFilterKeep, b);
         for (int k = 0; k < NetOutputs; ++k) w[k] += r2.weight * b[k] / 36.0;
@@ -186,11 +195,12 @@ void estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBear
   }
   for (int k = 0; k < NetOutputs; ++k) sum[k] /= 36.0;
   turnRound(sum, out);
+  return true;
 }
 
 LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
                           int keep, double window, const std::atomic<std::uint8_t>* stop, int deeper,
-                          double deepWindow) {
+                          double deepWindow, long deepBudget) {
   const int Keep = std::clamp(keep, 1, MaxLookedAt);
   // The best at one ply, best first, as many as there is room for; equal
   // values keep their order.
@@ -204,10 +214,13 @@ LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, boo
   }
   if (kept <= 1) return choice;
   double first = 0.0, best = -10.0;
+  // The opponent's best replies to each play looked at, kept for the look
+  // two rolls ahead.
+  static thread_local FastBoard replies[MaxLookedAt][21];
   for (int k = 0; k < std::min(kept, Keep) && eq[k] >= eq[0] - window; ++k) {
     if (stop && stop->load(std::memory_order_relaxed)) break;
     double v[NetOutputs];
-    estimateTwoPly(judge, plays[idx[k]], exactBearoff, scratch, v);
+    estimateTwoPly(judge, plays[idx[k]], exactBearoff, scratch, v, deeper >= 2 ? replies[k] : nullptr);
     const double e = equityOf(v);
     choice.value[k] = e;
     choice.looked = k + 1;
@@ -227,19 +240,26 @@ LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, boo
   while (close < std::min(deeper, choice.looked) && choice.value[order[close]] >= best - deepWindow) ++close;
   if (close < 2) return choice;
   double deepBest = -10.0;
+  int deepChoice = choice.twoPly;
+  long budget = deepBudget;
   for (int j = 0; j < close; ++j) {
     if (stop && stop->load(std::memory_order_relaxed)) break;
     double v[NetOutputs];
-    estimateThreePly(judge, plays[idx[order[j]]], exactBearoff, scratch, v);
+    if (!estimateThreePly(judge, plays[idx[order[j]]], exactBearoff, scratch, v, replies[order[j]], &budget)) {
+      // Too much to look at this time: the choice a roll ahead stands.
+      choice.deeper = 0;
+      return choice;
+    }
     const double e = equityOf(v);
     choice.deepIndex[j] = order[j];
     choice.deepValue[j] = e;
     choice.deeper = j + 1;
     if (e > deepBest) {
       deepBest = e;
-      choice.twoPly = idx[order[j]];
+      deepChoice = idx[order[j]];
     }
   }
+  choice.twoPly = deepChoice;
   return choice;
 }
 

@@ -52,21 +52,34 @@ bool gameWonByPlay(const FastBoard& after, double out[NetOutputs]);
 void estimateAfterPlay(const Judge& judge, const FastBoard& after, bool exactBearoff, double out[NetOutputs]);
 // Probabilities for side 0 about to roll on `b`, a roll further ahead: the
 // average over its 21 rolls of the play the nets like best for each.
-// `scratch` is room for MaxPlays boards.
+// `scratch` is room for MaxPlays boards; `best`, when given, receives the
+// play chosen for each roll (in the order of AllRolls).
 void estimateBeforeRoll(const Judge& judge, const FastBoard& b, bool exactBearoff, FastBoard* scratch,
-                        double out[NetOutputs]);
+                        double out[NetOutputs], FastBoard* best = nullptr);
 // Probabilities for the mover (side 0) after its play `after`, averaged
-// over the opponent's 21 rolls and its best reply to each.
+// over the opponent's 21 rolls and its best reply to each; `replies`, when
+// given, receives those replies (seen from the opponent, in the order of
+// AllRolls) unless the play bore off the mover's last checker.
 void estimateTwoPly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
-                    double out[NetOutputs]);
+                    double out[NetOutputs], FastBoard* replies = nullptr);
 
 // Probabilities for the mover after its play `after`, two rolls further:
 // each of the opponent's 21 rolls answered with its best reply at one ply,
 // and the position after it valued over the mover's 21 rolls, each with
 // its best play at one ply (chosen among the few the evaluator's small
-// nets like best when the judge has the Expert's net).
-void estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
-                      double out[NetOutputs]);
+// nets like best when the judge has the Expert's net). `replies`, when
+// given, are the opponent's best replies as estimateTwoPly found them, so
+// that they need not be sought again. With a `budget`, each play the
+// mover can make two rolls ahead takes one from it; when it runs out the
+// look stops and returns false, `out` then meaningless (a fixed count
+// rather than a clock, so that a decision is the same on every machine).
+bool estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBearoff, FastBoard* scratch,
+                      double out[NetOutputs], const FastBoard* replies = nullptr, long* budget = nullptr);
+
+// The most plays a decision's look two rolls ahead may value (see
+// estimateThreePly): several times what a usual decision needs, and a
+// bound on the few that would need ten times as much.
+constexpr long DeepLookBudget = 100000;
 
 // The choice among `plays` (n of them, side 0 still the mover) at one ply
 // and when the few the nets like best (at most `keep`, within `window` of
@@ -80,7 +93,8 @@ void estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBear
 // best) are looked at two rolls ahead when there are two or more of them:
 // `deeper` of them, the k-th being the looked-at play deepIndex[k] (an
 // index into `index`) with the equity deepValue[k], and the best of them
-// is the choice.
+// is the choice. When those would value more than `deepBudget` plays two
+// rolls ahead, the choice a roll ahead stands and `deeper` is 0.
 constexpr int MaxLookedAt = 16;
 struct LookAheadChoice {
   int onePly;
@@ -97,6 +111,6 @@ struct LookAheadChoice {
 };
 LookAheadChoice lookAhead(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, FastBoard* scratch,
                           int keep, double window, const std::atomic<std::uint8_t>* stop = nullptr,
-                          int deeper = 0, double deepWindow = 0.0);
+                          int deeper = 0, double deepWindow = 0.0, long deepBudget = DeepLookBudget);
 
 }  // namespace nuvra::core

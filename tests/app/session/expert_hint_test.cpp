@@ -49,7 +49,9 @@ TEST(ExpertHint, ListsTheBestPlaysWithTheirEquities) {
   EXPECT_EQ(shown[0].caption, u"Hint");
   const std::string text = toUtf8(shown[0].text);
   const std::string played = playText(g->match.turnStart, g->robot.bestPlay);
-  EXPECT_EQ(text.rfind("Best plays a roll ahead:\n" + played + "\t", 0), 0u) << text;
+  const std::string heading = g->robot.rankedPlays[0].by == RankedTwoRolls ? "Best plays two rolls ahead:\n"
+                                                                            : "Best plays a roll ahead:\n";
+  EXPECT_EQ(text.rfind(heading + played + "\t", 0), 0u) << text;
   EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 4) << "several plays listed";
 }
 

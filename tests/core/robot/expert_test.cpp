@@ -89,6 +89,7 @@ TEST_F(ExpertTest, LooksARollAheadWhereOnePlyIsWrong) {
       {"3PYMBgCz2wzAAA", 5, 5, "18/13 18/13 8/3 8/3", "13/8 13/8 18/13 18/13"},
       {"bM7gigCM5+AAWA", 2, 2, "13/11* 6/4 6/4 bar/23", "11/9 13/11* 9/7* bar/23"},
   };
+  g->robot.expertDeeper = 0;  // the look a roll ahead alone
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(playAt(9, c.id, c.a, c.b), c.onePly);
@@ -122,8 +123,10 @@ TEST_F(ExpertTest, RanksPlaysForAnyPositionAndRoll) {
       EXPECT_LE(ranked[k].equity, ranked[0].equity);
     }
   }
+  // The heading names how far the first of them was looked at.
   const std::string hint = expertHintText(ranked, n, pos);
-  EXPECT_EQ(hint.rfind("Best plays a roll ahead:\n6/1* 6/4*\t", 0), 0u) << hint;
+  const char* heading = ranked[0].by == RankedTwoRolls ? "Best plays two rolls ahead:\n" : "Best plays a roll ahead:\n";
+  EXPECT_EQ(hint.rfind(heading + std::string("6/1* 6/4*\t"), 0), 0u) << hint;
 
   Position root = pos;
   choosePlay(g->robot, root, pos, ExpertLevel);
@@ -174,6 +177,51 @@ TEST_F(ExpertTest, RanksTheClosestCallsTwoRollsAhead) {
   chooseRobotPlay(g->robot, root, ExpertLevel, after, nullptr);
   EXPECT_EQ(g->robot.bestEquity, ranked[0].equity);
   EXPECT_EQ(std::memcmp(g->robot.bestPlay, ranked[0].moves, sizeof ranked[0].moves), 0);
+}
+
+// The look two rolls ahead takes the opponent's replies the look a roll
+// ahead found, to the same value as seeking them again; it counts the
+// mover's plays two rolls ahead against a budget and stops when that runs
+// out, and a decision whose closest calls would go beyond it keeps its
+// choice a roll ahead.
+TEST_F(ExpertTest, TwoRollsAheadReusesTheRepliesWithinABudget) {
+  const Position pos = rolled("2M6GASLg8+ABFA", 5, 2);
+  FastBoard root;
+  boardFromPosition(pos, root);
+  std::vector<FastBoard> plays(MaxPlays), scratch(MaxPlays);
+  const int n = generatePlays(root, 5, 2, plays.data());
+  ASSERT_GE(n, 2);
+  const Judge judge(g->robot.evaluator);
+  FastBoard replies[2][21];
+  double v[NetOutputs];
+  for (int i = 0; i < 2; ++i) estimateTwoPly(judge, plays[i], true, scratch.data(), v, replies[i]);
+
+  double sought[NetOutputs], reused[NetOutputs], other[NetOutputs];
+  ASSERT_TRUE(estimateThreePly(judge, plays[0], true, scratch.data(), sought));
+  long budget = 1L << 40;
+  ASSERT_TRUE(estimateThreePly(judge, plays[0], true, scratch.data(), reused, replies[0], &budget));
+  for (int k = 0; k < NetOutputs; ++k) EXPECT_EQ(reused[k], sought[k]) << k;
+  // Another play's replies give another value: they are the ones used.
+  ASSERT_TRUE(estimateThreePly(judge, plays[0], true, scratch.data(), other, replies[1]));
+  EXPECT_NE(equityOf(other), equityOf(sought));
+
+  const long used = (1L << 40) - budget;
+  ASSERT_GT(used, 1000);
+  for (long room : {used, used - 1}) {
+    long left = room;
+    EXPECT_EQ(estimateThreePly(judge, plays[0], true, scratch.data(), v, replies[0], &left), room == used) << room;
+  }
+
+  // The whole choice: with every play looked at two rolls ahead, then
+  // with a budget too small for it.
+  const LookAheadChoice plain = lookAhead(judge, plays.data(), n, true, scratch.data(), 8, 3.0);
+  const LookAheadChoice deep = lookAhead(judge, plays.data(), n, true, scratch.data(), 8, 3.0, nullptr, 2, 3.0);
+  const LookAheadChoice cut =
+      lookAhead(judge, plays.data(), n, true, scratch.data(), 8, 3.0, nullptr, 2, 3.0, used);
+  EXPECT_EQ(deep.deeper, 2);
+  EXPECT_EQ(cut.deeper, 0);
+  EXPECT_EQ(cut.twoPly, plain.twoPly);
+  EXPECT_EQ(cut.looked, plain.looked);
 }
 
 // Bear-offs where skill 9 (its fixed rules or its race net) gives up
