@@ -1,5 +1,7 @@
 #include "core/robot/fast_board.h"
 
+#include <cstring>
+
 namespace nuvra::core {
 
 namespace {
@@ -35,11 +37,16 @@ void play(FastBoard& b, int from, int die) {
   ++b.c[0][to - 1];
 }
 
+// A hash of the whole board, eight counts at a time.
 std::uint64_t hashBoard(const FastBoard& b) {
-  std::uint64_t h = 1469598103934665603ull;
-  const auto* p = reinterpret_cast<const unsigned char*>(&b);
-  for (unsigned i = 0; i < sizeof b; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
+  static_assert(sizeof(FastBoard) == 50);
+  std::uint64_t w[6];
+  std::uint16_t tail;
+  std::memcpy(w, &b, sizeof w);
+  std::memcpy(&tail, reinterpret_cast<const char*>(&b) + sizeof w, sizeof tail);
+  std::uint64_t h = tail;
+  for (std::uint64_t x : w) h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
 }
 
 struct Collector {
@@ -48,16 +55,37 @@ struct Collector {
   int used[MaxPlays];   // dice used by each result
   bool large[MaxPlays]; // a one-die result that used the larger die
   int count = 0;
+  // The results found so far by their hashes, in a table that a new
+  // generation empties without clearing: a slot is in use only when it
+  // carries the current generation. The results keep the order found.
+  static constexpr int Slots = 4 * MaxPlays;
+  std::uint32_t slotGeneration[Slots] = {};
+  std::int16_t slotResult[Slots] = {};
+  std::uint32_t generation = 0;
+
+  void start(FastBoard* results) {
+    out = results;
+    count = 0;
+    if (++generation == 0) {  // wrapped: every stamp is stale again
+      std::memset(slotGeneration, 0, sizeof slotGeneration);
+      generation = 1;
+    }
+  }
 
   void add(const FastBoard& b, int n, bool usedLarger) {
-    std::uint64_t h = hashBoard(b);
-    for (int i = 0; i < count; ++i)
+    const std::uint64_t h = hashBoard(b);
+    int slot = static_cast<int>(h >> 52) & (Slots - 1);
+    for (; slotGeneration[slot] == generation; slot = (slot + 1) & (Slots - 1)) {
+      const int i = slotResult[slot];
       if (hashes[i] == h && sameBoard(out[i], b)) {
         if (n > used[i]) used[i] = n;
         large[i] = large[i] || usedLarger;
         return;
       }
+    }
     if (count == MaxPlays) return;
+    slotGeneration[slot] = generation;
+    slotResult[slot] = static_cast<std::int16_t>(count);
     out[count] = b;
     hashes[count] = h;
     used[count] = n;
@@ -143,8 +171,7 @@ void fastStartBoard(FastBoard& b) {
 
 int generatePlays(const FastBoard& b, int d1, int d2, FastBoard* out) {
   static thread_local Collector col;
-  col.out = out;
-  col.count = 0;
+  col.start(out);
   if (d1 == d2) {
     searchDouble(b, d1, 0, 25, col);
   } else {
