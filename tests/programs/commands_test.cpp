@@ -244,7 +244,7 @@ TEST(EngineCommands, EvalGivesFiveProbabilitiesAndTheirEquity) {
 // differently (its search, its weights or the rules changed); when that is
 // meant, record the new value of `nuvra-engine bench` (its "signature"
 // line) here.
-constexpr const char* RecordedSignature = "11453664339497335677";
+constexpr const char* RecordedSignature = "7064294727575297616";
 
 TEST(EngineCommands, BenchSignatureIsTheRecordedPlay) {
   // Other settings of the Expert's look-ahead do not reach the signature:

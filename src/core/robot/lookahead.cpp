@@ -14,9 +14,10 @@ const Roll AllRolls[21] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1}
 namespace {
 
 // Two rolls ahead the mover's best play for each of 441 pairs of rolls is
-// wanted: the small nets pick this many of each roll's plays for the
-// judge to choose from, which costs about a third of valuing them all.
-constexpr int DeepFilterKeep = 3;
+// wanted: the small nets pick it and the judge values it. Letting the
+// judge choose among the small nets' best three cost a quarter more of the
+// deeper look for little more strength.
+constexpr int DeepFilterKeep = 1;
 
 // The best of n plays by the nets: its index, its probabilities in `best`.
 int bestByNets(const Judge& judge, const FastBoard* plays, int n, bool exactBearoff, double best[NetOutputs]) {

@@ -66,8 +66,8 @@ void estimateTwoPly(const Judge& judge, const FastBoard& after, bool exactBearof
 // Probabilities for the mover after its play `after`, two rolls further:
 // each of the opponent's 21 rolls answered with its best reply at one ply,
 // and the position after it valued over the mover's 21 rolls, each with
-// its best play at one ply (chosen among the few the evaluator's small
-// nets like best when the judge has the Expert's net). `replies`, when
+// its best play at one ply (the one the evaluator's small nets like best
+// when the judge has the Expert's net). `replies`, when
 // given, are the opponent's best replies as estimateTwoPly found them, so
 // that they need not be sought again. With a `budget`, each play the
 // mover can make two rolls ahead takes one from it; when it runs out the
@@ -77,9 +77,10 @@ bool estimateThreePly(const Judge& judge, const FastBoard& after, bool exactBear
                       double out[NetOutputs], const FastBoard* replies = nullptr, long* budget = nullptr);
 
 // The most plays a decision's look two rolls ahead may value (see
-// estimateThreePly): several times what a usual decision needs, and a
-// bound on the few that would need ten times as much.
-constexpr long DeepLookBudget = 100000;
+// estimateThreePly): about three in four of the decisions that look deeper
+// need less, and the rest, which could need ten times as much, keep their
+// choice a roll ahead.
+constexpr long DeepLookBudget = 30000;
 
 // The choice among `plays` (n of them, side 0 still the mover) at one ply
 // and when the few the nets like best (at most `keep`, within `window` of

@@ -61,8 +61,8 @@ constexpr int ExpertLevel = 10;
 // best (chosen by measurement, see docs/training.md).
 constexpr int ExpertCandidates = 8;
 constexpr double ExpertMargin = 0.32;
-constexpr int ExpertDeeper = 0;
-constexpr double ExpertDeepMargin = 0.0;
+constexpr int ExpertDeeper = 2;
+constexpr double ExpertDeepMargin = 0.05;
 
 // Clears the robot as at program start: no decision made, the Expert off
 // with its usual look-ahead, and an evaluator with zero networks (the
