@@ -15,8 +15,8 @@ namespace {
 
 // Two rolls ahead the mover's best play for each of 441 pairs of rolls is
 // wanted: the small nets pick it and the judge values it. Letting the
-// judge choose among the small nets' best three cost a quarter more of the
-// deeper look for little more strength.
+// judge choose among the small nets' best three cost about a third more
+// of the deeper look and measured no stronger.
 constexpr int DeepFilterKeep = 1;
 
 // The best of n plays by the nets: its index, its probabilities in `best`.
